@@ -1,0 +1,59 @@
+#pragma once
+// The stored date form (year 4, month 2, day 2, qualifier 1; blanks for absent parts),
+// what a user types turned into it, its display text and date arithmetic.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+// Everything the date operations read besides their arguments.
+struct DateContext {
+  // 1-based: [1] is January. Filled from the language file; index 0 is unused.
+  std::array<std::string, 13> DisplayMonthNames{};
+  // 1-based: [1..12] upper-case month names recognised when parsing, [13] closes the table.
+  std::array<std::string, 14> ParseMonthNames{};
+  char DateSeparator = '9';  // system date separator; a digit, letter or blank means none
+  char DateOrder = '9';      // "0" month-day-year, "1" day-month-year, higher year-month-day
+  // When not empty, TodayStoredDate returns it: tests and reproducible batch runs.
+  std::string TodayOverride;
+};
+
+struct DateParts {
+  std::int16_t Year = 0;
+  std::int16_t Month = 0;
+  std::int16_t Day = 0;
+  friend bool operator==(const DateParts&, const DateParts&) = default;
+};
+
+inline constexpr std::array<const char*, 7> QualifierWords = {"ABT", "AFT", "BEF", "EST",
+                                                              "SUB", "CLE", "???"};
+
+std::string FormatDate(const DateContext& ctx, std::string_view stored);
+std::string NormaliseDateText(const DateContext& ctx, std::string_view text);
+std::string DateTextToStored(const DateContext& ctx, std::string_view text);
+std::string ParseTextDate(const DateContext& ctx, std::string_view text);
+std::string ParseNumericDate(const DateContext& ctx, std::string_view text);
+std::string TodayStoredDate(const DateContext& ctx);
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+DateParts NormaliseDateParts(DateParts parts);
+DateParts AddDateParts(DateParts a, DateParts b);
+DateParts SubtractDateParts(DateParts a, DateParts b);
+DateParts StoredDateToParts(std::string_view stored);
+std::string FormatDifference(DateParts parts);
+std::string DateDifference(const DateContext& ctx, std::string_view first, std::string_view second);
+std::string FormatLongDate(DateParts parts);
+int BirthdayKey(std::string_view stored);
+
+// True when c can serve as a date separator: digits, letters and blanks cannot.
+bool IsUsableDateSeparator(char c);
+
+// ParseMonthNames 1..12 from the upper-case display names, 13 empty.
+void SetParseMonthsFromDisplay(DateContext& ctx);
+// The fixed English abbreviations "JAN".."DEC" and "???" used while a GEDCOM file is read.
+void SetGedcomParseMonths(DateContext& ctx);
+
+}  // namespace norv

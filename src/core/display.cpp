@@ -1,0 +1,122 @@
+#include "core/display.h"
+
+#include "core/text.h"
+
+namespace norv {
+
+namespace {
+
+constexpr std::size_t DateTextCapacity = 30;
+constexpr std::size_t NameCapacity = 200;
+
+std::string DateText(const CoreState& c, int field) {
+  return CutTo(FormatDate(c.dates, c.person.Field(field)), DateTextCapacity);
+}
+
+void BuildDisplayLine(CoreState& c) {
+  auto& t = c.texts;
+  t.DisplayLine = CutTo(t.DisplayName + " " + t.BirthText + " - " + t.DeathText, NameCapacity);
+}
+
+// "*" and the christening (burial) place stand in for a missing birth (death) place.
+void SubstitutePlace(PersonBuffer& b, int place, int from) {
+  if (!b.Field(place).empty() || b.Field(from).empty()) return;
+  std::string source = b.Field(from);
+  if (source.size() >= PersonFieldTable[static_cast<std::size_t>(place)].Width)
+    source.pop_back();
+  b.SetField(place, "*" + source);
+}
+
+}  // namespace
+
+void LoadPersonDates(CoreState& c, PersonNo n) {
+  ClearPerson(c.person);
+  LoadPerson(c.store, c.person, n);
+  auto& t = c.texts;
+  if (n == 0) {
+    t.FamilyNameText.clear();
+    t.BirthText.clear();
+    t.DeathText.clear();
+    t.ChristeningText.clear();
+    t.BurialText.clear();
+    t.LdsBaptismText.clear();
+    t.EndowmentText.clear();
+    t.SealParentsText.clear();
+    t.DisplayName.clear();
+    t.DisplayLine.clear();
+    return;
+  }
+  t.BirthText = DateText(c, pfDateOfBirth);
+  t.DeathText = DateText(c, pfDateOfDeath);
+  t.ChristeningText = DateText(c, pfDateOfChristening);
+  t.BurialText = DateText(c, pfDateOfBurial);
+  t.LdsBaptismText = DateText(c, pfDateOfLdsBaptism);
+  t.EndowmentText = DateText(c, pfDateOfEndowment);
+  t.SealParentsText = DateText(c, pfDateSealToParents);
+}
+
+void LoadPersonLine(CoreState& c, PersonNo n) {
+  LoadPersonDates(c, n);
+  if (n == 0) return;
+  auto& t = c.texts;
+  const std::string& last = c.person.Field(pfLastName);
+  t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperAscii(last) : last);
+  t.BirthText = TrimBoth(t.BirthText);
+  t.DeathText = TrimBoth(t.DeathText);
+  const std::string& first = c.person.Field(pfFirstName);
+  t.DisplayName = CutTo(c.options.First ? first + " " + t.FamilyNameText
+                                        : t.FamilyNameText + " " + first,
+                        NameCapacity);
+  BuildDisplayLine(c);
+}
+
+void LoadPersonLineSubst(CoreState& c, PersonNo n) {
+  LoadPersonLine(c, n);
+  if (n == 0 || c.DisplayContext >= 3 || !c.options.ShowBapforBirth) return;
+  auto& t = c.texts;
+  if (t.BirthText.empty() && !t.ChristeningText.empty()) {
+    t.BirthText = CutTo("*" + t.ChristeningText, DateTextCapacity);
+    SubstitutePlace(c.person, pfPlaceOfBirth, pfPlaceOfChristening);
+  }
+  if (t.DeathText.empty() && !t.BurialText.empty()) {
+    t.DeathText = CutTo("*" + t.BurialText, DateTextCapacity);
+    SubstitutePlace(c.person, pfPlaceOfDeath, pfPlaceOfBurial);
+  }
+  BuildDisplayLine(c);
+}
+
+void LoadRelationshipDates(CoreState& c, RelNo n) {
+  ClearRelationship(c.rel);
+  LoadRelationship(c.store, c.rel, n);
+  auto& t = c.texts;
+  if (n == 0) {
+    t.RelDateText.clear();
+    t.DivorceDateText.clear();
+    t.SealSpouseText.clear();
+    t.RelationshipLine.clear();
+    return;
+  }
+  t.RelDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfRel)), DateTextCapacity);
+  t.DivorceDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfDivorce)), DateTextCapacity);
+  t.SealSpouseText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateSealToSpouse)), DateTextCapacity);
+}
+
+void LoadRelationshipLine(CoreState& c, RelNo n) {
+  LoadRelationshipDates(c, n);
+  if (n == 0) return;
+  auto& t = c.texts;
+  t.RelDateText = TrimBoth(t.RelDateText);
+  const std::string& wording =
+      c.language.LanguageLabel[c.rel.Field(rfMarried) == "N" ? 14 : 13];
+  t.RelationshipLine = CutTo(" " + wording + " " + t.RelDateText, 40);
+}
+
+std::string NameWithTitle(CoreState& c) {
+  auto& b = c.person;
+  if (!b.Field(pfTitle).empty()) b.SetField(pfTitle, b.Field(pfTitle) + " ");
+  const std::string& title = b.Field(pfTitle);
+  if (c.options.First) return title + c.texts.DisplayName;
+  return c.texts.FamilyNameText + " " + title + b.Field(pfFirstName);
+}
+
+}  // namespace norv

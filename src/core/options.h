@@ -1,0 +1,54 @@
+#pragma once
+// The program-wide option values of the settings file and the tables of the language
+// file. Reading and writing them is storage's business; here they are plain data.
+#include <array>
+#include <string>
+
+namespace norv {
+
+struct Options {
+  char MainGenerations = 'A';  // "NRGENS": 'A' by window size, '3' or '4'
+  char Debug = '0';            // "DEBUG"
+  bool Upper = true;
+  bool First = false;
+  bool GTranslate = false;
+  bool ShowBaptism = false;
+  bool ShowBapforBirth = true;
+  int Left = 10;
+  int Right = 6;
+  int Top = 10;
+  int Bottom = 0;
+  int GenIndent = 8;
+  bool PrintGen = false;
+  bool PrintBoxHeading = false;
+  bool ShrinkFonttoFit = true;
+  int MinBoxFontSize = 6;
+  int BoxWidth = 20;
+  bool PrintBoxBlankPages = false;
+  int SelDatesOffset = 39;
+  int SelNumberOffset = 60;
+  bool SelPrintPersonNumber = false;
+  bool ShowLDSDetails = false;
+  std::string SUBM;
+  std::string GEDAdd1;
+  std::string GEDAdd2;
+  std::string GEDAdd3;
+  std::string GEDPhone;
+  std::string GEDEmail;
+  std::array<std::string, 4> RecentFiles{};  // "File1" .. "File4", [0] the most recent
+  std::string Language = "ENGLISH";
+  bool AutoOpen = true;
+  char Delay = 'z';
+  char Measure = '0';  // "iMeasure" of the international values: '0' metric
+};
+
+// 1-based tables, index 0 unused, so that the numbers match the language file's.
+struct LanguageTables {
+  std::array<std::string, 24> LanguageLabel{};  // 1..23, capacity 30
+  std::array<std::string, 17> ReportTitles{};   // 1..16, capacity 30
+  std::array<std::string, 17> ReportText{};     // 1..16, capacity 60
+  std::array<std::string, 21> ReportLabel{};    // 1..20, capacity 30
+  std::string BaptismWord;                      // derived, capacity 30
+};
+
+}  // namespace norv

@@ -1,0 +1,585 @@
+#include "core/records.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/codepage.h"
+
+namespace norv {
+
+const std::array<FieldInfo, PersonFieldCount + 1> PersonFieldTable = {{
+    {"", 0},
+    {"Sex", 1},
+    {"Date of Birth", 9},
+    {"Last Name", 50},
+    {"First Name", 70},
+    {"Date of Death", 9},
+    {"Date of Burial", 9},
+    {"Place of Birth", 70},
+    {"Place of Death", 70},
+    {"Place of Burial", 70},
+    {"Date of Christening", 9},
+    {"Place of Christening", 70},
+    {"Title", 8},
+    {"Place of Address", 255},
+    {"Phone", 20},
+    {"Religion", 50},
+    {"Occupation", 70},
+    {"Source of Birth", 70},
+    {"Source of Death", 70},
+    {"Source of Burial", 70},
+    {"Source of Christenin", 70},
+    {"REFN", 12},
+    {"Cause of Death", 50},
+    {"Pers Change Date", 9},
+    {"AFN", 12},
+    {"Date of LDS Baptism", 9},
+    {"Place of LDS Baptism", 70},
+    {"Source of LDS Baptis", 70},
+    {"Date of Endowment", 9},
+    {"Place of Endowment", 70},
+    {"Source of Endowment", 70},
+    {"Date Seal to parents", 9},
+    {"Place Seal to parent", 70},
+    {"Source Seal to paren", 70},
+}};
+
+const std::array<FieldInfo, RelationshipFieldCount + 1> RelationshipFieldTable = {{
+    {"", 0},
+    {"Divorced", 1},
+    {"Date of Rel", 9},
+    {"Place of Rel", 70},
+    {"Source of Rel", 70},
+    {"Rel Change Date", 9},
+    {"Date of Divorce", 9},
+    {"Place of Divorce", 70},
+    {"Source of Divorce", 70},
+    {"Date Seal to spouse", 9},
+    {"Place Seal to spouse", 70},
+    {"Source Seal to spous", 70},
+    {"Married", 1},
+}};
+
+// ---------------------------------------------------------------------------------
+// Link words
+
+namespace {
+
+std::uint16_t WordOf(const std::uint8_t* rec, std::size_t offset) {
+  return rec ? GetWord(rec, offset) : 0;
+}
+void PutWord(std::uint8_t* rec, std::size_t offset, std::uint16_t value) {
+  if (rec) SetWord(rec, offset, value);
+}
+
+}  // namespace
+
+RelNo ParentsRelOf(const RecordStore& s, PersonNo p) {
+  return WordOf(s.PersonAt(p), person_offset::ParentsRel);
+}
+RelNo FirstSpouseRelOf(const RecordStore& s, PersonNo p) {
+  return WordOf(s.PersonAt(p), person_offset::FirstSpouseRel);
+}
+PersonNo NextSiblingOf(const RecordStore& s, PersonNo p) {
+  return WordOf(s.PersonAt(p), person_offset::NextSibling);
+}
+char SexOf(const RecordStore& s, PersonNo p) {
+  const auto* rec = s.PersonAt(p);
+  return rec ? static_cast<char>(rec[person_offset::Sex]) : ' ';
+}
+PersonNo FirstChildOf(const RecordStore& s, RelNo r) {
+  return WordOf(s.RelationshipAt(r), rel_offset::FirstChild);
+}
+PersonNo HusbandOf(const RecordStore& s, RelNo r) {
+  return WordOf(s.RelationshipAt(r), rel_offset::Husband);
+}
+PersonNo WifeOf(const RecordStore& s, RelNo r) {
+  return WordOf(s.RelationshipAt(r), rel_offset::Wife);
+}
+RelNo HusbandNextRelOf(const RecordStore& s, RelNo r) {
+  return WordOf(s.RelationshipAt(r), rel_offset::HusbandNextRel);
+}
+RelNo WifeNextRelOf(const RecordStore& s, RelNo r) {
+  return WordOf(s.RelationshipAt(r), rel_offset::WifeNextRel);
+}
+RelNo NextRelOf(const RecordStore& s, PersonNo p, RelNo r) {
+  return SexOf(s, p) == 'M' ? HusbandNextRelOf(s, r) : WifeNextRelOf(s, r);
+}
+PersonNo PartnerOf(const RecordStore& s, PersonNo p, RelNo r) {
+  return SexOf(s, p) == 'M' ? WifeOf(s, r) : HusbandOf(s, r);
+}
+
+std::string StoredBirthDate(const RecordStore& s, PersonNo p) {
+  const auto* rec = s.PersonAt(p);
+  if (!rec) return {};
+  std::size_t size = GetWord(rec, person_offset::TotalLength);
+  if (size <= PersonHeaderSize || rec[person_offset::StringCount] < 2) return {};
+  std::size_t len = std::min<std::size_t>(rec[PersonHeaderSize], size - PersonHeaderSize - 1);
+  std::string date(reinterpret_cast<const char*>(rec + PersonHeaderSize + 1), len);
+  while (!date.empty() && date.back() == ' ') date.pop_back();
+  return date;
+}
+
+void SetParentsRel(RecordStore& s, PersonNo p, RelNo r) {
+  PutWord(s.PersonAt(p), person_offset::ParentsRel, r);
+}
+void SetFirstSpouseRel(RecordStore& s, PersonNo p, RelNo r) {
+  PutWord(s.PersonAt(p), person_offset::FirstSpouseRel, r);
+}
+void SetNextSibling(RecordStore& s, PersonNo p, PersonNo next) {
+  PutWord(s.PersonAt(p), person_offset::NextSibling, next);
+}
+void SetFirstChild(RecordStore& s, RelNo r, PersonNo c) {
+  PutWord(s.RelationshipAt(r), rel_offset::FirstChild, c);
+}
+void SetHusband(RecordStore& s, RelNo r, PersonNo p) {
+  PutWord(s.RelationshipAt(r), rel_offset::Husband, p);
+}
+void SetWife(RecordStore& s, RelNo r, PersonNo p) {
+  PutWord(s.RelationshipAt(r), rel_offset::Wife, p);
+}
+void SetHusbandNextRel(RecordStore& s, RelNo r, RelNo next) {
+  PutWord(s.RelationshipAt(r), rel_offset::HusbandNextRel, next);
+}
+void SetWifeNextRel(RecordStore& s, RelNo r, RelNo next) {
+  PutWord(s.RelationshipAt(r), rel_offset::WifeNextRel, next);
+}
+
+char PersonMark(const RecordStore& s, PersonNo p) {
+  const auto* rec = s.PersonAt(p);
+  return rec ? static_cast<char>(rec[person_offset::Mark]) : ' ';
+}
+char RelationshipMark(const RecordStore& s, RelNo r) {
+  const auto* rec = s.RelationshipAt(r);
+  return rec ? static_cast<char>(rec[rel_offset::Mark]) : ' ';
+}
+void SetPersonMark(RecordStore& s, PersonNo p, char mark) {
+  if (auto* rec = s.PersonAt(p)) rec[person_offset::Mark] = static_cast<std::uint8_t>(mark);
+}
+void SetRelationshipMark(RecordStore& s, RelNo r, char mark) {
+  if (auto* rec = s.RelationshipAt(r)) rec[rel_offset::Mark] = static_cast<std::uint8_t>(mark);
+}
+
+// ---------------------------------------------------------------------------------
+// Working copies
+
+void PersonBuffer::SetField(int i, std::string_view text) {
+  if (i < 1 || i > PersonFieldCount) return;
+  fields_[static_cast<std::size_t>(i)].assign(text.substr(0, PersonFieldTable[static_cast<std::size_t>(i)].Width));
+}
+
+void PersonBuffer::SetNotes(std::string_view text) {
+  Notes.assign(text.substr(0, PersonNotesCapacity));
+  NotesLength = static_cast<std::uint16_t>(Notes.size());
+}
+
+void RelationshipBuffer::SetField(int i, std::string_view text) {
+  if (i < 1 || i > RelationshipFieldCount) return;
+  fields_[static_cast<std::size_t>(i)].assign(
+      text.substr(0, RelationshipFieldTable[static_cast<std::size_t>(i)].Width));
+}
+
+void RelationshipBuffer::SetNotes(std::string_view text) {
+  Notes.assign(text.substr(0, RelationshipNotesCapacity));
+  NotesLength = static_cast<std::uint16_t>(Notes.size());
+}
+
+void ClearPerson(PersonBuffer& b) {
+  for (int i = 1; i <= PersonFieldCount; ++i) b.SetField(i, {});
+  b.SetNotes({});
+  b.Mark = ' ';
+  b.ParentsRel = b.FirstSpouseRel = b.NextSibling = 0;
+}
+
+void ClearRelationship(RelationshipBuffer& b) {
+  for (int i = 1; i <= RelationshipFieldCount; ++i) b.SetField(i, {});
+  b.SetField(rfDivorced, " ");
+  b.SetNotes({});
+  b.Mark = ' ';
+  b.FirstChild = b.Husband = b.Wife = b.HusbandNextRel = b.WifeNextRel = 0;
+}
+
+namespace {
+
+// Reads the packed strings of a record: fields 2..count into set(i, text) for
+// i <= maxField, skipping any further ones, then the notes. Every length is bounded by
+// the record's size, so a damaged record can never be read past its end.
+template <class SetFieldFn>
+std::string_view DecodeStrings(const std::uint8_t* rec, std::size_t size, std::size_t start,
+                               int count, int maxField, std::size_t notesLength,
+                               SetFieldFn set) {
+  std::size_t pos = start;
+  for (int i = 2; i <= count; ++i) {
+    if (pos >= size) {
+      if (i <= maxField) set(i, std::string_view{});
+      continue;
+    }
+    std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
+    if (i <= maxField) set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
+    pos += 1 + len;
+  }
+  for (int i = std::max(count + 1, 2); i <= maxField; ++i) set(i, std::string_view{});
+  std::size_t notes = pos < size ? std::min(notesLength, size - pos) : 0;
+  return std::string_view(reinterpret_cast<const char*>(rec + std::min(pos, size)), notes);
+}
+
+std::size_t RecordSize(const std::uint8_t* rec) { return GetWord(rec, 0); }
+
+}  // namespace
+
+void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
+  if (n == 0) return;
+  const auto* rec = s.PersonAt(n);
+  b.CurrentPersonRecord = rec;
+  if (!rec) return;
+  std::size_t size = RecordSize(rec);
+  b.TotalLength = static_cast<std::uint16_t>(size);
+  b.Mark = ' ';
+  b.ParentsRel = GetWord(rec, person_offset::ParentsRel);
+  b.FirstSpouseRel = GetWord(rec, person_offset::FirstSpouseRel);
+  b.NextSibling = GetWord(rec, person_offset::NextSibling);
+  b.SetField(pfSex, std::string(1, static_cast<char>(rec[person_offset::Sex])));
+  auto notes = DecodeStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount],
+                             PersonFieldCount, GetWord(rec, person_offset::NotesLength),
+                             [&](int i, std::string_view t) { b.SetField(i, t); });
+  b.SetNotes(notes);
+}
+
+void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
+  if (n == 0) return;
+  const auto* rec = s.RelationshipAt(n);
+  b.CurrentRelationshipRecord = rec;
+  if (!rec) return;
+  std::size_t size = RecordSize(rec);
+  b.TotalLength = static_cast<std::uint16_t>(size);
+  b.Mark = ' ';
+  b.FirstChild = GetWord(rec, rel_offset::FirstChild);
+  b.Husband = GetWord(rec, rel_offset::Husband);
+  b.Wife = GetWord(rec, rel_offset::Wife);
+  b.HusbandNextRel = GetWord(rec, rel_offset::HusbandNextRel);
+  b.WifeNextRel = GetWord(rec, rel_offset::WifeNextRel);
+  b.SetField(rfDivorced, std::string(1, static_cast<char>(rec[rel_offset::Divorced])));
+  auto notes = DecodeStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount],
+                             RelationshipFieldCount, GetWord(rec, rel_offset::NotesLength),
+                             [&](int i, std::string_view t) { b.SetField(i, t); });
+  b.SetNotes(notes);
+}
+
+void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool translate) {
+  LoadPerson(s, b, n);
+  if (!translate) return;
+  for (int i = 3; i <= PersonFieldCount; ++i) {
+    std::string t = b.Field(i);
+    AnsiToOem(t);
+    b.SetField(i, t);
+  }
+  AnsiToOem(b.Notes);
+}
+
+void LoadRelationshipOem(const RecordStore& s, RelationshipBuffer& b, RelNo n, bool translate) {
+  LoadRelationship(s, b, n);
+  if (!translate) return;
+  for (int i = 2; i <= RelationshipFieldCount; ++i) {
+    std::string t = b.Field(i);
+    AnsiToOem(t);
+    b.SetField(i, t);
+  }
+  AnsiToOem(b.Notes);
+}
+
+namespace {
+
+// Layout shared by both kinds: length, mark, string count, the link words, the notes
+// length, the one-character first field, fields 2..N, the notes.
+template <class Buffer, std::size_t LinkCount>
+RecordBytes Encode(const Buffer& b, int fieldCount,
+                   const std::array<std::uint16_t, LinkCount>& links, std::uint16_t* totalOut) {
+  constexpr std::size_t header = 4 + 2 * LinkCount + 3;
+  int n = 2;
+  for (int i = fieldCount; i >= 3; --i)
+    if (!b.Field(i).empty()) {
+      n = i;
+      break;
+    }
+  std::size_t total = header + static_cast<std::size_t>(n - 1) + b.Notes.size();
+  for (int i = 2; i <= n; ++i) total += b.Field(i).size();
+  RecordBytes rec(new (std::nothrow) std::uint8_t[total]);
+  if (!rec) return rec;
+  SetWord(rec.get(), 0, static_cast<std::uint16_t>(total));
+  rec[2] = ' ';
+  rec[3] = static_cast<std::uint8_t>(n);
+  for (std::size_t k = 0; k < LinkCount; ++k) SetWord(rec.get(), 4 + 2 * k, links[k]);
+  SetWord(rec.get(), header - 3, static_cast<std::uint16_t>(b.Notes.size()));
+  const std::string& first = b.Field(1);
+  rec[header - 1] = static_cast<std::uint8_t>(first.empty() ? ' ' : first[0]);
+  std::size_t pos = header;
+  for (int i = 2; i <= n; ++i) {
+    const std::string& f = b.Field(i);
+    rec[pos++] = static_cast<std::uint8_t>(f.size());
+    std::copy(f.begin(), f.end(), rec.get() + pos);
+    pos += f.size();
+  }
+  std::copy(b.Notes.begin(), b.Notes.end(), rec.get() + pos);
+  if (totalOut) *totalOut = static_cast<std::uint16_t>(total);
+  return rec;
+}
+
+}  // namespace
+
+RecordBytes EncodePerson(const PersonBuffer& b, std::uint16_t* totalLength) {
+  return Encode(b, PersonFieldCount,
+                std::array<std::uint16_t, 3>{b.ParentsRel, b.FirstSpouseRel, b.NextSibling},
+                totalLength);
+}
+
+RecordBytes EncodeRelationship(const RelationshipBuffer& b, std::uint16_t* totalLength) {
+  return Encode(b, RelationshipFieldCount,
+                std::array<std::uint16_t, 5>{b.FirstChild, b.Husband, b.Wife, b.HusbandNextRel,
+                                             b.WifeNextRel},
+                totalLength);
+}
+
+void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n) {
+  if (n == 0) return;
+  if (const auto* old = s.PersonAt(n)) {
+    // Links belong to the record and change only through the link operations.
+    b.ParentsRel = GetWord(old, person_offset::ParentsRel);
+    b.FirstSpouseRel = GetWord(old, person_offset::FirstSpouseRel);
+    b.NextSibling = GetWord(old, person_offset::NextSibling);
+  }
+  auto rec = EncodePerson(b);
+  if (!rec) {
+    s.OutOfMemoryFlag = true;
+    return;
+  }
+  s.persons.Put(n, std::move(rec));
+}
+
+void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
+  if (n == 0) return;
+  if (const auto* old = s.RelationshipAt(n)) {
+    b.FirstChild = GetWord(old, rel_offset::FirstChild);
+    b.Husband = GetWord(old, rel_offset::Husband);
+    b.Wife = GetWord(old, rel_offset::Wife);
+    b.HusbandNextRel = GetWord(old, rel_offset::HusbandNextRel);
+    b.WifeNextRel = GetWord(old, rel_offset::WifeNextRel);
+  }
+  auto rec = EncodeRelationship(b);
+  if (!rec) {
+    s.OutOfMemoryFlag = true;
+    return;
+  }
+  s.relationships.Put(n, std::move(rec));
+}
+
+namespace {
+
+std::string CheckRecord(const std::uint8_t* rec, std::size_t size, std::size_t header,
+                        std::size_t notesOffset) {
+  if (size < header) return "record shorter than its header";
+  if (GetWord(rec, 0) != size) return "length word does not match the record";
+  int count = rec[3];
+  std::size_t pos = header;
+  for (int i = 2; i <= count; ++i) {
+    if (pos >= size || pos + 1 + rec[pos] > size) return "field text runs past the end of the record";
+    pos += 1 + rec[pos];
+  }
+  if (pos + GetWord(rec, notesOffset) > size) return "notes run past the end of the record";
+  return {};
+}
+
+}  // namespace
+
+std::string CheckPersonRecord(const std::uint8_t* rec, std::size_t size) {
+  return CheckRecord(rec, size, PersonHeaderSize, person_offset::NotesLength);
+}
+
+std::string CheckRelationshipRecord(const std::uint8_t* rec, std::size_t size) {
+  return CheckRecord(rec, size, RelationshipHeaderSize, rel_offset::NotesLength);
+}
+
+// ---------------------------------------------------------------------------------
+// Links
+
+Parents GetParents(const RecordStore& s, PersonNo p) {
+  Parents result;
+  if (p == 0) return result;
+  result.Rel = ParentsRelOf(s, p);
+  if (result.Rel != 0) {
+    result.Father = HusbandOf(s, result.Rel);
+    result.Mother = WifeOf(s, result.Rel);
+  }
+  return result;
+}
+
+void LinkChild(RecordStore& s, PersonNo p, RelNo r) {
+  if (r == 0 || !s.PersonAt(p) || !s.RelationshipAt(r) || ParentsRelOf(s, p) == r) return;
+  SetParentsRel(s, p, r);
+  SetNextSibling(s, p, FirstChildOf(s, r));
+  SetFirstChild(s, r, p);
+}
+
+void LinkSpouse(RecordStore& s, PersonNo p, RelNo r) {
+  if (!s.PersonAt(p) || !s.RelationshipAt(r)) return;
+  char sex = SexOf(s, p);
+  if (sex == 'M' && HusbandOf(s, r) != p) {
+    SetHusbandNextRel(s, r, FirstSpouseRelOf(s, p));
+    SetFirstSpouseRel(s, p, r);
+    SetHusband(s, r, p);
+  } else if (sex == 'F' && WifeOf(s, r) != p) {
+    SetWifeNextRel(s, r, FirstSpouseRelOf(s, p));
+    SetFirstSpouseRel(s, p, r);
+    SetWife(s, r, p);
+  }
+}
+
+void UnlinkChild(RecordStore& s, RelNo r, PersonNo p) {
+  if (p == 0 || !s.RelationshipAt(r)) return;
+  PersonNo prev = 0;
+  PersonNo c = FirstChildOf(s, r);
+  for (unsigned steps = 0; c != 0 && steps < MaxChainSteps; ++steps) {
+    if (c == p) {
+      PersonNo next = NextSiblingOf(s, p);
+      if (prev == 0)
+        SetFirstChild(s, r, next);
+      else
+        SetNextSibling(s, prev, next);
+      SetNextSibling(s, p, 0);
+      SetParentsRel(s, p, 0);
+      return;
+    }
+    prev = c;
+    c = NextSiblingOf(s, c);
+  }
+}
+
+void UnlinkSpouse(RecordStore& s, RelNo r, char sex) {
+  if (!s.RelationshipAt(r)) return;
+  bool husband = sex == 'M';
+  PersonNo q = husband ? HusbandOf(s, r) : WifeOf(s, r);
+  if (q == 0) return;
+  auto nextOf = [&](RelNo x) { return husband ? HusbandNextRelOf(s, x) : WifeNextRelOf(s, x); };
+  auto setNext = [&](RelNo x, RelNo v) {
+    if (husband)
+      SetHusbandNextRel(s, x, v);
+    else
+      SetWifeNextRel(s, x, v);
+  };
+  RelNo after = nextOf(r);
+  RelNo cur = FirstSpouseRelOf(s, q);
+  if (cur == r) {
+    SetFirstSpouseRel(s, q, after);
+  } else {
+    for (unsigned steps = 0; cur != 0 && steps < MaxChainSteps; ++steps) {
+      RelNo next = nextOf(cur);
+      if (next == r) {
+        setNext(cur, after);
+        break;
+      }
+      cur = next;
+    }
+  }
+  if (husband)
+    SetHusband(s, r, 0);
+  else
+    SetWife(s, r, 0);
+  setNext(r, 0);
+}
+
+void DeletePersonRecord(RecordStore& s, PersonNo p) {
+  if (!s.PersonAt(p)) return;
+  char sex = SexOf(s, p);
+  for (unsigned steps = 0; steps < MaxChainSteps; ++steps) {
+    RelNo r = FirstSpouseRelOf(s, p);
+    if (r == 0) break;
+    RelNo next = NextRelOf(s, p, r);
+    if ((sex == 'M' ? HusbandOf(s, r) : WifeOf(s, r)) == p) UnlinkSpouse(s, r, sex);
+    // A damaged file may list a relationship that does not name p: step past it so
+    // that the loop always ends.
+    if (FirstSpouseRelOf(s, p) == r) SetFirstSpouseRel(s, p, next);
+  }
+  s.persons.Erase(p);
+  if (s.PersonCount > 0) --s.PersonCount;
+}
+
+void DeleteRelationshipRecord(RecordStore& s, RelNo r) {
+  if (!s.RelationshipAt(r)) return;
+  s.relationships.Erase(r);
+  if (s.RelCount > 0) --s.RelCount;
+}
+
+namespace {
+
+// Collects a chain from first through next(); stops at 0, at a missing record and at
+// the first repeat. Chains are short, so repeats are looked up in the list itself until
+// it grows long enough for a visited table to pay.
+template <class Exists, class Next>
+std::vector<std::uint16_t> Chain(std::uint16_t first, Exists exists, Next next) {
+  std::vector<std::uint16_t> a;
+  std::vector<bool> seen;
+  for (std::uint16_t c = first; c != 0 && exists(c); c = next(c)) {
+    if (a.size() == 64 && seen.empty()) {
+      seen.assign(65536, false);
+      for (auto x : a) seen[x] = true;
+    }
+    if (!seen.empty()) {
+      if (seen[c]) break;
+      seen[c] = true;
+    } else if (std::find(a.begin(), a.end(), c) != a.end()) {
+      break;
+    }
+    a.push_back(c);
+  }
+  return a;
+}
+
+}  // namespace
+
+std::vector<PersonNo> ChildrenOf(const RecordStore& s, RelNo r) {
+  return Chain(
+      FirstChildOf(s, r), [&](PersonNo c) { return s.PersonAt(c) != nullptr; },
+      [&](PersonNo c) { return NextSiblingOf(s, c); });
+}
+
+std::vector<RelNo> RelationshipsOf(const RecordStore& s, PersonNo p) {
+  return Chain(
+      FirstSpouseRelOf(s, p), [&](RelNo r) { return s.RelationshipAt(r) != nullptr; },
+      [&](RelNo r) { return NextRelOf(s, p, r); });
+}
+
+bool SortChildren(RecordStore& s, RelNo r) {
+  if (!s.RelationshipAt(r)) return false;
+  // Relinking the collected list also mends a sibling chain that a damaged file linked
+  // in a circle.
+  std::vector<PersonNo> a = ChildrenOf(s, r);
+  std::size_t k = a.size();
+  if (k <= 1) {
+    if (k == 1) SetNextSibling(s, a[0], 0);
+    return true;
+  }
+  std::vector<std::string> key(k);
+  for (std::size_t i = 0; i < k; ++i) key[i] = StoredBirthDate(s, a[i]);
+  // Shell sort: the order it gives children with equal birth dates is the one users know.
+  const auto n = static_cast<long>(k);
+  for (long gap = n / 2; gap > 0; gap /= 2)
+    for (long i = gap; i < n; ++i)
+      for (long j = i - gap; j >= 0; j -= gap) {
+        auto lo = static_cast<std::size_t>(j), hi = static_cast<std::size_t>(j + gap);
+        if (key[lo] <= key[hi]) break;
+        std::swap(a[lo], a[hi]);
+        std::swap(key[lo], key[hi]);
+      }
+  SetFirstChild(s, r, a[0]);
+  for (std::size_t i = 0; i + 1 < k; ++i) SetNextSibling(s, a[i], a[i + 1]);
+  SetNextSibling(s, a[k - 1], 0);
+  return true;
+}
+
+void SortAllChildren(RecordStore& s) {
+  s.UpdateScanLimits();
+  for (unsigned r = 1; r <= s.RelScanLimit; ++r)
+    if (s.RelationshipAt(r)) SortChildren(s, static_cast<RelNo>(r));
+}
+
+}  // namespace norv

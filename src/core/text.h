@@ -1,0 +1,18 @@
+#pragma once
+// Small text operations used on display texts everywhere.
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+std::string TrimRight(std::string_view text);
+std::string TrimBoth(std::string_view text);
+std::string CollapseBlanks(std::string_view text);
+std::string PadRight(std::string_view text, std::size_t n);
+std::string RomanNumeral(int n);
+// Upper case of the letters a to z only; every other byte stays.
+std::string UpperAscii(std::string_view text);
+// Cut to at most n bytes.
+std::string CutTo(std::string_view text, std::size_t n);
+
+}  // namespace norv

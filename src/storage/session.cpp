@@ -1,0 +1,15 @@
+#include "storage/session.h"
+
+namespace norv {
+
+void ResetStore(Session& s) {
+  s.store.Clear();
+  s.CurrentPerson = 0;
+  s.CurrentRelationship = 0;
+  s.CurrentFileName.clear();
+  s.header = GenHeader{};
+  s.DataChanged = false;
+  s.FindKind = 0;
+}
+
+}  // namespace norv

@@ -1,0 +1,50 @@
+#pragma once
+// The Session: everything program-wide in one object that the program creates once and
+// passes by reference; tests make a fresh one per case.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+
+namespace norv {
+
+inline constexpr int MaxBookmarks = 20;
+inline constexpr std::size_t GenHeaderSize = 75;
+inline constexpr std::size_t MaxFileNameLength = 79;
+
+// The first 75 bytes of a GEN file, held while a file is open.
+struct GenHeader {
+  char Kind = 'I';
+  std::string Version = "3 ";  // length-prefixed in the file
+  std::string Tag = "GENX";    // length-prefixed in the file
+  std::array<std::uint8_t, 20> Reserved{};
+  PersonNo CurrentPerson = 1;
+  RelNo CurrentRelationship = 0;
+  std::uint16_t BookmarkCount = 0;
+  std::array<PersonNo, MaxBookmarks> Bookmarks{};
+};
+
+struct Session : CoreState {
+  GenHeader header;
+  std::string CurrentFileName;  // empty when no file is open
+  bool DataChanged = false;
+  std::string LastGedcomFile;   // the GEDCOM file imported last
+
+  // The family view's position.
+  PersonNo CurrentPerson = 0;
+  RelNo CurrentRelationship = 0;
+
+  // Hand-over between the main window and its dialogs.
+  int EditAction = 0;
+  PersonNo ViewPerson = 0;
+  RelNo ViewRelationship = 0;
+  bool ReloadRequested = false;
+
+  int FindKind = 0;  // kind of the find dialog's last search
+};
+
+// Back to a new, empty family file: no records, no file, default header.
+void ResetStore(Session& s);
+
+}  // namespace norv
