@@ -1,0 +1,47 @@
+#pragma once
+// What the platform shows the user: message boxes and file dialogs. Logic never talks
+// to a window system directly; the GUI passes a Qt implementation, tests a scripted one.
+#include <optional>
+#include <string>
+
+namespace norv::platform {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileDialog {
+  std::string Title;
+  // Filters as the dialogs show them: "GEN files (*.GEN)|*.GEN|Backup files (*.BAK)|*.BAK"
+  std::string Filter;
+  std::string InitialName;  // file name or path preset in the dialog
+  std::string DefaultExtension;  // without the dot, added when the user types none
+};
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // Texts are Windows-1252 like everything in memory; implementations convert for display.
+  virtual Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
+                         Icon icon) = 0;
+  // The chosen path, or nothing when the user cancelled.
+  virtual std::optional<std::string> OpenFile(const FileDialog& dialog) = 0;
+  virtual std::optional<std::string> SaveFile(const FileDialog& dialog) = 0;
+};
+
+// Shows nothing and answers every question in the way that changes nothing: OK for a
+// plain message, Cancel or No for a question, no file for a dialog. For batch use.
+class SilentPrompts : public Prompts {
+ public:
+  Answer Message(const std::string&, const std::string&, Buttons buttons, Icon) override {
+    switch (buttons) {
+      case Buttons::Ok: return Answer::Ok;
+      case Buttons::YesNo: return Answer::No;
+      default: return Answer::Cancel;
+    }
+  }
+  std::optional<std::string> OpenFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const FileDialog&) override { return std::nullopt; }
+};
+
+}  // namespace norv::platform
