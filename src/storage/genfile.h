@@ -1,0 +1,58 @@
+#pragma once
+// The GEN file: a 75-byte header followed by every person and relationship record as
+// packed in memory. Stream forms for reading and writing, file forms that add the
+// backup rotation, the read-only check and the messages to the user.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "storage/session.h"
+
+namespace norv {
+
+// Buffer size of GEN reading and writing.
+inline constexpr std::size_t GenBufferSize = 2048;
+
+// What a load skipped or repaired in a damaged file, one line per case, in words for the
+// user ("Person record 0 skipped: number out of range").
+struct GenLoadReport {
+  std::vector<std::string> Problems;
+};
+
+enum class GenReadResult { Loaded, NotGen };
+
+// Reads the header and the records into an already reset store. NotGen when the header
+// is not a GEN header or the input is shorter than it; the store is then left as it was
+// passed in (empty). Damaged records are skipped or repaired and listed in report.
+GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report);
+
+// Writes the header (with the current person and relationship put into it first) and
+// every record, persons then relationships, in number order.
+void WriteGen(std::ostream& out, Session& s);
+
+// Reads the file named by s.CurrentFileName (the caller has reset the store and set the
+// name). Shows the errors and, when something was skipped or repaired, a summary.
+// Returns true when the file was loaded. A failed load leaves no file open.
+bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* report = nullptr);
+
+// Writes the store to s.CurrentFileName with its extension changed to ".GEN", keeping
+// the previous file as ".BAK". Returns true when saved (DataChanged is then cleared);
+// a failure is shown and leaves the old file, the old backup and DataChanged as they were.
+bool SaveGenFile(Session& s, platform::Prompts& prompts);
+
+// Writes only the 75 header bytes over the start of the existing file; silent when the
+// file cannot be written.
+void SaveGenHeader(Session& s);
+
+// The header as its 75 file bytes, and back; DecodeGenHeader returns false (and leaves h
+// as it was) unless the bytes carry the kind, version and tag of a GEN file.
+std::string EncodeGenHeader(const GenHeader& h);
+bool DecodeGenHeader(std::string_view bytes, GenHeader& h);
+
+// path with its extension (the part after the last dot of the file name, if any)
+// replaced by ext, which includes its dot: ChangeExtension("a/B.TXT", ".BAK") == "a/B.BAK".
+std::string ChangeExtension(std::string_view path, std::string_view ext);
+
+}  // namespace norv
