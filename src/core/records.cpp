@@ -376,10 +376,12 @@ void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
 namespace {
 
 std::string CheckRecord(const std::uint8_t* rec, std::size_t size, std::size_t header,
-                        std::size_t notesOffset) {
+                        std::size_t notesOffset, int maxCount) {
   if (size < header) return "record shorter than its header";
   if (GetWord(rec, 0) != size) return "length word does not match the record";
   int count = rec[3];
+  // The birth date (field 2) is always present; no kind has more fields than its table.
+  if (count < 2 || count > maxCount) return "field count out of range";
   std::size_t pos = header;
   for (int i = 2; i <= count; ++i) {
     if (pos >= size || pos + 1 + rec[pos] > size) return "field text runs past the end of the record";
@@ -392,11 +394,12 @@ std::string CheckRecord(const std::uint8_t* rec, std::size_t size, std::size_t h
 }  // namespace
 
 std::string CheckPersonRecord(const std::uint8_t* rec, std::size_t size) {
-  return CheckRecord(rec, size, PersonHeaderSize, person_offset::NotesLength);
+  return CheckRecord(rec, size, PersonHeaderSize, person_offset::NotesLength, PersonFieldCount);
 }
 
 std::string CheckRelationshipRecord(const std::uint8_t* rec, std::size_t size) {
-  return CheckRecord(rec, size, RelationshipHeaderSize, rel_offset::NotesLength);
+  return CheckRecord(rec, size, RelationshipHeaderSize, rel_offset::NotesLength,
+                     RelationshipFieldCount);
 }
 
 // ---------------------------------------------------------------------------------

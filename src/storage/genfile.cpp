@@ -1,0 +1,505 @@
+#include "storage/genfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+
+#include "core/records.h"
+
+namespace norv {
+
+namespace {
+
+constexpr std::size_t RecordHeaderSize = 5;  // kind, number, TotalLength
+constexpr std::size_t MaxProblemsShown = 10;
+
+// ---------------------------------------------------------------------------------
+// Buffered reading and writing
+
+// Hands out the input in pieces, refilling a 2048-byte buffer from the stream whenever
+// it has been consumed, so that the many 5-byte headers cost no stream call each.
+class GenReader {
+ public:
+  explicit GenReader(std::istream& in) : in_(in) {}
+
+  // Copies up to n bytes into out; returns how many there were before the end.
+  std::size_t Read(std::uint8_t* out, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+      if (pos_ == end_ && !Refill()) break;
+      std::size_t take = std::min(n - done, end_ - pos_);
+      std::memcpy(out + done, buffer_ + pos_, take);
+      pos_ += take;
+      done += take;
+    }
+    return done;
+  }
+  // True when the stream failed for another reason than its end.
+  bool Failed() const { return in_.bad(); }
+
+ private:
+  bool Refill() {
+    if (!in_) return false;
+    in_.read(reinterpret_cast<char*>(buffer_), GenBufferSize);
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(in_.gcount());
+    return end_ > 0;
+  }
+
+  std::istream& in_;
+  std::uint8_t buffer_[GenBufferSize];
+  std::size_t pos_ = 0, end_ = 0;
+};
+
+// Collects output in a 2048-byte buffer; a full buffer goes to the stream in one write.
+class GenWriter {
+ public:
+  explicit GenWriter(std::ostream& out) : out_(out) {}
+  ~GenWriter() { Flush(); }
+
+  void Write(const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+      std::size_t take = std::min(n, GenBufferSize - used_);
+      std::memcpy(buffer_ + used_, p, take);
+      used_ += take;
+      p += take;
+      n -= take;
+      if (used_ == GenBufferSize) Flush();
+    }
+  }
+  void Write(std::string_view s) { Write(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+  void Flush() {
+    if (used_ > 0) out_.write(reinterpret_cast<const char*>(buffer_), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  std::ostream& out_;
+  std::uint8_t buffer_[GenBufferSize];
+  std::size_t used_ = 0;
+};
+
+// ---------------------------------------------------------------------------------
+// Header
+
+void PutLengthText(std::string& out, const std::string& text, std::size_t width) {
+  std::string t = text.substr(0, width);
+  out.push_back(static_cast<char>(t.size()));
+  t.resize(width, ' ');
+  out += t;
+}
+
+void PutWordTo(std::string& out, std::uint16_t w) {
+  out.push_back(static_cast<char>(w & 0xFF));
+  out.push_back(static_cast<char>(w >> 8));
+}
+
+std::uint16_t WordAt(std::string_view b, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[offset]) |
+                                    (static_cast<std::uint8_t>(b[offset + 1]) << 8));
+}
+
+void CopyPositionToHeader(Session& s) {
+  s.header.CurrentPerson = s.CurrentPerson;
+  s.header.CurrentRelationship = s.CurrentRelationship;
+}
+
+// ---------------------------------------------------------------------------------
+// Records
+
+const char* KindWord(char kind) { return kind == 'P' ? "Person" : "Relationship"; }
+
+std::string Subject(char kind, unsigned number) {
+  return std::string(KindWord(kind)) + " record " + std::to_string(number);
+}
+
+// Re-encodes a record whose strings or notes run past its end, keeping its links and
+// every field up to the point where the record ends.
+RecordBytes RepairRecord(char kind, RecordBytes raw) {
+  RecordStore scratch;
+  if (kind == 'P') {
+    scratch.persons.Put(1, std::move(raw));
+    PersonBuffer b;
+    ClearPerson(b);
+    LoadPerson(scratch, b, 1);
+    return EncodePerson(b);
+  }
+  scratch.relationships.Put(1, std::move(raw));
+  RelationshipBuffer b;
+  ClearRelationship(b);
+  LoadRelationship(scratch, b, 1);
+  return EncodeRelationship(b);
+}
+
+}  // namespace
+
+std::string EncodeGenHeader(const GenHeader& h) {
+  std::string out;
+  out.reserve(GenHeaderSize);
+  out.push_back(h.Kind);
+  PutLengthText(out, h.Version, 2);
+  PutLengthText(out, h.Tag, 4);
+  out.append(reinterpret_cast<const char*>(h.Reserved.data()), h.Reserved.size());
+  PutWordTo(out, h.CurrentPerson);
+  PutWordTo(out, h.CurrentRelationship);
+  PutWordTo(out, h.BookmarkCount);
+  for (PersonNo b : h.Bookmarks) PutWordTo(out, b);
+  return out;
+}
+
+bool DecodeGenHeader(std::string_view b, GenHeader& h) {
+  if (b.size() < GenHeaderSize || b.substr(0, 9) != std::string_view("I\x02" "3 \x04GENX", 9))
+    return false;
+  GenHeader r;
+  std::copy(b.begin() + 9, b.begin() + 29, r.Reserved.begin());
+  r.CurrentPerson = WordAt(b, 29);
+  r.CurrentRelationship = WordAt(b, 31);
+  r.BookmarkCount = WordAt(b, 33);
+  for (std::size_t i = 0; i < MaxBookmarks; ++i) r.Bookmarks[i] = WordAt(b, 35 + 2 * i);
+  h = r;
+  return true;
+}
+
+GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
+  GenReader reader(in);
+  std::string head(GenHeaderSize, '\0');
+  s.header.Kind = ' ';
+  std::size_t got = reader.Read(reinterpret_cast<std::uint8_t*>(head.data()), GenHeaderSize);
+  if (got < GenHeaderSize || !DecodeGenHeader(head, s.header)) return GenReadResult::NotGen;
+  if (s.header.BookmarkCount > MaxBookmarks) {
+    report.Problems.push_back("Bookmark count " + std::to_string(s.header.BookmarkCount) +
+                              " is out of range: the first " + std::to_string(MaxBookmarks) +
+                              " bookmarks are kept");
+    s.header.BookmarkCount = MaxBookmarks;
+  }
+
+  RecordStore& store = s.store;
+  store.PersonCount = 0;
+  store.RelCount = 0;
+  unsigned unknownKinds = 0;
+  for (;;) {
+    std::uint8_t rh[RecordHeaderSize];
+    std::size_t n = reader.Read(rh, RecordHeaderSize);
+    if (n == 0) break;
+    if (n < RecordHeaderSize) {
+      report.Problems.push_back("The file ends inside a record header: the last " +
+                                std::to_string(n) + " bytes are ignored");
+      break;
+    }
+    const char kind = static_cast<char>(rh[0]);
+    if (kind != 'P' && kind != 'R') {
+      ++unknownKinds;
+      continue;
+    }
+    const unsigned number = GetWord(rh, 1);
+    const std::size_t total = GetWord(rh, 3);
+    const std::size_t bodyWanted = total >= 3 ? total - 3 : 0;
+    const std::size_t headerSize = kind == 'P' ? PersonHeaderSize : RelationshipHeaderSize;
+    RecordTable& table = kind == 'P' ? store.persons : store.relationships;
+
+    RecordBytes rec(new std::uint8_t[3 + bodyWanted]);
+    std::size_t body = reader.Read(rec.get() + 3, bodyWanted);
+    const bool cut = body < bodyWanted;
+    const std::size_t size = 3 + body;
+    const std::string who = Subject(kind, number);
+
+    if (number == 0 || number > (kind == 'P' ? MaxPersonNo : MaxRelNo)) {
+      report.Problems.push_back(who + " skipped: number out of range");
+    } else if (table.At(number) != nullptr) {
+      report.Problems.push_back(who + " skipped: the number occurs twice (the first is kept)");
+    } else if (total < headerSize) {
+      report.Problems.push_back(who + " skipped: its length " + std::to_string(total) +
+                                " is too short for a record");
+    } else if (size < headerSize) {
+      report.Problems.push_back(who + " skipped: cut short by the end of the file");
+    } else {
+      SetWord(rec.get(), 0, static_cast<std::uint16_t>(size));
+      rec[2] = ' ';
+      std::string problem = kind == 'P' ? CheckPersonRecord(rec.get(), size)
+                                        : CheckRelationshipRecord(rec.get(), size);
+      if (cut) {
+        report.Problems.push_back(who + " cut short by the end of the file: kept as far as it goes");
+        if (problem.empty()) problem = "cut";
+      } else if (!problem.empty()) {
+        report.Problems.push_back(who + " repaired: " + problem);
+      }
+      if (!problem.empty()) rec = RepairRecord(kind, std::move(rec));
+      table.Put(number, std::move(rec));
+      if (kind == 'P')
+        ++store.PersonCount;
+      else
+        ++store.RelCount;
+    }
+    if (cut) break;
+  }
+  if (reader.Failed())
+    report.Problems.push_back("The file could not be read to its end: the rest is missing");
+  if (unknownKinds > 0)
+    report.Problems.push_back(std::to_string(unknownKinds) +
+                              " record header(s) of unknown kind skipped");
+  return GenReadResult::Loaded;
+}
+
+void WriteGen(std::ostream& out, Session& s) {
+  CopyPositionToHeader(s);
+  GenWriter w(out);
+  w.Write(EncodeGenHeader(s.header));
+  RecordStore& store = s.store;
+  store.UpdateScanLimits();
+  auto writeTable = [&](const RecordTable& table, char kind, unsigned limit) {
+    for (unsigned n = 1; n <= limit; ++n) {
+      const std::uint8_t* rec = table.At(n);
+      if (!rec) continue;
+      std::uint16_t total = GetWord(rec, 0);
+      std::uint8_t rh[RecordHeaderSize] = {static_cast<std::uint8_t>(kind), 0, 0, 0, 0};
+      SetWord(rh, 1, static_cast<std::uint16_t>(n));
+      SetWord(rh, 3, total);
+      w.Write(rh, RecordHeaderSize);
+      if (total > 3) w.Write(rec + 3, total - 3u);
+    }
+  };
+  writeTable(store.persons, 'P', store.PersonScanLimit);
+  writeTable(store.relationships, 'R', store.RelScanLimit);
+  w.Flush();
+}
+
+// ---------------------------------------------------------------------------------
+// Files
+
+namespace {
+
+// An output stream buffer straight onto a file descriptor; remembers the first error.
+class FdBuf : public std::streambuf {
+ public:
+  explicit FdBuf(int fd) : fd_(fd) {}
+  int Error() const { return error_; }
+
+ protected:
+  std::streamsize xsputn(const char* p, std::streamsize n) override {
+    std::streamsize done = 0;
+    while (done < n && error_ == 0) {
+      ssize_t w = ::write(fd_, p + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        error_ = errno;
+      } else {
+        done += w;
+      }
+    }
+    return done;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Extension of the file name (without its dot), or empty.
+std::string_view ExtensionOf(std::string_view path) {
+  auto slash = path.find_last_of('/');
+  auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  auto dot = name.find_last_of('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view{} : name.substr(dot + 1);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool AllLower(std::string_view s) {
+  return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
+    return std::isupper(static_cast<unsigned char>(c));
+  });
+}
+
+void ShowError(platform::Prompts& prompts, const std::string& text) {
+  prompts.Message(text, "Error", platform::Buttons::Ok, platform::Icon::Error);
+}
+
+// Writes the whole file under a temporary name beside target and syncs it. Returns the
+// temporary name, or empty with error set (the temporary file is then gone).
+std::string WriteTemporary(Session& s, const std::string& target, int& error) {
+  std::string folder = FolderOf(target);
+  auto slash = target.find_last_of('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = errno;
+    return {};
+  }
+  // The new file gets the old file's permissions, else the usual ones for a new file.
+  struct stat st;
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  FdBuf buf(fd);
+  {
+    std::ostream out(&buf);
+    WriteGen(out, s);
+  }
+  error = buf.Error();
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return {};
+  }
+  return temp;
+}
+
+}  // namespace
+
+std::string ChangeExtension(std::string_view path, std::string_view ext) {
+  auto slash = path.find_last_of('/');
+  std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  auto dot = path.find_last_of('.');
+  // A leading dot starts a hidden name, not an extension.
+  std::size_t stem = dot != std::string_view::npos && dot > nameStart ? dot : path.size();
+  std::string out(path.substr(0, stem));
+  out += ext;
+  return out;
+}
+
+bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOut) {
+  GenLoadReport local;
+  GenLoadReport& report = reportOut ? *reportOut : local;
+  const std::string file = s.CurrentFileName;
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) {
+    int err = errno;
+    s.CurrentFileName.clear();
+    ShowError(prompts, "Cannot open \"" + file + "\": " + std::strerror(err));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    s.CurrentFileName.clear();
+    ShowError(prompts, "Cannot open \"" + file + "\": it is not a file");
+    return false;
+  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0) {
+    // No file stays open: a later save must not turn the user's file into the backup of
+    // an empty store.
+    s.CurrentFileName.clear();
+    ShowError(prompts, "Change file from Read only and try again");
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    int err = errno;
+    s.CurrentFileName.clear();
+    ShowError(prompts, "Cannot open \"" + file + "\": " + std::strerror(err));
+    return false;
+  }
+  if (ReadGen(in, s, report) == GenReadResult::NotGen) {
+    in.close();
+    ResetStore(s);
+    ShowError(prompts, "Not a GEN file");
+    return false;
+  }
+  if (!report.Problems.empty()) {
+    std::string text = "\"" + file + "\" is damaged. What could not be read as it stands:";
+    for (std::size_t i = 0; i < report.Problems.size() && i < MaxProblemsShown; ++i)
+      text += "\n" + report.Problems[i];
+    if (report.Problems.size() > MaxProblemsShown)
+      text += "\n... and " + std::to_string(report.Problems.size() - MaxProblemsShown) + " more";
+    prompts.Message(text, "Warning", platform::Buttons::Ok, platform::Icon::Warning);
+  }
+  return true;
+}
+
+bool SaveGenFile(Session& s, platform::Prompts& prompts) {
+  if (s.CurrentFileName.empty()) {
+    ShowError(prompts, "The file could not be saved: no file name was given");
+    return false;
+  }
+  const std::string current = s.CurrentFileName;
+  // A lower-case ".gen" stays as it is and gets a lower-case ".bak": on a file system
+  // that tells the cases apart, "X.gen" must not turn into a second file "X.GEN".
+  std::string_view ext = ExtensionOf(current);
+  const bool lower = AllLower(ext);
+  const std::string target =
+      EqualsNoCase(ext, "GEN") ? current : ChangeExtension(current, lower ? ".gen" : ".GEN");
+  const std::string backup = ChangeExtension(current, lower ? ".bak" : ".BAK");
+
+  int error = 0;
+  std::string temp = WriteTemporary(s, target, error);
+  if (temp.empty()) {
+    ShowError(prompts, "Could not save \"" + target + "\": " + std::strerror(error) +
+                           ". The file on disk has not been changed.");
+    return false;
+  }
+  // Only now that the new file is complete is the old one rotated to the backup.
+  // rename replaces an older backup in one step, so a failure here leaves it as it was.
+  if (Exists(current) && current != backup && ::rename(current.c_str(), backup.c_str()) != 0)
+    error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno;
+    // Put the old file back where it was.
+    if (!Exists(current) && Exists(backup)) ::rename(backup.c_str(), current.c_str());
+  }
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    ShowError(prompts, "Could not save \"" + target + "\": " + std::strerror(error) + ".");
+    return false;
+  }
+  SyncFolder(FolderOf(target));
+  s.CurrentFileName = target;
+  s.DataChanged = false;
+  return true;
+}
+
+void SaveGenHeader(Session& s) {
+  CopyPositionToHeader(s);
+  if (s.CurrentFileName.empty()) return;
+  int fd = ::open(s.CurrentFileName.c_str(), O_WRONLY);
+  if (fd < 0) return;
+  std::string bytes = EncodeGenHeader(s.header);
+  ssize_t w = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+  (void)w;  // nothing is reported: the header is a convenience, the data are unchanged
+  ::close(fd);
+}
+
+}  // namespace norv
