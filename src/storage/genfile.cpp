@@ -410,26 +410,26 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
   struct stat st;
   if (::stat(file.c_str(), &st) != 0) {
     int err = errno;
-    s.CurrentFileName.clear();
+    ResetStore(s);
     ShowError(prompts, "Cannot open \"" + file + "\": " + std::strerror(err));
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    s.CurrentFileName.clear();
+    ResetStore(s);
     ShowError(prompts, "Cannot open \"" + file + "\": it is not a file");
     return false;
   }
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0) {
     // No file stays open: a later save must not turn the user's file into the backup of
     // an empty store.
-    s.CurrentFileName.clear();
+    ResetStore(s);
     ShowError(prompts, "Change file from Read only and try again");
     return false;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     int err = errno;
-    s.CurrentFileName.clear();
+    ResetStore(s);
     ShowError(prompts, "Cannot open \"" + file + "\": " + std::strerror(err));
     return false;
   }
@@ -494,6 +494,11 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
 void SaveGenHeader(Session& s) {
   CopyPositionToHeader(s);
   if (s.CurrentFileName.empty()) return;
+  // A read-only file keeps its header too, even for a user whom the system would let write.
+  struct stat st;
+  if (::stat(s.CurrentFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return;
   int fd = ::open(s.CurrentFileName.c_str(), O_WRONLY);
   if (fd < 0) return;
   std::string bytes = EncodeGenHeader(s.header);

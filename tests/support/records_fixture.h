@@ -1,0 +1,43 @@
+#pragma once
+// Builds small families directly in a record store for tests of the core and the GEN file.
+#include <string_view>
+
+#include "core/records.h"
+
+namespace norv::test {
+
+// Stores a person into slot n (counting it when the slot was empty) with the given sex,
+// names and stored birth date; the links start at 0.
+inline void PutPerson(RecordStore& s, PersonNo n, std::string_view sex,
+                      std::string_view last = {}, std::string_view first = {},
+                      std::string_view birth = {}) {
+  PersonBuffer b;
+  ClearPerson(b);
+  b.SetField(pfSex, sex);
+  b.SetField(pfLastName, last);
+  b.SetField(pfFirstName, first);
+  b.SetField(pfDateOfBirth, birth);
+  if (!s.PersonAt(n)) ++s.PersonCount;
+  StorePerson(s, b, n);
+}
+
+// Stores an empty relationship into slot n, counting it when the slot was empty.
+inline void PutRelationship(RecordStore& s, RelNo n) {
+  RelationshipBuffer b;
+  ClearRelationship(b);
+  if (!s.RelationshipAt(n)) ++s.RelCount;
+  StoreRelationship(s, b, n);
+}
+
+// A couple (husband h, wife w) in relationship r, with the children given, linked and
+// sorted as the editor leaves them.
+inline void PutFamily(RecordStore& s, RelNo r, PersonNo h, PersonNo w,
+                      std::initializer_list<PersonNo> children = {}) {
+  PutRelationship(s, r);
+  if (h) LinkSpouse(s, h, r);
+  if (w) LinkSpouse(s, w, r);
+  for (PersonNo c : children) LinkChild(s, c, r);
+  SortChildren(s, r);
+}
+
+}  // namespace norv::test
