@@ -1,0 +1,17 @@
+#pragma once
+// Where the program keeps its settings and finds its own data files.
+#include <filesystem>
+
+namespace norv::platform {
+
+// The user's configuration folder for the program: $XDG_CONFIG_HOME/norv, or
+// $HOME/.config/norv when that variable is unset (the same folder the Qt side uses).
+// The folder may not exist yet; the first settings write creates it.
+std::filesystem::path SettingsFolder();
+
+// The folder of the language files and the help pages: the source tree's share/ when
+// the program runs from a build, else share/norv of the installation beside the
+// program's bin/ folder.
+std::filesystem::path ProgramDataFolder();
+
+}  // namespace norv::platform
