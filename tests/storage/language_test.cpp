@@ -30,6 +30,16 @@ void AddNumbered(std::vector<std::string>& lines, const std::string& prefix, int
   for (int i = 1; i <= count; ++i) lines.push_back(prefix + " " + std::to_string(i));
 }
 
+// Head, the title section with that many titles, "[Rep13]" and 16 date check texts.
+std::vector<std::string> WithTitles(int titles, const std::string& text = "Text") {
+  auto lines = Head();
+  lines.push_back("[RepTitle]");
+  AddNumbered(lines, "Title", titles);
+  lines.push_back("[Rep13]");
+  AddNumbered(lines, text, 16);
+  return lines;
+}
+
 std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string out;
   for (const auto& l : lines) out += l + end;
@@ -49,12 +59,8 @@ class LanguageTest : public ::testing::Test {
 };
 
 TEST_F(LanguageTest, CompleteFileFillsEveryTable) {
-  auto lines = Head();
-  lines.push_back("ignored before the titles");
-  lines.push_back("[RepTitle]");
-  AddNumbered(lines, "Title", 16);
-  lines.push_back("[Rep13]");
-  AddNumbered(lines, "Text &", 16);
+  auto lines = WithTitles(16, "Text &");
+  lines.insert(lines.begin() + 37, "ignored before the titles");
   lines.push_back("separator");
   AddNumbered(lines, "Word", 20);
   Load(Join(lines));
@@ -136,12 +142,7 @@ TEST_F(LanguageTest, ShortFileLeavesUnreachedEntriesEmpty) {
 }
 
 TEST_F(LanguageTest, EighteenTitlesUseTheFirstSixteen) {
-  auto lines = Head();
-  lines.push_back("[RepTitle]");
-  AddNumbered(lines, "Title", 18);
-  lines.push_back("[Rep13]");
-  AddNumbered(lines, "Text", 16);
-  Load(Join(lines));
+  Load(Join(WithTitles(18)));
   EXPECT_EQ(tables.ReportTitles[16], "Title 16");
   EXPECT_EQ(tables.ReportText[1], "Text 1");
 }
@@ -149,12 +150,8 @@ TEST_F(LanguageTest, EighteenTitlesUseTheFirstSixteen) {
 TEST_F(LanguageTest, EarlyRep13BecomesTheTitleAndLaterTitlesKeepTheirValues) {
   tables.ReportTitles[15] = "kept 15";
   tables.ReportTitles[16] = "kept 16";
-  auto lines = Head();
-  lines.push_back("[reptitle]");  // not the section: case counts
-  lines.push_back("[RepTitle]");
-  AddNumbered(lines, "Title", 13);
-  lines.push_back("[Rep13]");
-  AddNumbered(lines, "Text", 16);
+  auto lines = WithTitles(13);
+  lines.insert(lines.begin() + 37, "[reptitle]");  // not the section: case counts
   Load(Join(lines));
   EXPECT_EQ(tables.ReportTitles[1], "Title 1");
   EXPECT_EQ(tables.ReportTitles[14], "[Rep13]");
