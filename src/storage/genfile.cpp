@@ -172,7 +172,6 @@ bool DecodeGenHeader(std::string_view b, GenHeader& h) {
 GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
   GenReader reader(in);
   std::string head(GenHeaderSize, '\0');
-  s.header.Kind = ' ';
   std::size_t got = reader.Read(reinterpret_cast<std::uint8_t*>(head.data()), GenHeaderSize);
   if (got < GenHeaderSize || !DecodeGenHeader(head, s.header)) return GenReadResult::NotGen;
   if (s.header.BookmarkCount > MaxBookmarks) {

@@ -37,14 +37,7 @@ TEST(Records, FieldTablesHaveTheirNamesAndWidths) {
 
 TEST(Records, ExamplePersonEncodesToItsBytes) {
   RecordStore s;
-  PersonBuffer b;
-  ClearPerson(b);
-  b.SetField(pfSex, "M");
-  b.SetField(pfDateOfBirth, "1900 312");
-  b.SetField(pfLastName, "SMITH");
-  b.SetField(pfFirstName, "JOHN");
-  b.SetNotes("Hi");
-  StorePerson(s, b, 1);
+  test::PutExampleMan(s, 1);
   EXPECT_EQ(ToHex(Bytes(s.PersonAt(1))),
             "23 00 20 04 00 00 00 00 00 00 02 00 4D 08 31 39 30 30 20 33 31 32 05 53 4D 49 54 "
             "48 04 4A 4F 48 4E 48 69");

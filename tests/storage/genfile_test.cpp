@@ -56,19 +56,6 @@ std::string FilePerson(const char* numberHex, const char* sexHex = "4D") {
                  " 00");
 }
 
-// The example man of the record layout: SMITH JOHN, born 12 March 1900, notes "Hi".
-void PutExampleMan(Session& s, PersonNo n) {
-  PersonBuffer b;
-  ClearPerson(b);
-  b.SetField(pfSex, "M");
-  b.SetField(pfDateOfBirth, "1900 312");
-  b.SetField(pfLastName, "SMITH");
-  b.SetField(pfFirstName, "JOHN");
-  b.SetNotes("Hi");
-  StorePerson(s.store, b, n);
-  ++s.store.PersonCount;
-}
-
 // ---------------------------------------------------------------------------------
 // Bytes
 
@@ -87,7 +74,7 @@ TEST(GenBytes, EmptyStoreIsTheHeaderAlone) {
 
 TEST(GenBytes, ExamplePersonIsWrittenAsThirtySevenBytes) {
   Session s;
-  PutExampleMan(s, 1);
+  test::PutExampleMan(s.store, 1);
   SetPersonMark(s.store, 1, 'X');  // the mark is never stored
   std::string bytes = Save(s);
   ASSERT_EQ(bytes.size(), 75u + 37u);
@@ -142,7 +129,7 @@ TEST(GenBytes, HeaderCarriesPositionBookmarksAndReservedBytes) {
 
 TEST(GenRead, RoundTripKeepsRecordsCountsNumbersAndBlanksMarks) {
   Session s;
-  PutExampleMan(s, 1);
+  test::PutExampleMan(s.store, 1);
   PutPerson(s.store, 2, "F", "JONES", "MARY", "1902");
   PutPerson(s.store, 5, "M", "SMITH", "PETER", "1925  1");
   PutFamily(s.store, 4, 1, 2, {5});
@@ -401,6 +388,13 @@ class GenFileTest : public ::testing::Test {
     s.CurrentPerson = 1;
     s.DataChanged = true;
   }
+  // Saves one version a name under file, each over the one before.
+  void SaveVersions(Session& s, const std::string& file, std::initializer_list<const char*> names) {
+    for (const char* last : names) {
+      Fill(s, file, last);
+      ASSERT_TRUE(SaveGenFile(s, prompts)) << prompts.LastText();
+    }
+  }
   std::string LastNameIn(const std::string& file) {
     Session t;
     t.CurrentFileName = file;
@@ -432,12 +426,7 @@ TEST_F(GenFileTest, SaveThenLoad) {
 
 TEST_F(GenFileTest, SavingTwiceKeepsThePreviousVersionAsBackup) {
   Session s;
-  Fill(s, Path("FAM.GEN"), "ONE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  Fill(s, Path("FAM.GEN"), "TWO");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  Fill(s, Path("FAM.GEN"), "THREE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
+  SaveVersions(s, Path("FAM.GEN"), {"ONE", "TWO", "THREE"});
   EXPECT_EQ(Files(), (std::vector<std::string>{"FAM.BAK", "FAM.GEN"}));
   EXPECT_EQ(LastNameIn(Path("FAM.GEN")), "THREE");
   EXPECT_EQ(LastNameIn(Path("FAM.BAK")), "TWO");
@@ -455,21 +444,15 @@ TEST_F(GenFileTest, OtherExtensionBecomesBackupAndTheNameTurnsToGen) {
 
 TEST_F(GenFileTest, LowerCaseExtensionKeepsItsCase) {
   Session s;
-  Fill(s, Path("fam.gen"), "ONE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  ASSERT_TRUE(SaveGenFile(s, prompts));
+  SaveVersions(s, Path("fam.gen"), {"ONE", "TWO"});
   EXPECT_EQ(s.CurrentFileName, Path("fam.gen"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"fam.bak", "fam.gen"}));
 }
 
 TEST_F(GenFileTest, SavingTheOpenedBackupWritesTheGenBesideIt) {
   Session s;
-  Fill(s, Path("FAM.GEN"), "ONE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  Fill(s, Path("FAM.GEN"), "TWO");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  Fill(s, Path("FAM.BAK"), "THREE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
+  SaveVersions(s, Path("FAM.GEN"), {"ONE", "TWO"});
+  SaveVersions(s, Path("FAM.BAK"), {"THREE"});
   EXPECT_EQ(s.CurrentFileName, Path("FAM.GEN"));
   EXPECT_EQ(LastNameIn(Path("FAM.GEN")), "THREE");
   EXPECT_EQ(LastNameIn(Path("FAM.BAK")), "ONE");
@@ -479,10 +462,7 @@ TEST_F(GenFileTest, SavingTheOpenedBackupWritesTheGenBesideIt) {
 // the file, the backup and DataChanged as they were and leaves no temporary file.
 TEST_F(GenFileTest, FailedWriteChangesNothingOnDisk) {
   Session s;
-  Fill(s, Path("FAM.GEN"), "ONE");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
-  Fill(s, Path("FAM.GEN"), "TWO");
-  ASSERT_TRUE(SaveGenFile(s, prompts));
+  SaveVersions(s, Path("FAM.GEN"), {"ONE", "TWO"});
   const std::string gen = ReadFile(dir / "FAM.GEN"), bak = ReadFile(dir / "FAM.BAK");
 
   Fill(s, Path("FAM.GEN"), "THREE");

@@ -21,6 +21,20 @@ inline void PutPerson(RecordStore& s, PersonNo n, std::string_view sex,
   StorePerson(s, b, n);
 }
 
+// The man of the record layout's example: SMITH JOHN, born 12 March 1900, notes "Hi",
+// no links; his record is 35 bytes.
+inline void PutExampleMan(RecordStore& s, PersonNo n) {
+  PersonBuffer b;
+  ClearPerson(b);
+  b.SetField(pfSex, "M");
+  b.SetField(pfDateOfBirth, "1900 312");
+  b.SetField(pfLastName, "SMITH");
+  b.SetField(pfFirstName, "JOHN");
+  b.SetNotes("Hi");
+  if (!s.PersonAt(n)) ++s.PersonCount;
+  StorePerson(s, b, n);
+}
+
 // Stores an empty relationship into slot n, counting it when the slot was empty.
 inline void PutRelationship(RecordStore& s, RelNo n) {
   RelationshipBuffer b;
