@@ -1,0 +1,27 @@
+#pragma once
+// Message boxes and file dialogs of the platform layer as Qt dialogs.
+#include <QString>
+#include <QWidget>
+
+#include "platform/prompts.h"
+
+namespace norv::gui {
+
+class QtPrompts : public platform::Prompts {
+ public:
+  explicit QtPrompts(QWidget* parent) : parent_(parent) {}
+  platform::Answer Message(const std::string& text, const std::string& caption,
+                           platform::Buttons buttons, platform::Icon icon) override;
+  std::optional<std::string> OpenFile(const platform::FileDialog& dialog) override;
+  std::optional<std::string> SaveFile(const platform::FileDialog& dialog) override;
+
+ private:
+  std::optional<std::string> Run(const platform::FileDialog& dialog, bool save);
+  QWidget* parent_;
+};
+
+// "Gen files|*.GEN|Backup Gen files|*.BAK" as Qt name filters, each pattern in both
+// letter cases: "Gen files (*.GEN *.gen);;Backup Gen files (*.BAK *.bak)".
+QString QtNameFilters(const std::string& filter);
+
+}  // namespace norv::gui

@@ -1,0 +1,270 @@
+#include "mainwindow/main_window.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "platform/paths.h"
+#include "storage/genfile.h"
+#include "storage/language.h"
+
+namespace norv {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+std::string MainCaption(const std::string& fileName) {
+  return fileName.empty() ? std::string(ProgramTitle) : std::string(ProgramTitle) + " - " + fileName;
+}
+
+std::string OpenedFileName(const std::string& chosen) {
+  auto slash = chosen.find_last_of('/');
+  auto dot = chosen.find_last_of('.');
+  std::string ext;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+    ext = UpperAscii(chosen.substr(dot));
+  // A file system that tells letter cases apart would not find "family.GEN" for a
+  // chosen "family.gen", so a GEN file keeps its own spelling as a backup does.
+  if (ext == ".BAK" || ext == ".GEN") return chosen;
+  return ChangeExtension(chosen, ".GEN");
+}
+
+std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& list,
+                                              const std::string& name, char mode) {
+  std::array<std::string, 4> r = list;
+  std::size_t k = 3;  // 0-based; the fourth entry when none is equal
+  for (std::size_t i = 0; i < 4; ++i)
+    if (r[i] == name) {
+      k = i;
+      break;
+    }
+  if (k < 3)
+    for (std::size_t i = k; i < 3; ++i) r[i] = r[i + 1];
+  if (mode == 'U') {
+    for (std::size_t i = 3; i > 0; --i) r[i] = r[i - 1];
+    r[0] = name;
+  } else {
+    r[3].clear();
+  }
+  return r;
+}
+
+MainWindowModel::MainWindowModel(Session& s, platform::Prompts& prompts,
+                                 platform::Hourglass& hourglass, platform::Help& help,
+                                 SettingsFile& settings, MainView& view)
+    : s_(s), prompts_(prompts), hourglass_(hourglass), help_(help), settings_(settings), view_(view) {}
+
+void MainWindowModel::ShowError(const std::string& text) {
+  prompts_.Message(text, "Error", Buttons::Ok, Icon::Error);
+}
+
+fs::path MainWindowModel::SampleFamilyPath() const {
+  return platform::ProgramDataFolder() / "samples" / "SAMPLE.GEN";
+}
+
+fs::path MainWindowModel::LanguagePath() const { return LanguageFilePath(s_.options.Language); }
+
+bool MainWindowModel::StartUp() {
+  if (started_) return false;
+  started_ = true;
+  // The settings, on a store, file and header as at a new start.
+  s_.store.PersonCount = s_.store.RelCount = 0;
+  s_.store.LastPersonNo = s_.store.LastRelNo = 0;
+  s_.CurrentFileName.clear();
+  s_.LastGedcomFile.clear();
+  s_.header = GenHeader{};
+  ReadSettings(settings_, s_.options, s_.dates);
+  s_.store.ReleaseAllRecords(false);
+  // The working copies' notes hold their full capacity from the start, so that editing
+  // and loading never have to grow them.
+  s_.person.Notes.reserve(PersonNotesCapacity + 1);
+  s_.rel.Notes.reserve(RelationshipNotesCapacity + 1);
+  s_.store.OutOfMemoryFlag = false;
+
+  const fs::path language = LanguagePath();
+  std::error_code ec;
+  if (fs::is_regular_file(language, ec) &&
+      ReadLanguageFile(language, s_.language, s_.dates, s_.options)) {
+  } else {
+    ShowError("Cannot find Language file, " + Utf8ToCp1252(language.string()));
+  }
+
+  view_.Maximise();
+  if (s_.options.Delay == 'z') view_.ShowSplash();
+  view_.SetCaption(ProgramTitle);
+  if (s_.options.AutoOpen && !s_.options.RecentFiles[0].empty()) {
+    s_.CurrentFileName = s_.options.RecentFiles[0];
+    OpenRead();
+  }
+  view_.FocusFirstList();
+  view_.SetOnOffMenu();
+  view_.SetLdsVisible(s_.options.ShowLDSDetails);
+  return true;
+}
+
+bool MainWindowModel::Shutdown() {
+  CheckFileChanged();
+  if (s_.DataChanged) return false;
+  ResetStore(s_);
+  ComputeFamily(s_, family);
+  help_.Quit();
+  return true;
+}
+
+void MainWindowModel::DisplayFirst(PersonNo person, RelNo rel) {
+  if (DisplayFirstPosition(s_, family, person, rel)) view_.Build();
+}
+
+void MainWindowModel::Click(char kind, int index) {
+  FamilyClick(s_, family, kind, index);
+  view_.Build();
+}
+
+void MainWindowModel::CheckFileChanged() {
+  Answer answer = Answer::Cancel;
+  if (s_.DataChanged) answer = prompts_.Message(SaveQuestion, "", Buttons::YesNoCancel, Icon::Error);
+  bool named = false;
+  if (answer == Answer::Yes && s_.CurrentFileName.empty()) {
+    platform::FileDialog d{"Save As", GenFilter, "", "GEN"};
+    if (auto chosen = prompts_.SaveFile(d)) {
+      s_.CurrentFileName = *chosen;
+      named = true;
+    } else {
+      answer = Answer::Cancel;
+    }
+  }
+  if (answer == Answer::Yes) {
+    platform::HourglassScope busy(hourglass_);
+    if (SaveGenFile(s_, prompts_)) {
+      if (named) {
+        // The data now belong to the file just written, whatever the command does next.
+        view_.SetCaption(MainCaption(s_.CurrentFileName));
+        UpdateIniforFile('U');
+      }
+    } else if (named) {
+      s_.CurrentFileName.clear();
+    }
+  }
+  if (answer == Answer::No) s_.DataChanged = false;
+  if (answer != Answer::Yes && !s_.CurrentFileName.empty()) SaveGenHeader(s_);
+}
+
+void MainWindowModel::ShowNoFile() {
+  ComputeFamily(s_, family);
+  view_.ClearLists();
+  view_.SetCaption(ProgramTitle);
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::OpenRead() {
+  std::error_code ec;
+  if (fs::exists(s_.CurrentFileName, ec)) {
+    platform::HourglassScope busy(hourglass_);
+    const std::string name = s_.CurrentFileName;
+    ResetStore(s_);
+    s_.CurrentFileName = name;
+    LoadGenFile(s_, prompts_);
+    if (!s_.CurrentFileName.empty()) {
+      UpdateIniforFile('U');
+      // Nothing of the file before may stay in the lists, also when this one is empty.
+      ComputeFamily(s_, family);
+      view_.ClearLists();
+      view_.SetCaption(MainCaption(s_.CurrentFileName));
+      DisplayFirst(s_.header.CurrentPerson, s_.header.CurrentRelationship);
+      view_.SetOnOffMenu();
+    } else {
+      // The store was emptied for the load: lists and caption must not go on showing
+      // the people of the file before.
+      ShowNoFile();
+    }
+    return;
+  }
+  ShowError("File does not exist");
+  UpdateIniforFile('D');
+  s_.CurrentFileName.clear();
+}
+
+void MainWindowModel::UpdateIniforFile(char mode) {
+  s_.options.RecentFiles = UpdatedRecentFiles(s_.options.RecentFiles, s_.CurrentFileName, mode);
+  WriteRecentFiles(settings_, s_.options);
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::New1Click() {
+  CheckFileChanged();
+  if (s_.DataChanged) return;
+  ResetStore(s_);
+  ShowNoFile();
+}
+
+void MainWindowModel::Open1Click() {
+  CheckFileChanged();
+  if (s_.DataChanged) return;
+  platform::FileDialog d{"Open", OpenGenFilter, s_.CurrentFileName, "GEN"};
+  auto chosen = prompts_.OpenFile(d);
+  if (!chosen) return;
+  s_.CurrentFileName = OpenedFileName(*chosen);
+  OpenRead();
+}
+
+void MainWindowModel::SaveAs1Click(bool saveItem) {
+  if (saveItem && !s_.CurrentFileName.empty()) {
+    platform::HourglassScope busy(hourglass_);
+    SaveGenFile(s_, prompts_);
+    return;
+  }
+  platform::FileDialog d{"Save As", GenFilter, s_.CurrentFileName, "GEN"};
+  auto chosen = prompts_.SaveFile(d);
+  if (!chosen) return;
+  const std::string before = s_.CurrentFileName;
+  bool saved;
+  {
+    platform::HourglassScope busy(hourglass_);
+    s_.CurrentFileName = *chosen;
+    saved = SaveGenFile(s_, prompts_);
+  }
+  if (!saved) {
+    // Nothing was written there: the data still belong where they came from.
+    s_.CurrentFileName = before;
+    return;
+  }
+  view_.SetCaption(MainCaption(s_.CurrentFileName));
+  UpdateIniforFile('U');
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::MenuFile1Click(int k) {
+  CheckFileChanged();
+  if (!s_.DataChanged && k >= 1 && k <= 4 && !s_.options.RecentFiles[static_cast<std::size_t>(k - 1)].empty()) {
+    s_.CurrentFileName = s_.options.RecentFiles[static_cast<std::size_t>(k - 1)];
+    OpenRead();
+  }
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::OpenSampleFamily() {
+  CheckFileChanged();
+  if (s_.DataChanged) return;
+  const fs::path sample = SampleFamilyPath();
+  std::ifstream in(sample, std::ios::binary);
+  if (!in) {
+    ShowError("Cannot find the sample family, " + Utf8ToCp1252(sample.string()));
+    return;
+  }
+  platform::HourglassScope busy(hourglass_);
+  ResetStore(s_);
+  GenLoadReport report;
+  if (ReadGen(in, s_, report) == GenReadResult::NotGen) {
+    ResetStore(s_);
+    ShowNoFile();
+    ShowError("Not a GEN file");
+    return;
+  }
+  ShowNoFile();
+  DisplayFirst(s_.header.CurrentPerson, s_.header.CurrentRelationship);
+}
+
+}  // namespace norv

@@ -1,0 +1,106 @@
+#pragma once
+// The main window's behaviour without a window: start-up and shutdown, the redraw of the
+// family view, the file commands with their save question, the recent-file list, GEDCOM
+// import and export and the sample family. The Qt form implements MainView and forwards
+// its menu items, buttons and list clicks here.
+#include <filesystem>
+#include <string>
+
+#include "mainwindow/family_view.h"
+#include "platform/help.h"
+#include "platform/hourglass.h"
+#include "platform/prompts.h"
+#include "storage/session.h"
+#include "storage/settings.h"
+
+namespace norv {
+
+inline constexpr const char* ProgramTitle = "Norv";
+inline constexpr const char* SaveQuestion = "File has been changed, Save file?";
+inline constexpr const char* GenFilter = "Gen files|*.GEN";
+inline constexpr const char* OpenGenFilter = "Gen files|*.GEN|Backup Gen files|*.BAK";
+inline constexpr const char* GedcomFilter = "GEDCOM files|*.GED";
+
+// What the window shows. Captions are UTF-8 (file names are the file system's bytes).
+class MainView {
+ public:
+  virtual ~MainView() = default;
+  // TMain::Build: refill the lists that the refresh flags name from the computed family,
+  // highlight the current lines, update the menu state and focus the Individuals list.
+  virtual void Build() = 0;
+  virtual void ClearLists() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetOnOffMenu() = 0;
+  virtual void Maximise() = 0;
+  // The splash window, modal, closing itself after 2000 ms.
+  virtual void ShowSplash() = 0;
+  virtual void FocusFirstList() = 0;
+  virtual void SetLdsVisible(bool visible) = 0;
+};
+
+class MainWindowModel {
+ public:
+  MainWindowModel(Session& s, platform::Prompts& prompts, platform::Hourglass& hourglass,
+                  platform::Help& help, SettingsFile& settings, MainView& view);
+
+  Session& session() { return s_; }
+  FamilyView family;
+
+  // Once, at the first activation of the window; false on every later call.
+  bool StartUp();
+  // FormCloseQuery: true when the window may close (the store has then been released).
+  bool Shutdown();
+
+  // Redraws around the person (or the next existing one) and relationship.
+  void DisplayFirst(PersonNo person, RelNo rel);
+  // A list click (kinds 'A', 'B', '1', '2', '3', '4'; index 0-based, -1 for none), the
+  // swap ('5') or a refresh ('6'), followed by the redraw.
+  void Click(char kind, int index);
+
+  // The save question. DataChanged still set on return means: abandon the command.
+  void CheckFileChanged();
+  void OpenRead();
+  // 'U' puts CurrentFileName on top of the recent files, 'D' removes it.
+  void UpdateIniforFile(char mode);
+  void New1Click();
+  void Open1Click();
+  // The handler of Save (saveItem) and Save As.
+  void SaveAs1Click(bool saveItem);
+  // Recent file k, 1 to 4.
+  void MenuFile1Click(int k);
+  void Import1Click();
+  // An Export item: its KinshipChoice number, 1 to 10.
+  void ExportAllClick(int choice);
+  // Loads the bundled sample as a file that has no name yet, so that the installed
+  // copy is never written over: Save asks where the user's copy goes.
+  void OpenSampleFamily();
+
+  std::filesystem::path SampleFamilyPath() const;
+  std::filesystem::path LanguagePath() const;
+
+ private:
+  void ShowError(const std::string& text);
+  // After a load that left no file: the window shows nothing of a file any more.
+  void ShowNoFile();
+
+  Session& s_;
+  platform::Prompts& prompts_;
+  platform::Hourglass& hourglass_;
+  platform::Help& help_;
+  SettingsFile& settings_;
+  MainView& view_;
+  bool started_ = false;
+};
+
+// "Norv" with no file, "Norv - " and the full name with one.
+std::string MainCaption(const std::string& fileName);
+
+// The name Open reads for a chosen name: a backup or GEN file keeps its own name (in any
+// letter case), any other name is read with the extension ".GEN".
+std::string OpenedFileName(const std::string& chosen);
+
+// The recent-file rule: the list with name removed (mode 'D') or put on top (mode 'U').
+std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& list,
+                                              const std::string& name, char mode);
+
+}  // namespace norv
