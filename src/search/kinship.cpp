@@ -86,9 +86,12 @@ const ChoiceInfo& InfoOf(KinshipChoice k) {
 void SetMarks(RecordStore& s, MarkRule rule, char value, char newMark) {
   auto apply = [&](char mark) {
     switch (rule) {
-      case MarkRule::All: return newMark;
-      case MarkRule::Equal: return mark == value ? newMark : mark;
-      case MarkRule::Invert: return mark == value ? newMark : value;
+      case MarkRule::All:
+        return newMark;
+      case MarkRule::Equal:
+        return mark == value ? newMark : mark;
+      case MarkRule::Invert:
+        return mark == value ? newMark : value;
     }
     return mark;
   };
@@ -163,21 +166,34 @@ void SelectByKinship(RecordStore& s, KinshipChoice k, PersonNo c) {
       k == KinshipChoice::All || k == KinshipChoice::Roots || k == KinshipChoice::Unrelated;
   SetMarks(s, MarkRule::All, BlankMark, startSelected ? SelectedMark : BlankMark);
   switch (k) {
-    case KinshipChoice::All: break;
-    case KinshipChoice::Current: SetPersonMark(s, c, SelectedMark); break;
-    case KinshipChoice::Descendants: MarkDescendants(s, c); break;
+    case KinshipChoice::All:
+      break;
+    case KinshipChoice::Current:
+      SetPersonMark(s, c, SelectedMark);
+      break;
+    case KinshipChoice::Descendants:
+      MarkDescendants(s, c);
+      break;
     case KinshipChoice::DescendantsAndSpouses:
       MarkDescendants(s, c);
       MarkPartnersOfMarked(s);
       break;
-    case KinshipChoice::Ancestors: MarkAncestors(s, c); break;
+    case KinshipChoice::Ancestors:
+      MarkAncestors(s, c);
+      break;
     case KinshipChoice::AncestorRoots:
       MarkAncestors(s, c);
       KeepRoots(s, RootMode::Roots);
       break;
-    case KinshipChoice::Roots: KeepRoots(s, RootMode::Roots); break;
-    case KinshipChoice::Unrelated: KeepRoots(s, RootMode::Unrelated); break;
-    case KinshipChoice::SplitNoSpouse: MarkSplit(s, c); break;
+    case KinshipChoice::Roots:
+      KeepRoots(s, RootMode::Roots);
+      break;
+    case KinshipChoice::Unrelated:
+      KeepRoots(s, RootMode::Unrelated);
+      break;
+    case KinshipChoice::SplitNoSpouse:
+      MarkSplit(s, c);
+      break;
     case KinshipChoice::Remaining:
       MarkSplit(s, c);
       SetMarks(s, MarkRule::Invert, SelectedMark, BlankMark);

@@ -53,7 +53,8 @@ TEST_F(KinshipFamily, EachChoiceSelectsItsGroupAndIsRepeatable) {
     std::vector<RelNo> rels;
   };
   const std::vector<Case> cases = {
-      {KinshipChoice::All, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+      {KinshipChoice::All,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
        {1, 2, 3, 4, 5, 6, 7}},
       {KinshipChoice::Current, {7}, {}},
       {KinshipChoice::Descendants, {7, 10, 11, 13}, {4, 5}},
@@ -78,9 +79,9 @@ TEST_F(KinshipFamily, EachChoiceSelectsItsGroupAndIsRepeatable) {
 }
 
 TEST_F(KinshipFamily, ChoicesAroundAPersonSelectNothingWithoutOne) {
-  for (auto k : {KinshipChoice::Current, KinshipChoice::Descendants,
-                 KinshipChoice::DescendantsAndSpouses, KinshipChoice::Ancestors,
-                 KinshipChoice::AncestorRoots, KinshipChoice::SplitNoSpouse}) {
+  for (auto k :
+       {KinshipChoice::Current, KinshipChoice::Descendants, KinshipChoice::DescendantsAndSpouses,
+        KinshipChoice::Ancestors, KinshipChoice::AncestorRoots, KinshipChoice::SplitNoSpouse}) {
     for (PersonNo none : {PersonNo{0}, PersonNo{99}}) {
       SelectByKinship(s, k, none);
       EXPECT_TRUE(MarkedPersons(s).empty()) << KinshipWord(k);

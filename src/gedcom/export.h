@@ -1,0 +1,57 @@
+#pragma once
+// GEDCOM export: a group of the open family file (chosen by kinship with the current
+// person) written as a GEDCOM text, the persons as INDI and the relationships as FAM
+// records, lines ended by CR LF.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/hourglass.h"
+#include "platform/prompts.h"
+#include "search/kinship.h"
+#include "storage/session.h"
+
+namespace norv {
+
+// The export file name: the text after the last "." of the file name (after the last
+// "/", "\" or ":") replaced by "GED", or ".GED" appended when the name has no ".".
+// 'C:\OUT\family.txt' gives 'C:\OUT\family.GED'.
+std::string GedcomExportName(std::string_view path);
+
+// Writes the persons and relationships whose marks are set, as the marks are now: the
+// header (dated TodayStoredDate of the session's dates), the submitter from the options
+// when it has a name, the INDI and FAM records and the trailer. With the option
+// GTranslate the record texts are converted to the IBM PC code page. Changes nothing but
+// the scan limits.
+void WriteMarkedGedcom(std::ostream& out, Session& s);
+
+// SelectByKinship (choice, current), then WriteMarkedGedcom.
+void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current);
+
+// Writes the export to exactly this path through a temporary file beside it that
+// replaces the path only when complete, so a failed export never leaves half a file or
+// harms a file already there. Returns false with a message for the user in *error.
+bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
+                     std::string* error = nullptr);
+
+enum class ExportStatus {
+  NoCurrentPerson,  // nothing was asked or written
+  Cancelled,        // the dialog was cancelled or the overwrite refused; marks unchanged
+  Written,
+  Failed,  // the error has been shown
+};
+
+struct ExportResult {
+  ExportStatus Status = ExportStatus::NoCurrentPerson;
+  std::string File;  // the file written or attempted
+};
+
+// The File > Export command for one of its ten choices: without a current person it
+// does nothing; otherwise it asks for the file ("Export", "GEDCOM files|*.GED",
+// preset with the open file's name), gives it the ".GED" extension, asks before
+// replacing a file that exists ("File already exists, Overwrite?"), selects, writes and
+// shows a failure as an error. The hourglass, when given, is shown while writing.
+ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice choice,
+                          PersonNo current, platform::Hourglass* hourglass = nullptr);
+
+}  // namespace norv

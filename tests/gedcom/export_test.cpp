@@ -1,0 +1,437 @@
+#include "gedcom/export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "platform/scripted_prompts.h"
+#include "support/records_fixture.h"
+#include "support/test_support.h"
+
+namespace norv {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::ScriptedPrompts;
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+const std::vector<std::string> Header = {"0 HEAD", "1 SOUR NORV", "1 CHAR ASCII",
+                                         "1 DATE 05 Mar 1997"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void SetPersonFields(RecordStore& st, PersonNo n,
+                     const std::vector<std::pair<int, std::string>>& fields,
+                     const std::string& notes = {}) {
+  PersonBuffer b;
+  LoadPerson(st, b, n);
+  for (const auto& [i, text] : fields) b.SetField(i, text);
+  b.SetNotes(notes);
+  StorePerson(st, b, n);
+}
+
+void SetRelationshipFields(RecordStore& st, RelNo r,
+                           const std::vector<std::pair<int, std::string>>& fields,
+                           const std::string& notes = {}) {
+  RelationshipBuffer b;
+  LoadRelationship(st, b, r);
+  for (const auto& [i, text] : fields) b.SetField(i, text);
+  b.SetNotes(notes);
+  StoreRelationship(st, b, r);
+}
+
+// Dates are shown with month names other than English, to show that the file does not
+// depend on the language file.
+void PrepareSession(Session& s) {
+  s.dates.TodayOverride = "1997 3 5";
+  const char* dutch[] = {"jan", "feb", "mrt", "apr", "mei", "jun",
+                         "jul", "aug", "sep", "okt", "nov", "dec"};
+  for (int m = 1; m <= 12; ++m) s.dates.DisplayMonthNames[m] = dutch[m - 1];
+}
+
+// John (1) and Mary (2) in relationship 1 with their son Tom (3); Mary's second
+// relationship 2 is with Bob (4); relationship 3 is marked in an export of all but links
+// nobody. Every kind of field is filled in somewhere.
+class ExportFamily : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareSession(s);
+    auto& st = s.store;
+    test::PutPerson(st, 1, "M", "SMITH", "John", "1900 312");
+    test::PutPerson(st, 2, "F", "JONES", "Mari\xE9");
+    test::PutPerson(st, 3, "M", "SMITH", "Tom", "1925");
+    test::PutPerson(st, 4, "M", "BROWN", "Bob");
+    test::PutFamily(st, 2, 4, 2);
+    test::PutFamily(st, 1, 1, 2, {3});
+    test::PutFamily(st, 3, 0, 0);
+    SetPersonFields(st, 1,
+                    {{pfTitle, "Dr"},
+                     {pfREFN, "R1"},
+                     {pfPlaceOfBirth, "Leeds"},
+                     {pfSourceOfBirth, "Parish register"},
+                     {pfDateOfDeath, "1950    1"},
+                     {pfPlaceOfDeath, "York"},
+                     {pfCauseOfDeath, "Fever"},
+                     {pfSourceOfDeath, "Certificate"},
+                     {pfDateOfChristening, "1900 320"},
+                     {pfPlaceOfChristening, "St Mary"},
+                     {pfSourceOfChristening, "Register"},
+                     {pfDateOfBurial, "19501012"},
+                     {pfPlaceOfBurial, "York"},
+                     {pfSourceOfBurial, "Stone"},
+                     {pfReligion, "Methodist"},
+                     {pfOccupation, "Miller"},
+                     {pfPlaceOfAddress, "1 High St\r\nLeeds\r\n\r\nEngland\r\n"},
+                     {pfPhone, "0113 000"},
+                     {pfAFN, "AF1"},
+                     {pfDateOfLdsBaptism, "        5"},
+                     {pfPlaceOfLdsBaptism, "Temple"},
+                     {pfSourceOfLdsBaptism, "LDS 1"},
+                     {pfPlaceOfEndowment, "Temple 2"},
+                     {pfDateSealToParents, "        6"},
+                     {pfSourceSealToParents, "LDS 3"}},
+                    "Born in Leeds.\r\nThe miller of the village for thirty years, "
+                    "then moved to York with his whole family.");
+    // A source alone opens no event.
+    SetPersonFields(st, 2, {{pfSourceOfBirth, "Hearsay"}, {pfSourceOfEndowment, "LDS 9"}});
+    SetRelationshipFields(st, 1,
+                          {{rfDateOfRel, "1924 6 1"},
+                           {rfPlaceOfRel, "Leeds"},
+                           {rfSourceOfRel, "Banns"},
+                           {rfDivorced, "Y"},
+                           {rfDateOfDivorce, "1930"},
+                           {rfPlaceOfDivorce, "York"},
+                           {rfSourceOfDivorce, "Court"},
+                           {rfDateSealToSpouse, "1925"},
+                           {rfPlaceSealToSpouse, "Temple"},
+                           {rfSourceSealToSpouse, "LDS 4"}},
+                          "abc\r\n\r\ndef");
+    SetRelationshipFields(st, 2, {{rfMarried, "N"}, {rfDateOfDivorce, "1940 2"}});
+    SetRelationshipFields(st, 3, {{rfDateOfRel, "1999"}});
+  }
+
+  std::string Export(KinshipChoice k, PersonNo current) {
+    std::ostringstream out;
+    WriteGedcom(out, s, k, current);
+    return out.str();
+  }
+
+  Session s;
+};
+
+const std::vector<std::string> John = {
+    "0 @I1@ INDI", "1 NAME John /SMITH/", "1 TITL Dr", "1 SEX M", "1 REFN R1",
+};
+const std::vector<std::string> JohnEvents = {
+    "1 BIRT",
+    "2 DATE 12 Mar 1900",
+    "2 PLAC Leeds",
+    "2 SOUR Parish register",
+    "1 DEAT",
+    "2 DATE ABT        1950",
+    "2 PLAC York",
+    "2 CAUS Fever",
+    "2 SOUR Certificate",
+    "1 CHR",
+    "2 DATE 20 Mar 1900",
+    "2 PLAC St Mary",
+    "2 SOUR Register",
+    "1 BURI",
+    "2 DATE 12 Oct 1950",
+    "2 PLAC York",
+    "2 SOUR Stone",
+    "1 RELI Methodist",
+    "1 OCCU Miller",
+    "1 ADDR 1 High St",
+    "2 CONT Leeds",
+    "2 CONT ",
+    "2 CONT England",
+    "1 PHON 0113 000",
+    "1 AFN AF1",
+    "1 BAPL",
+    "2 DATE SUBMITTED",
+    "2 PLAC Temple",
+    "2 SOUR LDS 1",
+    "1 ENDL",
+    "2 PLAC Temple 2",
+    "1 SLGC",
+    "2 DATE CLEARED",
+    "2 SOUR LDS 3",
+    "1 NOTE Born in Leeds.",
+    "2 CONT The miller of the village for thirty years, then moved to York with his ",
+    "2 CONT whole family.",
+};
+
+TEST_F(ExportFamily, AllWritesEveryFieldKind) {
+  s.options.SUBM = "Ann Author";
+  s.options.GEDAdd1 = "1 Main St";
+  s.options.GEDAdd2 = "Springfield";
+  s.options.GEDEmail = "ann@example.org";
+  s.options.GEDPhone = "555 0100";
+  const auto expected =
+      Header +
+      std::vector<std::string>{"0 @S0@ SUBM",        "1 NAME Ann Author", "1 ADDR 1 Main St",
+                               "2 CONT Springfield", "2 CONT ",           "2 CONT ann@example.org",
+                               "1 PHON 555 0100"} +
+      John + std::vector<std::string>{"1 FAMS @F1@"} + JohnEvents +
+      std::vector<std::string>{"0 @I2@ INDI",
+                               "1 NAME Mari\xE9 /JONES/",
+                               "1 SEX F",
+                               "1 FAMS @F1@",
+                               "1 FAMS @F2@",
+                               "0 @I3@ INDI",
+                               "1 NAME Tom /SMITH/",
+                               "1 SEX M",
+                               "1 FAMC @F1@",
+                               "1 BIRT",
+                               "2 DATE        1925",
+                               "0 @I4@ INDI",
+                               "1 NAME Bob /BROWN/",
+                               "1 SEX M",
+                               "1 FAMS @F2@",
+                               "0 @F1@ FAM",
+                               "1 HUSB @I1@",
+                               "1 WIFE @I2@",
+                               "1 CHIL @I3@",
+                               "1 MARR",
+                               "2 DATE  1 Jun 1924",
+                               "2 PLAC Leeds",
+                               "2 SOUR Banns",
+                               "1 DIV Y",
+                               "2 DATE        1930",
+                               "2 PLAC York",
+                               "2 SOUR Court",
+                               "1 SLGS",
+                               "2 DATE        1925",
+                               "2 PLAC Temple",
+                               "2 SOUR LDS 4",
+                               "1 NOTE abc",
+                               "2 CONT ",
+                               "2 CONT def",
+                               "0 @F2@ FAM",
+                               "1 HUSB @I4@",
+                               "1 WIFE @I2@",
+                               "1 MARR N",
+                               "1 DIV  ",
+                               "2 DATE    Feb 1940",
+                               "0 TRLR"};
+  EXPECT_EQ(Export(KinshipChoice::All, 1), Crlf(expected));
+}
+
+TEST_F(ExportFamily, SelectionsWriteOnlyMarkedRecordsAndLinks) {
+  // The current person alone: no family lines, no FAM record.
+  EXPECT_EQ(Export(KinshipChoice::Current, 1),
+            Crlf(Header + John + JohnEvents + std::vector<std::string>{"0 TRLR"}));
+  // Descendants: Mary married in and is left out, also from the family record.
+  EXPECT_EQ(Export(KinshipChoice::Descendants, 1),
+            Crlf(Header + John + std::vector<std::string>{"1 FAMS @F1@"} + JohnEvents +
+                 std::vector<std::string>{"0 @I3@ INDI",
+                                          "1 NAME Tom /SMITH/",
+                                          "1 SEX M",
+                                          "1 FAMC @F1@",
+                                          "1 BIRT",
+                                          "2 DATE        1925",
+                                          "0 @F1@ FAM",
+                                          "1 HUSB @I1@",
+                                          "1 CHIL @I3@",
+                                          "1 MARR",
+                                          "2 DATE  1 Jun 1924",
+                                          "2 PLAC Leeds",
+                                          "2 SOUR Banns",
+                                          "1 DIV Y",
+                                          "2 DATE        1930",
+                                          "2 PLAC York",
+                                          "2 SOUR Court",
+                                          "1 SLGS",
+                                          "2 DATE        1925",
+                                          "2 PLAC Temple",
+                                          "2 SOUR LDS 4",
+                                          "1 NOTE abc",
+                                          "2 CONT ",
+                                          "2 CONT def",
+                                          "0 TRLR"}));
+  // Nobody unrelated: header and trailer only, and no submitter without a name even
+  // when its address is known.
+  s.options.GEDAdd1 = "1 Main St";
+  EXPECT_EQ(Export(KinshipChoice::Unrelated, 1), Crlf(Header + std::vector<std::string>{"0 TRLR"}));
+}
+
+TEST_F(ExportFamily, TranslationToIbmPcCharacters) {
+  s.options.SUBM = "Ren\xE9";
+  for (bool translate : {false, true}) {
+    s.options.GTranslate = translate;
+    std::string text = Export(KinshipChoice::Current, 2);
+    EXPECT_NE(text.find(translate ? "1 CHAR IBMPC\r\n" : "1 CHAR ASCII\r\n"), std::string::npos);
+    EXPECT_NE(text.find(translate ? "1 NAME Mari\x82 /JONES/\r\n" : "1 NAME Mari\xE9 /JONES/\r\n"),
+              std::string::npos);
+    // The submitter is written as the settings hold it.
+    EXPECT_NE(text.find("1 NAME Ren\xE9\r\n"), std::string::npos);
+  }
+  // The shared working copy is not touched by the export.
+  EXPECT_EQ(s.person.Field(pfFirstName), "");
+}
+
+// The note lines of a person who has nothing else.
+std::vector<std::string> NoteLines(const std::string& notes) {
+  Session s;
+  PrepareSession(s);
+  test::PutPerson(s.store, 1, "M");
+  SetPersonFields(s.store, 1, {}, notes);
+  std::ostringstream out;
+  WriteGedcom(out, s, KinshipChoice::All, 1);
+  std::vector<std::string> lines;
+  std::string text = out.str();
+  for (std::size_t pos = 0; pos < text.size();) {
+    auto end = text.find("\r\n", pos);
+    std::string line = text.substr(pos, end - pos);
+    if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CONT", 0) == 0) lines.push_back(line);
+    pos = end + 2;
+  }
+  return lines;
+}
+
+TEST(ExportNotes, WrapAtSeventyTwo) {
+  const std::string a72(72, 'a');
+  const std::string a70(70, 'a');
+  struct Case {
+    std::string notes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"abc\r\n\r\ndef", {"1 NOTE abc", "2 CONT ", "2 CONT def"}},
+      {a72 + "\r\nnext", {"1 NOTE " + a72, "2 CONT next"}},
+      {a72, {"1 NOTE " + a72}},
+      {std::string(100, 'b'), {"1 NOTE " + std::string(72, 'b'), "2 CONT " + std::string(28, 'b')}},
+      {" " + std::string(79, 'c'),
+       {"1 NOTE  " + std::string(71, 'c'), "2 CONT " + std::string(8, 'c')}},
+      // Cut after the last blank, which stays at the end of the line.
+      {a70 + " bbbbb", {"1 NOTE " + a70 + " ", "2 CONT bbbbb"}},
+      {"\r\nsecond", {"1 NOTE ", "2 CONT second"}},
+      {"last\r\n", {"1 NOTE last"}},
+      // Breaks other than CR LF still end a line and never reach the file raw.
+      {"lf\nonly", {"1 NOTE lf", "2 CONT only"}},
+      {"cr\ronly", {"1 NOTE cr", "2 CONT only"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NoteLines(c.notes), c.lines) << c.notes;
+}
+
+TEST(ExportNames, ExtensionBecomesGed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\OUT\\family.txt", "C:\\OUT\\family.GED"},
+      {"/home/ann/family.ged", "/home/ann/family.GED"},
+      {"/home/ann/family", "/home/ann/family.GED"},
+      {"/home/ann.d/family", "/home/ann.d/family.GED"},
+      {"family.tar.gz", "family.tar.GED"},
+      {"C:family", "C:family.GED"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(GedcomExportName(in), out) << in;
+}
+
+TEST(ExportNames, LineBreaksInsideFieldsCannotStartLinesOfTheirOwn) {
+  Session s;
+  PrepareSession(s);
+  test::PutPerson(s.store, 1, "M", "SMITH\r\n0 @I9@ INDI", "Jo\nhn");
+  std::ostringstream out;
+  WriteGedcom(out, s, KinshipChoice::All, 1);
+  EXPECT_NE(out.str().find("1 NAME Jo hn /SMITH  0 @I9@ INDI/\r\n"), std::string::npos);
+}
+
+class ExportFile : public ExportFamily {
+ protected:
+  test::ScratchDir dir;
+  ScriptedPrompts prompts;
+};
+
+TEST_F(ExportFile, WritesThroughATemporaryFileAndReplacesAnOldOne) {
+  const fs::path target = dir / "out.GED";
+  test::WriteFile(target, std::string(100000, 'x'));
+  std::string error;
+  ASSERT_TRUE(WriteGedcomFile(target.string(), s, KinshipChoice::Current, 3, &error)) << error;
+  EXPECT_EQ(test::ReadFile(target),
+            Crlf(Header + std::vector<std::string>{"0 @I3@ INDI", "1 NAME Tom /SMITH/", "1 SEX M",
+                                                   "1 BIRT", "2 DATE        1925", "0 TRLR"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ExportFile, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  std::string error;
+  const fs::path missing = dir / "no such folder" / "out.GED";
+  EXPECT_FALSE(WriteGedcomFile(missing.string(), s, KinshipChoice::All, 1, &error));
+  EXPECT_EQ(error, "Could not export to \"" + missing.string() + "\": No such file or directory.");
+
+  fs::create_directory(dir / "taken.GED");
+  EXPECT_FALSE(WriteGedcomFile((dir / "taken.GED").string(), s, KinshipChoice::All, 1, &error));
+  EXPECT_NE(error.find("Is a directory. The existing file has not been changed."),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir / "taken.GED"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ExportFile, CommandAsksForTheFileAndWritesItWithTheGedExtension) {
+  s.CurrentFileName = "/data/family.GEN";
+  prompts.saveResults.push_back((dir / "family.txt").string());
+  auto result = ExportGedcom(s, prompts, KinshipChoice::Descendants, 1);
+  EXPECT_EQ(result.Status, ExportStatus::Written);
+  EXPECT_EQ(result.File, (dir / "family.GED").string());
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].Title, "Export");
+  EXPECT_EQ(prompts.saveDialogs[0].Filter, "GEDCOM files|*.GED");
+  EXPECT_EQ(prompts.saveDialogs[0].DefaultExtension, "GED");
+  EXPECT_EQ(prompts.saveDialogs[0].InitialName, "/data/family.GED");
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_NE(test::ReadFile(dir / "family.GED").find("0 @I3@ INDI\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "family.txt"));
+}
+
+TEST_F(ExportFile, NothingWithoutACurrentPersonOrWhenCancelled) {
+  SetMarks(s.store, MarkRule::All, ' ', 'x');
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 0).Status, ExportStatus::NoCurrentPerson);
+  EXPECT_TRUE(prompts.saveDialogs.empty());
+
+  prompts.saveResults.push_back(std::nullopt);
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::Current, 1).Status, ExportStatus::Cancelled);
+  // A cancelled export leaves the marks of the last selection.
+  EXPECT_EQ(PersonMark(s.store, 2), 'x');
+}
+
+TEST_F(ExportFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  const fs::path target = dir / "old.GED";
+  test::WriteFile(target, "keep");
+  prompts.saveResults = {(dir / "old.ged").string(), (dir / "old").string()};
+  prompts.answers = {Answer::No, Answer::Yes};
+
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Cancelled);
+  EXPECT_EQ(test::ReadFile(target), "keep");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Text, "File already exists, Overwrite?");
+  EXPECT_EQ(prompts.messages[0].Caption, "Warning");
+  EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
+
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Written);
+  EXPECT_EQ(test::ReadFile(target).substr(0, 8), "0 HEAD\r\n");
+}
+
+TEST_F(ExportFile, AFailedWriteIsShownAsAnError) {
+  prompts.saveResults.push_back((dir / "missing" / "x.GED").string());
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Failed);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Error");
+  EXPECT_NE(prompts.messages[0].Text.find("No such file or directory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace norv
