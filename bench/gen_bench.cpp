@@ -1,0 +1,167 @@
+// GEN load and save of a 65534-person family through the file functions, against a
+// plain copy of the same file's bytes to another file, measured in one run. At the end
+// the two ratios (load / copy, save / copy) are printed from the medians of the runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "generate_family.h"
+#include "platform/prompts.h"
+#include "storage/genfile.h"
+#include "storage/session.h"
+
+namespace norv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The benchmark's files in a temporary folder, removed at exit.
+struct BenchFiles {
+  fs::path dir;
+  std::string family;  // the generated family file
+  std::string saved;   // where the save benchmark writes
+  std::string copied;  // where the copy benchmark writes
+  std::uintmax_t bytes = 0;
+  Session session;     // the family, for the save benchmark
+
+  BenchFiles() {
+    dir = fs::temp_directory_path() / ("norv-gen-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    family = (dir / "FAMILY.GEN").string();
+    saved = (dir / "SAVED.GEN").string();
+    copied = (dir / "COPIED.GEN").string();
+    GenerateFamily(session, FamilyOptions{});
+    platform::SilentPrompts prompts;
+    session.CurrentFileName = family;
+    if (!SaveGenFile(session, prompts)) throw std::runtime_error("cannot write " + family);
+    bytes = fs::file_size(family);
+  }
+  ~BenchFiles() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+BenchFiles& Files() {
+  static BenchFiles files;
+  return files;
+}
+
+void BM_GenLoad(benchmark::State& state) {
+  BenchFiles& f = Files();
+  Session s;
+  platform::SilentPrompts prompts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetStore(s);
+    s.CurrentFileName = f.family;
+    state.ResumeTiming();
+    if (!LoadGenFile(s, prompts)) state.SkipWithError("load failed");
+  }
+  state.counters["persons"] = s.store.PersonCount;
+  state.counters["relationships"] = s.store.RelCount;
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+void BM_GenSave(benchmark::State& state) {
+  BenchFiles& f = Files();
+  platform::SilentPrompts prompts;
+  for (auto _ : state) {
+    f.session.CurrentFileName = f.saved;
+    if (!SaveGenFile(f.session, prompts)) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+// What a plain "cp" of the file does: read it whole, write it to another file.
+bool CopyFile(const std::string& from, const std::string& to, std::vector<char>& buffer) {
+  int in = ::open(from.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(in, &st) == 0;
+  buffer.resize(ok ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t got = 0;
+  while (ok && got < buffer.size()) {
+    ssize_t n = ::read(in, buffer.data() + got, buffer.size() - got);
+    if (n <= 0) ok = false;
+    else got += static_cast<std::size_t>(n);
+  }
+  ::close(in);
+  int out = ok ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+  if (out < 0) return false;
+  std::size_t put = 0;
+  while (ok && put < got) {
+    ssize_t n = ::write(out, buffer.data() + put, got - put);
+    if (n <= 0) ok = false;
+    else put += static_cast<std::size_t>(n);
+  }
+  return ::close(out) == 0 && ok;
+}
+
+void BM_FileCopy(benchmark::State& state) {
+  BenchFiles& f = Files();
+  std::vector<char> buffer;
+  for (auto _ : state)
+    if (!CopyFile(f.family, f.copied, buffer)) state.SkipWithError("copy failed");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+BENCHMARK(BM_GenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Shows the runs as usual and keeps each benchmark's real time per iteration: the
+// median of the repetitions when there are several, else the one run. All three
+// benchmarks report in milliseconds.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        median_[name] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration)
+        single_[name] = r.GetAdjustedRealTime();
+    }
+  }
+
+  // Milliseconds per iteration, or 0 when the benchmark did not run.
+  double Time(const std::string& name) const {
+    if (auto it = median_.find(name); it != median_.end()) return it->second;
+    if (auto it = single_.find(name); it != single_.end()) return it->second;
+    return 0;
+  }
+
+ private:
+  std::map<std::string, double> median_, single_;
+};
+
+}  // namespace
+}  // namespace norv::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  norv::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  double copy = reporter.Time("BM_FileCopy");
+  double load = reporter.Time("BM_GenLoad");
+  double save = reporter.Time("BM_GenSave");
+  if (copy > 0 && load > 0 && save > 0) {
+    std::printf("\nfamily file: %ju bytes\n", norv::bench::Files().bytes);
+    std::printf("GEN load / file copy: %.2f (%.2f ms / %.2f ms)\n", load / copy, load, copy);
+    std::printf("GEN save / file copy: %.2f (%.2f ms / %.2f ms)\n", save / copy, save, copy);
+  }
+  return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Builds large, realistic family files for the benchmarks: founders and their
+// descendants over several generations, families of 0 to 8 children, second and third
+// marriages, a few divorces and unmarried couples, names with accented letters,
+// places, sources, dates with and without qualifiers, and notes of a few hundred
+// characters. The same options always give the same family, byte for byte.
+#include <cstdint>
+#include <string>
+
+#include "storage/session.h"
+
+namespace norv::bench {
+
+struct FamilyOptions {
+  // Persons to create, 1 to 65534.
+  unsigned persons = 65534;
+  std::uint64_t seed = 1;
+  // Share of persons with notes, in percent.
+  unsigned notesPercent = 8;
+};
+
+// Fills s with a generated family through the store's own operations (NewPersonNo,
+// StorePerson, LinkSpouse, LinkChild, SortChildren ...). s is reset first. The
+// relationship count follows from the persons, about two fifths of their number.
+void GenerateFamily(Session& s, const FamilyOptions& options);
+
+// The GEN file bytes of the family GenerateFamily builds with these options.
+std::string GenerateFamilyGen(const FamilyOptions& options);
+
+}  // namespace norv::bench

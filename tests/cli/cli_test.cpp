@@ -1,0 +1,359 @@
+// norv-cli, run as a program: what it prints and how it exits for each command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "storage/genfile.h"
+#include "storage/session.h"
+#include "support/test_support.h"
+
+namespace norv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(std::string_view word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+int LineCount(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  // Runs norv-cli with the user's configuration folder pointed at an empty scratch
+  // folder, so that nobody's own settings take part.
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = "env XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
+                          Quote(CliPath().string());
+    for (const auto& a : args) command += " " + Quote(a);
+    Result r;
+    r.code = RunCommand(command, &r.out, &r.err);
+    return r;
+  }
+
+  std::string Sample() const { return (ShareDir() / "samples" / "SAMPLE.GEN").string(); }
+  std::string English() const { return (ShareDir() / "ENGLISH.LNG").string(); }
+  std::string Write(std::string_view name, std::string_view bytes) {
+    WriteFile(dir / name, bytes);
+    return (dir / name).string();
+  }
+  // Month-day-year with "/", as a US system gives it.
+  std::string UsSettings() { return Write("us.ini", "[intl]\nsDate=/\niDate=0\n"); }
+
+  ScratchDir dir;
+};
+
+TEST_F(CliTest, BadUsageExitsWithTwoAndShowsUsage) {
+  const std::string sample = Sample();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"--bogus", "info", sample},
+      {"info"},
+      {"info", sample, sample},
+      {"info", sample, "--person", "1"},
+      {"info", sample, "--settings"},
+      {"dump", sample, "--person", "abc"},
+      {"dump", sample, "--person", "0"},
+      {"dump", sample, "--rel", "65535"},
+      {"dump", sample, "--person", "1", "--rel", "1"},
+      {"convert", sample},
+      {"date"},
+      {"date", "someday", "1900"},
+      {"date", "long", "1900", "3"},
+      {"date", "long", "1900", "x", "1"},
+      {"date", "diff", "1900", "1901", "1902"},
+      {"soundex"},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("norv-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("usage: norv-cli"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, HelpListsEveryCommand) {
+  Result r = Run({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* cmd : {"info FILE", "dump FILE", "convert IN OUT", "date normalise", "date stored",
+                          "date format", "date diff", "date long", "soundex NAME", "--settings FILE",
+                          "--language FILE"})
+    EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
+}
+
+TEST_F(CliTest, InfoOfTheSampleFamily) {
+  Result r = Run({"info", Sample()});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "file: " + Sample() +
+                       "\n"
+                       "persons: 32\n"
+                       "relationships: 11\n"
+                       "current person: 1\n"
+                       "current relationship: 1\n"
+                       "bookmark count: 2\n"
+                       "bookmarks: 1 20\n"
+                       "person scan limit: 8191\n"
+                       "relationship scan limit: 8191\n");
+}
+
+TEST_F(CliTest, UnreadableOrForeignFilesExitWithOneAndOneLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {(dir / "missing.GEN").string(), "No such file"},
+      {Write("letter.GEN", "Dear family,\nthis is not a family file.\n"), "Not a GEN file"},
+      {Write("empty.GEN", ""), "Not a GEN file"},
+      {Write("short.GEN", std::string("I\x02" "3 \x04GENX", 9)), "Not a GEN file"},
+      {dir.path().string(), "folder"},
+  };
+  for (const auto& [file, why] : cases) {
+    for (const std::string cmd : {"info", "dump"}) {
+      SCOPED_TRACE(cmd + " " + file);
+      Result r = Run({cmd, file});
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(LineCount(r.err), 1) << r.err;
+      EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST_F(CliTest, DamagedFileLoadsWithWarnings) {
+  std::string bytes = ReadFile(Sample());
+  // A person numbered 0, then a record header cut off by the end of the file.
+  bytes += std::string("P\x00\x00\x0E\x00", 5) + std::string("\x02\0\0\0\0\0\0\0\0M\0", 11);
+  bytes += std::string("R\x01", 2);
+  Result r = Run({"info", Write("damaged.GEN", bytes)});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("persons: 32\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("warning: Person record 0 skipped: number out of range\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("warning: The file ends inside a record header"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, DumpOfOnePersonInUtf8) {
+  Result r = Run({"dump", Sample(), "--person", "3"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "person 3\n"
+            "ParentsRel: 0\n"
+            "FirstSpouseRel: 2\n"
+            "NextSibling: 0\n"
+            "Sex: F\n"
+            "Date of Birth: 1862 611\n"
+            "Last Name: Brissot\n"
+            "First Name: H\xC3\xA9l\xC3\xA8ne\n"
+            "Date of Death: 1939\n"
+            "Place of Birth: Rouvray, Normandy\n"
+            "Place of Death: Greyhaven, Northmere\n"
+            "Source of Death: Headstone, St Olave churchyard\n");
+}
+
+TEST_F(CliTest, DumpOfOneRelationship) {
+  Result r = Run({"dump", Sample(), "--rel", "5"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "relationship 5\n"
+            "FirstChild: 16\n"
+            "Husband: 12\n"
+            "Wife: 7\n"
+            "HusbandNextRel: 0\n"
+            "WifeNextRel: 0\n"
+            "Divorced: Y\n"
+            "Date of Rel: 1899\n"
+            "Place of Rel: Greyhaven, Northmere\n"
+            "Date of Divorce: 1910\n"
+            "Place of Divorce: Wexley Cross, Northmere\n"
+            "Source of Divorce: Wexley Cross assize roll 1910\n"
+            "Notes: Divorce granted at the Wexley Cross assizes.\\r\\nClara kept the house in Mill Lane.\n");
+}
+
+TEST_F(CliTest, DumpOfEveryRecord) {
+  Result r = Run({"dump", Sample()});
+  EXPECT_EQ(r.code, 0);
+  std::istringstream lines(r.out);
+  std::string line, previous = "";
+  int persons = 0, rels = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("person ", 0) == 0) ++persons;
+    if (line.rfind("relationship ", 0) == 0) {
+      ++rels;
+      EXPECT_EQ(persons, 32) << "persons come first";
+    }
+    if (line.rfind("person ", 0) == 0 || line.rfind("relationship ", 0) == 0) {
+      EXPECT_TRUE(previous.empty()) << "a blank line before " << line;
+    }
+    previous = line;
+  }
+  EXPECT_EQ(persons, 32);
+  EXPECT_EQ(rels, 11);
+  EXPECT_EQ(r.out.rfind("person 1\n", 0), 0u);
+}
+
+TEST_F(CliTest, DumpOfAMissingNumberExitsWithOne) {
+  for (const std::string opt : {"--person", "--rel"}) {
+    Result r = Run({"dump", Sample(), opt, "999"});
+    EXPECT_EQ(r.code, 1) << opt;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("999"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, DumpKeepsControlCharactersOnTheLine) {
+  Session s;
+  PersonBuffer& b = s.person;
+  ClearPerson(b);
+  b.SetField(pfSex, "M");
+  b.SetField(pfLastName, "Tab\there");
+  b.SetField(pfOccupation, "Bell\x07");
+  b.SetNotes("one\r\ntwo\nback\\slash \x1B[2J");
+  s.store.NewPersonNo();
+  StorePerson(s.store, b, s.store.LastPersonNo);
+  std::ostringstream gen;
+  WriteGen(gen, s);
+  Result r = Run({"dump", Write("odd.GEN", gen.str()), "--person", "1"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Last Name: Tab\\there\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Occupation: Bell\\x07\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Notes: one\\r\\ntwo\\nback\\\\slash \\x1B[2J\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, ConvertRoundTripsTheBytes) {
+  const std::string out = (dir / "copy.GEN").string();
+  Result r = Run({"convert", Sample(), out});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(out), ReadFile(Sample()));
+
+  // Again over the first copy: that one becomes the backup. A lower-case name is kept.
+  EXPECT_EQ(Run({"convert", out, out}).code, 0);
+  EXPECT_EQ(ReadFile(dir / "copy.BAK"), ReadFile(Sample()));
+  EXPECT_EQ(Run({"convert", Sample(), (dir / "lower.gen").string()}).code, 0);
+  EXPECT_TRUE(fs::exists(dir / "lower.gen"));
+  EXPECT_FALSE(fs::exists(dir / "lower.GEN"));
+}
+
+TEST_F(CliTest, ConvertFailuresWriteNothing) {
+  const std::string notGen = Write("letter.GEN", "not a family file");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"convert", Sample(), (dir / "family.txt").string()}, "family.txt"},
+      {{"convert", notGen, (dir / "family.GEN").string()}, "family.GEN"},
+      {{"convert", Sample(), (dir / "no" / "such" / "folder.GEN").string()}, "folder.GEN"},
+  };
+  for (const auto& [args, output] : cases) {
+    SCOPED_TRACE(args[2]);
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / output));
+  }
+}
+
+TEST_F(CliTest, DateOperations) {
+  const std::string settings = UsSettings();
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"normalise", "abt 12 jan 1900"}, "ABT 12 Jan 1900"},
+      {{"normalise", "12jan1900"}, "12 Jan 1900"},
+      {{"normalise", "12", "jan", "1900"}, "12 Jan 1900"},
+      {{"normalise", "1/2/1900"}, " 2 Jan 1900"},
+      {{"stored", "abt 12 jan 1900"}, "'1900 1121'"},
+      {{"stored", "SUBMITTED"}, "'        5'"},
+      {{"stored", "12/25/99"}, "'19991225'"},
+      {{"stored", "ABT 1//1900"}, "'1900 1  1'"},
+      {{"stored", ""}, "''"},
+      {{"format", "1900 312"}, "12 Mar 1900"},
+      {{"format", "1900"}, "       1900"},
+      {{"format", "        6"}, "CLEARED"},
+      {{"diff", "20 MAY 1900", "10 MAR 1950"}, "49y9m20d"},
+      {{"diff", "10 MAR 1950", "20 MAY 1900"}, "49y9m20d"},
+      {{"diff", "1900", "1900"}, "0d"},
+      {{"diff", "", "1900"}, ""},
+      {{"long", "1900", "3", "12"}, "Monday, 12 Mar 1900"},
+      {{"long", "1901", "0", "25"}, "Tuesday, 25 Dec 1900"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"date"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--settings", settings, "--language", English()});
+    SCOPED_TRACE(args[1] + " " + (args.size() > 2 ? args[2] : ""));
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out + "\n");
+  }
+}
+
+TEST_F(CliTest, DateOrderAndSeparatorComeFromTheSettings) {
+  const std::string european = Write("eu.ini", "[intl]\nsDate=.\niDate=1\n");
+  Result r = Run({"date", "stored", "3.4.1920", "--settings", european, "--language", English()});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "'1920 4 3'\n");
+  // Options may come before the command, in the "=" form too.
+  r = Run({"--settings=" + UsSettings(), "--language", English(), "date", "stored", "3/4/1920"});
+  EXPECT_EQ(r.out, "'1920 3 4'\n");
+
+  r = Run({"date", "stored", "1/2/1900", "--settings", (dir / "none.ini").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("none.ini"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, LanguageFileFromTheSettingsOrMissing) {
+  // Without --language the settings' "Language" names the file in the program's folder.
+  Result r = Run({"date", "format", "1900 312", "--settings", Write("en.ini", "[NorvFT]\nLanguage=ENGLISH\n")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "12 Mar 1900\n");
+
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--language", (dir / "KLINGON.LNG").string()},
+           {"--settings", Write("kl.ini", "[NorvFT]\nLanguage=KLINGON\n")}}) {
+    std::vector<std::string> all = {"date", "format", "1900 312"};
+    all.insert(all.end(), args.begin(), args.end());
+    r = Run(all);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "12     1900\n");
+    EXPECT_EQ(r.err.rfind("warning: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("KLINGON"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, SoundexInUtf8) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Jackson", "J222 or J250"},
+      {"\xC3\xA9mile", "\xC3\xA9" "540"},  // é stays the first character, in UTF-8
+  };
+  for (const auto& [name, code] : cases) {
+    Result r = Run({"soundex", name});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, code + "\n") << name;
+  }
+}
+
+}  // namespace
+}  // namespace norv::test
