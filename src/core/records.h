@@ -173,8 +173,8 @@ void UnlinkChild(RecordStore& s, RelNo r, PersonNo p);
 void UnlinkSpouse(RecordStore& s, RelNo r, char sex);
 void DeletePersonRecord(RecordStore& s, PersonNo p);
 void DeleteRelationshipRecord(RecordStore& s, RelNo r);
-// Orders the children of r by stored birth date. Returns false (and leaves the list as
-// it is) when r has more children than can be sorted.
+// Orders the children of r by stored birth date, however many there are. Returns false
+// when r does not exist.
 bool SortChildren(RecordStore& s, RelNo r);
 void SortAllChildren(RecordStore& s);
 

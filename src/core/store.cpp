@@ -3,11 +3,14 @@
 namespace norv {
 
 void RecordTable::AllocateBlock(unsigned n) {
+  if (n > 0xFFFF) return;  // no such number: a block index past the table
   auto& block = blocks_[n >> 13];
   if (!block) block = std::make_unique<Block>();
 }
 
 void RecordTable::Put(unsigned n, RecordBytes record) {
+  // Slot 0 stays empty (0 means none) and numbers past 65535 have no slot.
+  if (n == 0 || n > 0xFFFF) return;
   AllocateBlock(n);
   (*blocks_[n >> 13])[n & 0x1FFF] = std::move(record);
 }

@@ -32,6 +32,12 @@ TEST(RecordStore, LookUpOfZeroAndUnallocatedNumbers) {
   EXPECT_EQ(s.PersonAt(0), nullptr);      // slot 0 of an allocated block
   EXPECT_EQ(s.PersonAt(8192), nullptr);   // a block never allocated
   EXPECT_EQ(s.RelationshipAt(1), nullptr);  // the tables are separate
+
+  // Slot 0 and numbers past the table take no record.
+  s.persons.Put(0, RecordBytes(new std::uint8_t[14]{}));
+  s.persons.Put(70000, RecordBytes(new std::uint8_t[14]{}));
+  EXPECT_EQ(s.PersonAt(0), nullptr);
+  EXPECT_EQ(s.persons.HighestBlock(), 0);
 }
 
 TEST(RecordStore, EmptyStoreHasScanLimitsZero) {

@@ -599,9 +599,9 @@ TEST_F(GenFileTest, SaveGenHeaderRewritesOnlyTheHeader) {
   EXPECT_FALSE(fs::exists(dir / "GONE.GEN"));
 }
 
-// Files the fuzzer found: each loads (or is refused) without a fault, and what loads
-// saves and reloads to the same bytes.
-TEST(GenRegression, FuzzerFindingsLoadSafely) {
+// Damaged files and inputs from the fuzzer's corpus: each loads (or is refused) without a
+// fault, and what loads saves and reloads to the same bytes.
+TEST(GenRegression, StoredDamagedFilesLoadSafely) {
   fs::path folder = test::TestDataDir() / "genfile";
   if (!fs::exists(folder)) GTEST_SKIP() << "no regression files";
   for (const auto& e : fs::directory_iterator(folder)) {
