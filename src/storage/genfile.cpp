@@ -12,6 +12,7 @@
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#include <vector>
 
 #include "core/records.h"
 
@@ -276,25 +277,30 @@ void WriteGen(std::ostream& out, Session& s) {
 
 namespace {
 
-// An output stream buffer straight onto a file descriptor; remembers the first error.
+// An output stream buffer onto a file descriptor; remembers the first error. The GEN
+// writer hands it 2048-byte pieces, which it gathers into larger writes: a system call
+// per piece costs more than all the rest of a save.
 class FdBuf : public std::streambuf {
  public:
-  explicit FdBuf(int fd) : fd_(fd) {}
-  int Error() const { return error_; }
+  explicit FdBuf(int fd) : fd_(fd), buffer_(64 * 1024) {}
+  // Writes what is still gathered; the first error, or 0.
+  int Finish() {
+    Drain();
+    return error_;
+  }
 
  protected:
   std::streamsize xsputn(const char* p, std::streamsize n) override {
-    std::streamsize done = 0;
-    while (done < n && error_ == 0) {
-      ssize_t w = ::write(fd_, p + done, static_cast<std::size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        error_ = errno;
-      } else {
-        done += w;
-      }
+    if (error_ != 0) return 0;
+    const auto size = static_cast<std::size_t>(n);
+    if (used_ + size > buffer_.size()) Drain();
+    if (size >= buffer_.size()) {
+      WriteAll(p, size);
+    } else {
+      std::memcpy(buffer_.data() + used_, p, size);
+      used_ += size;
     }
-    return done;
+    return error_ == 0 ? n : 0;
   }
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -303,8 +309,27 @@ class FdBuf : public std::streambuf {
   }
 
  private:
+  void Drain() {
+    WriteAll(buffer_.data(), used_);
+    used_ = 0;
+  }
+  void WriteAll(const char* p, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n && error_ == 0) {
+      ssize_t w = ::write(fd_, p + done, n - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        error_ = errno;
+      } else {
+        done += static_cast<std::size_t>(w);
+      }
+    }
+  }
+
   int fd_;
   int error_ = 0;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
 };
 
 bool Exists(const std::string& path) {
@@ -379,7 +404,7 @@ std::string WriteTemporary(Session& s, const std::string& target, int& error) {
     std::ostream out(&buf);
     WriteGen(out, s);
   }
-  error = buf.Error();
+  error = buf.Finish();
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
