@@ -28,9 +28,9 @@ constexpr std::size_t MaxProblemsShown = 10;
 
 // Hands out the input in pieces, refilling a 2048-byte buffer from the stream whenever
 // it has been consumed, so that the many 5-byte headers cost no stream call each.
-class GenReader {
+class GenReadBuffer {
  public:
-  explicit GenReader(std::istream& in) : in_(in) {}
+  explicit GenReadBuffer(std::istream& in) : in_(in) {}
 
   // Copies up to n bytes into out; returns how many there were before the end.
   std::size_t Read(std::uint8_t* out, std::size_t n) {
@@ -62,10 +62,10 @@ class GenReader {
 };
 
 // Collects output in a 2048-byte buffer; a full buffer goes to the stream in one write.
-class GenWriter {
+class GenWriteBuffer {
  public:
-  explicit GenWriter(std::ostream& out) : out_(out) {}
-  ~GenWriter() { Flush(); }
+  explicit GenWriteBuffer(std::ostream& out) : out_(out) {}
+  ~GenWriteBuffer() { Flush(); }
 
   void Write(const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -171,7 +171,7 @@ bool DecodeGenHeader(std::string_view b, GenHeader& h) {
 }
 
 GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
-  GenReader reader(in);
+  GenReadBuffer reader(in);
   std::string head(GenHeaderSize, '\0');
   std::size_t got = reader.Read(reinterpret_cast<std::uint8_t*>(head.data()), GenHeaderSize);
   if (got < GenHeaderSize || !DecodeGenHeader(head, s.header)) return GenReadResult::NotGen;
@@ -251,7 +251,7 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
 
 void WriteGen(std::ostream& out, Session& s) {
   CopyPositionToHeader(s);
-  GenWriter w(out);
+  GenWriteBuffer w(out);
   w.Write(EncodeGenHeader(s.header));
   RecordStore& store = s.store;
   store.UpdateScanLimits();
@@ -392,7 +392,8 @@ std::string WriteTemporary(Session& s, const std::string& target, int& error) {
   struct stat st;
   mode_t mode;
   if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+    // Writable by its owner, though: the saved file must open again without complaint.
+    mode = (st.st_mode & 07777) | S_IWUSR;
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);

@@ -442,6 +442,19 @@ TEST_F(GenFileTest, OtherExtensionBecomesBackupAndTheNameTurnsToGen) {
   EXPECT_EQ(ReadFile(dir / "FAM.BAK"), "old text");
 }
 
+TEST_F(GenFileTest, SavedFileKeepsThePermissionsButStaysWritable) {
+  Session s;
+  SaveVersions(s, Path("FAM.GEN"), {"ONE"});
+  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read);
+  SaveVersions(s, Path("FAM.GEN"), {"TWO"});
+  EXPECT_EQ(fs::status(dir / "FAM.GEN").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read);
+  SaveVersions(s, Path("FAM.GEN"), {"THREE"});
+  EXPECT_EQ(LastNameIn(Path("FAM.GEN")), "THREE");
+}
+
 TEST_F(GenFileTest, LowerCaseExtensionKeepsItsCase) {
   Session s;
   SaveVersions(s, Path("fam.gen"), {"ONE", "TWO"});
