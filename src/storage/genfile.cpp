@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -123,8 +124,9 @@ std::string Subject(char kind, unsigned number) {
   return std::string(KindWord(kind)) + " record " + std::to_string(number);
 }
 
-// Re-encodes a record whose strings or notes run past its end, keeping its links and
-// every field up to the point where the record ends.
+// Re-encodes a damaged record (strings or notes past its end, a field count out of range,
+// a body cut short) through the bounds-checked decode: its links stay, and every field
+// up to the point where the record ends.
 RecordBytes RepairRecord(char kind, RecordBytes raw) {
   RecordStore scratch;
   if (kind == 'P') {
@@ -226,13 +228,14 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
       rec[2] = ' ';
       std::string problem = kind == 'P' ? CheckPersonRecord(rec.get(), size)
                                         : CheckRelationshipRecord(rec.get(), size);
-      if (cut) {
+      if (cut)
         report.Problems.push_back(who + " cut short by the end of the file: kept as far as it goes");
-        if (problem.empty()) problem = "cut";
-      } else if (!problem.empty()) {
+      else if (!problem.empty())
         report.Problems.push_back(who + " repaired: " + problem);
+      if (cut || !problem.empty()) {
+        rec = RepairRecord(kind, std::move(rec));
+        if (!rec) throw std::bad_alloc();
       }
-      if (!problem.empty()) rec = RepairRecord(kind, std::move(rec));
       table.Put(number, std::move(rec));
       if (kind == 'P')
         ++store.PersonCount;
