@@ -25,7 +25,9 @@
 #include "core/dates.h"
 #include "core/records.h"
 #include "core/soundex.h"
+#include "gedcom/export.h"
 #include "platform/prompts.h"
+#include "search/kinship.h"
 #include "storage/genfile.h"
 #include "storage/language.h"
 #include "storage/session.h"
@@ -198,6 +200,54 @@ void SaveGen(Context& c, const std::string& path) {
   if (!SaveGenFile(s, prompts)) BadInput(prompts.Last());
 }
 
+// The selection of a GEDCOM export or of "select": --select (all when not given) around
+// --person, else around the file's current person.
+struct Selection {
+  KinshipChoice choice = KinshipChoice::All;
+  long person = 0;  // 0: the file's current person
+};
+
+long ParseNumber(std::string_view text, long min, long max, std::string_view what);
+
+// Checked before the file is read, so that bad usage is told as such.
+Selection ParseSelection(const Context& c) {
+  Selection sel;
+  if (auto word = c.args.Option("--select")) {
+    auto choice = ParseKinshipWord(*word);
+    if (!choice) {
+      std::string words;
+      for (int k = 1; k <= 10; ++k)
+        words += (k > 1 ? ", " : "") + std::string(KinshipWord(static_cast<KinshipChoice>(k)));
+      BadUsage("--select must be one of " + words + ", not '" + *word + "'");
+    }
+    sel.choice = *choice;
+  }
+  if (auto person = c.args.Option("--person"))
+    sel.person = ParseNumber(*person, 1, MaxPersonNo, "--person");
+  return sel;
+}
+
+// The person the selection is worked out around, checked against the loaded file.
+PersonNo SelectionPerson(const Context& c, const Selection& sel) {
+  const Session& s = c.session;
+  const std::string& file = c.Words()[0];
+  if (sel.person && !s.store.PersonAt(static_cast<unsigned>(sel.person)))
+    BadInput("no person " + std::to_string(sel.person) + " in " + file);
+  const PersonNo p = sel.person ? static_cast<PersonNo>(sel.person) : s.CurrentPerson;
+  if (NeedsCurrentPerson(sel.choice) && !s.store.PersonAt(p))
+    BadInput(file + " has no current person to select " + KinshipWord(sel.choice) +
+             " of; give --person N");
+  return p;
+}
+
+// Written to exactly the name given, with the selection of --select and --person.
+void SaveGedcom(Context& c, const std::string& path) {
+  const Selection sel = ParseSelection(c);
+  std::string error;
+  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error))
+    BadInput(error);
+}
+
 struct FileFormat {
   std::string_view extension;  // without the dot, compared without regard to case
   void (*load)(Context&, const std::string& path);
@@ -206,6 +256,7 @@ struct FileFormat {
 
 const FileFormat kFormats[] = {
     {"gen", LoadGen, SaveGen},
+    {"ged", LoadGen, SaveGedcom},
 };
 
 std::string ExtensionOf(const std::string& path) {
@@ -363,8 +414,26 @@ int RunDump(Context& c) {
 
 int RunConvert(Context& c) {
   ExpectWords(c, 2, 2);
+  if ((c.args.Option("--select") || c.args.Option("--person")) &&
+      ExtensionOf(c.Words()[1]) != "ged")
+    BadUsage("convert: --select and --person go with a GEDCOM output file (.ged)");
+  ParseSelection(c);
   LoadFamily(c, c.Words()[0]);
   SaveFamily(c, c.Words()[1]);
+  return ExitOk;
+}
+
+// ---------------------------------------------------------------------------------
+// select
+
+int RunSelect(Context& c) {
+  ExpectWords(c, 1, 1);
+  if (!c.args.Option("--select")) BadUsage("select: --select CHOICE is needed");
+  const Selection sel = ParseSelection(c);
+  LoadFamily(c, c.Words()[0]);
+  Session& s = c.session;
+  SelectByKinship(s.store, sel.choice, SelectionPerson(c, sel));
+  for (PersonNo n : MarkedPersons(s.store)) c.out << n << '\n';
   return ExitOk;
 }
 
@@ -441,8 +510,15 @@ const std::vector<Command>& Commands() {
       {"dump",
        {{"dump FILE.GEN [--person N | --rel N]", "links and fields of the records"}},
        {"--person", "--rel"}, false, false, RunDump},
-      {"convert", {{"convert IN OUT", "load IN and save it as OUT (.GEN)"}}, {}, false, false,
-       RunConvert},
+      {"convert",
+       {{"convert IN OUT", "load IN and save it as OUT (.GEN)"},
+        {"convert IN OUT.ged [--select CHOICE] [--person N]",
+         "export IN, or a selection of it, as GEDCOM"}},
+       {"--select", "--person"}, true, false, RunConvert},
+      {"select",
+       {{"select FILE.GEN --select CHOICE [--person N]",
+         "the numbers of the persons a kinship selection marks"}},
+       {"--select", "--person"}, false, false, RunSelect},
       {"date",
        {{"date normalise TEXT", "a typed date as the editor shows it"},
         {"date stored TEXT", "a typed date in stored form, between quotes"},

@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
+#include "support/records_fixture.h"
 #include "support/test_support.h"
 
 namespace norv::test {
@@ -353,6 +354,65 @@ TEST_F(CliTest, SoundexInUtf8) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, code + "\n") << name;
   }
+}
+
+// A couple 1 and 2 with their son 3, who married 4; the file's current person is 3.
+class CliSelectTest : public CliTest {
+ protected:
+  std::string Family() {
+    Session s;
+    PutPerson(s.store, 1, "M", "SMITH", "John");
+    PutPerson(s.store, 2, "F", "JONES", "Mary");
+    PutPerson(s.store, 3, "M", "SMITH", "Tom");
+    PutPerson(s.store, 4, "F", "BROWN", "Ann");
+    PutFamily(s.store, 1, 1, 2, {3});
+    PutFamily(s.store, 2, 3, 4);
+    s.CurrentPerson = 3;
+    std::ostringstream out;
+    WriteGen(out, s);
+    return Write("family.GEN", out.str());
+  }
+};
+
+TEST_F(CliSelectTest, SelectPrintsTheMarkedPersons) {
+  const std::string file = Family();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--select", "descendants", "--person", "1"}, "1\n3\n"},
+      {{"--select", "ancestors"}, "1\n2\n3\n"},
+      {{"--select", "descendants-and-spouses", "--person", "1"}, "1\n2\n3\n4\n"},
+      {{"--select=roots"}, "1\n2\n4\n"},
+      {{"--select", "unrelated"}, ""},
+  };
+  for (const auto& [options, expected] : cases) {
+    std::vector<std::string> args = {"select", file};
+    args.insert(args.end(), options.begin(), options.end());
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << options[0];
+  }
+  EXPECT_EQ(Run({"select", file, "--select", "kin"}).code, 2);
+  EXPECT_EQ(Run({"select", file}).code, 2);
+  Result r = Run({"select", file, "--select", "current", "--person", "9"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("no person 9"), std::string::npos) << r.err;
+}
+
+TEST_F(CliSelectTest, ConvertToGedcomWritesTheSelection) {
+  const std::string file = Family();
+  const std::string ged = (dir / "out.ged").string();
+  Result r = Run({"convert", file, ged, "--select", "current"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string text = ReadFile(ged);
+  EXPECT_EQ(text.rfind("0 HEAD\r\n1 SOUR NORV\r\n", 0), 0u);
+  EXPECT_NE(text.find("0 @I3@ INDI\r\n1 NAME Tom /SMITH/\r\n1 SEX M\r\n0 TRLR\r\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("@I1@"), std::string::npos);
+
+  ASSERT_EQ(Run({"convert", file, ged}).code, 0);
+  EXPECT_NE(ReadFile(ged).find("0 @F2@ FAM\r\n1 HUSB @I3@\r\n1 WIFE @I4@\r\n"), std::string::npos);
+  // A selection only goes with GEDCOM output.
+  EXPECT_EQ(Run({"convert", file, (dir / "x.GEN").string(), "--select", "all"}).code, 2);
+  EXPECT_FALSE(fs::exists(dir / "x.GEN"));
 }
 
 }  // namespace
