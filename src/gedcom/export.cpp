@@ -331,8 +331,10 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
   if (!chosen || chosen->empty()) return result;
 
   result.File = GedcomExportName(*chosen);
+  // The save dialog has asked about the name it was given; a file that the extension
+  // rule names instead has not been asked about yet.
   struct stat st;
-  if (::stat(result.File.c_str(), &st) == 0 &&
+  if (result.File != *chosen && ::stat(result.File.c_str(), &st) == 0 &&
       prompts.Message("File already exists, Overwrite?", "Warning", platform::Buttons::YesNo,
                       platform::Icon::Warning) != platform::Answer::Yes)
     return result;

@@ -49,7 +49,8 @@ struct ExportResult {
 // The File > Export command for one of its ten choices: without a current person it
 // does nothing; otherwise it asks for the file ("Export", "GEDCOM files|*.GED",
 // preset with the open file's name), gives it the ".GED" extension, asks before
-// replacing a file that exists ("File already exists, Overwrite?"), selects, writes and
+// replacing a file that exists under that name when it is not the name the save dialog
+// (which asks itself) was given ("File already exists, Overwrite?"), selects, writes and
 // shows a failure as an error. The hourglass, when given, is shown while writing.
 ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice choice,
                           PersonNo current, platform::Hourglass* hourglass = nullptr);

@@ -423,6 +423,14 @@ TEST_F(ExportFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 
   EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Written);
   EXPECT_EQ(test::ReadFile(target).substr(0, 8), "0 HEAD\r\n");
+  EXPECT_EQ(prompts.messages.size(), 2u);
+
+  // The save dialog itself has asked about the very name it returns.
+  test::WriteFile(target, "keep");
+  prompts.saveResults = {target.string()};
+  EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Written);
+  EXPECT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(test::ReadFile(target).substr(0, 8), "0 HEAD\r\n");
 }
 
 TEST_F(ExportFile, AFailedWriteIsShownAsAnError) {
