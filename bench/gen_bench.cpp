@@ -1,6 +1,7 @@
 // GEN load and save of a 65534-person family through the file functions, against a
 // plain copy of the same file's bytes to another file, measured in one run. At the end
-// the two ratios (load / copy, save / copy) are printed from the medians of the runs.
+// the two ratios (load / copy, save / copy) are printed from the medians of the runs,
+// and the save against a copy that is forced to the disk as the save's file is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,8 +82,10 @@ void BM_GenSave(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
-// What a plain "cp" of the file does: read it whole, write it to another file.
-bool CopyFile(const std::string& from, const std::string& to, std::vector<char>& buffer) {
+// What a plain "cp" of the file does: read it whole, write it to another file. With sync
+// the copy is also forced to the disk before it is closed, as a save does with its file.
+bool CopyFile(const std::string& from, const std::string& to, std::vector<char>& buffer,
+              bool sync) {
   int in = ::open(from.c_str(), O_RDONLY);
   if (in < 0) return false;
   struct stat st;
@@ -103,6 +106,7 @@ bool CopyFile(const std::string& from, const std::string& to, std::vector<char>&
     if (n <= 0) ok = false;
     else put += static_cast<std::size_t>(n);
   }
+  if (ok && sync && ::fsync(out) != 0) ok = false;
   return ::close(out) == 0 && ok;
 }
 
@@ -110,13 +114,23 @@ void BM_FileCopy(benchmark::State& state) {
   BenchFiles& f = Files();
   std::vector<char> buffer;
   for (auto _ : state)
-    if (!CopyFile(f.family, f.copied, buffer)) state.SkipWithError("copy failed");
+    if (!CopyFile(f.family, f.copied, buffer, false)) state.SkipWithError("copy failed");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
+}
+
+// The copy with the save's durability: tells how much of a save is the wait for the disk.
+void BM_FileCopySynced(benchmark::State& state) {
+  BenchFiles& f = Files();
+  std::vector<char> buffer;
+  for (auto _ : state)
+    if (!CopyFile(f.family, f.copied, buffer, true)) state.SkipWithError("copy failed");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
 BENCHMARK(BM_GenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCopySynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Shows the runs as usual and keeps each benchmark's real time per iteration: the
 // median of the repetitions when there are several, else the one run. All three
@@ -162,6 +176,9 @@ int main(int argc, char** argv) {
     std::printf("\nfamily file: %ju bytes\n", norv::bench::Files().bytes);
     std::printf("GEN load / file copy: %.2f (%.2f ms / %.2f ms)\n", load / copy, load, copy);
     std::printf("GEN save / file copy: %.2f (%.2f ms / %.2f ms)\n", save / copy, save, copy);
+    if (double synced = reporter.Time("BM_FileCopySynced"); synced > 0)
+      std::printf("GEN save / file copy forced to disk: %.2f (%.2f ms / %.2f ms)\n", save / synced,
+                  save, synced);
   }
   return 0;
 }

@@ -21,7 +21,7 @@ struct FamilyOptions {
 
 // Fills s with a generated family through the store's own operations (NewPersonNo,
 // StorePerson, LinkSpouse, LinkChild, SortChildren ...). s is reset first. The
-// relationship count follows from the persons, about two fifths of their number.
+// relationship count follows from the persons, about a quarter of their number.
 void GenerateFamily(Session& s, const FamilyOptions& options);
 
 // The GEN file bytes of the family GenerateFamily builds with these options.
