@@ -5,6 +5,7 @@
 // A command is one row of the command table at the bottom: its name, its usage lines,
 // the options it takes, what it needs prepared and the function that runs it. A file
 // format is one row of the format table: its extension and a load and a save function.
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -340,6 +341,16 @@ int RunInfo(Context& c) {
 // default of one blank says nothing).
 bool HasText(const std::string& value) { return value.find_first_not_of(' ') != std::string::npos; }
 
+// The fields of a working copy by their table names, then the notes.
+template <class Buffer, std::size_t N>
+void DumpTexts(Context& c, const Buffer& b, const std::array<FieldInfo, N>& table) {
+  for (std::size_t i = 1; i < N; ++i) {
+    const std::string& value = b.Field(static_cast<int>(i));
+    if (HasText(value)) c.out << table[i].Name << ": " << Printable(value) << '\n';
+  }
+  if (!b.Notes.empty()) c.out << "Notes: " << Printable(b.Notes) << '\n';
+}
+
 void DumpPerson(Context& c, PersonNo n) {
   Session& s = c.session;
   LoadPerson(s.store, s.person, n);
@@ -348,10 +359,7 @@ void DumpPerson(Context& c, PersonNo n) {
         << "ParentsRel: " << b.ParentsRel << '\n'
         << "FirstSpouseRel: " << b.FirstSpouseRel << '\n'
         << "NextSibling: " << b.NextSibling << '\n';
-  for (int i = 1; i <= PersonFieldCount; ++i)
-    if (HasText(b.Field(i)))
-      c.out << PersonFieldTable[static_cast<std::size_t>(i)].Name << ": " << Printable(b.Field(i)) << '\n';
-  if (!b.Notes.empty()) c.out << "Notes: " << Printable(b.Notes) << '\n';
+  DumpTexts(c, b, PersonFieldTable);
 }
 
 void DumpRelationship(Context& c, RelNo n) {
@@ -364,11 +372,7 @@ void DumpRelationship(Context& c, RelNo n) {
         << "Wife: " << b.Wife << '\n'
         << "HusbandNextRel: " << b.HusbandNextRel << '\n'
         << "WifeNextRel: " << b.WifeNextRel << '\n';
-  for (int i = 1; i <= RelationshipFieldCount; ++i)
-    if (HasText(b.Field(i)))
-      c.out << RelationshipFieldTable[static_cast<std::size_t>(i)].Name << ": "
-            << Printable(b.Field(i)) << '\n';
-  if (!b.Notes.empty()) c.out << "Notes: " << Printable(b.Notes) << '\n';
+  DumpTexts(c, b, RelationshipFieldTable);
 }
 
 int RunDump(Context& c) {

@@ -110,27 +110,20 @@ bool CopyFile(const std::string& from, const std::string& to, std::vector<char>&
   return ::close(out) == 0 && ok;
 }
 
-void BM_FileCopy(benchmark::State& state) {
+// With synced, the copy has the save's durability: the pair tells how much of a save is
+// the wait for the disk.
+void BM_FileCopy(benchmark::State& state, bool synced) {
   BenchFiles& f = Files();
   std::vector<char> buffer;
   for (auto _ : state)
-    if (!CopyFile(f.family, f.copied, buffer, false)) state.SkipWithError("copy failed");
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
-}
-
-// The copy with the save's durability: tells how much of a save is the wait for the disk.
-void BM_FileCopySynced(benchmark::State& state) {
-  BenchFiles& f = Files();
-  std::vector<char> buffer;
-  for (auto _ : state)
-    if (!CopyFile(f.family, f.copied, buffer, true)) state.SkipWithError("copy failed");
+    if (!CopyFile(f.family, f.copied, buffer, synced)) state.SkipWithError("copy failed");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
 BENCHMARK(BM_GenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileCopySynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FileCopy, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FileCopy, synced, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Shows the runs as usual and keeps each benchmark's real time per iteration: the
 // median of the repetitions when there are several, else the one run. All three
@@ -169,14 +162,14 @@ int main(int argc, char** argv) {
   norv::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  double copy = reporter.Time("BM_FileCopy");
+  double copy = reporter.Time("BM_FileCopy/plain");
   double load = reporter.Time("BM_GenLoad");
   double save = reporter.Time("BM_GenSave");
   if (copy > 0 && load > 0 && save > 0) {
     std::printf("\nfamily file: %ju bytes\n", norv::bench::Files().bytes);
     std::printf("GEN load / file copy: %.2f (%.2f ms / %.2f ms)\n", load / copy, load, copy);
     std::printf("GEN save / file copy: %.2f (%.2f ms / %.2f ms)\n", save / copy, save, copy);
-    if (double synced = reporter.Time("BM_FileCopySynced"); synced > 0)
+    if (double synced = reporter.Time("BM_FileCopy/synced"); synced > 0)
       std::printf("GEN save / file copy forced to disk: %.2f (%.2f ms / %.2f ms)\n", save / synced,
                   save, synced);
   }
