@@ -160,7 +160,7 @@ void TMain::CreateMenus() {
   Wire(AddItem(file, "Save1", "&Save"), [this] { model_.SaveAs1Click(true); });
   Wire(AddItem(file, "SaveAs1", "Save &As"), [this] { model_.SaveAs1Click(false); });
   file->addSeparator();
-  AddItem(file, "Import1", "&Import");
+  Wire(AddItem(file, "Import1", "&Import"), [this] { model_.Import1Click(); });
   QMenu* exportMenu = file->addMenu("&Export");
   exportMenu->setObjectName("Export1");
   const char* exports[][2] = {
@@ -175,7 +175,8 @@ void TMain::CreateMenus() {
       {"ExportSplitnoSpouse", "Split no Spouse"},
       {"ExportRemaining", "Remaining"},
   };
-  for (int i = 0; i < 10; ++i) AddItem(exportMenu, exports[i][0], exports[i][1]);
+  for (int i = 0; i < 10; ++i)
+    Wire(AddItem(exportMenu, exports[i][0], exports[i][1]), [this, i] { model_.ExportAllClick(i + 1); });
   file->addSeparator();
   Wire(AddItem(file, "PrintSetup1", "P&rint Setup"), [this] {
     QPrintDialog dialog(&printer_, this);

@@ -1,10 +1,13 @@
 #include "mainwindow/main_window.h"
 
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "gedcom/export.h"
+#include "gedcom/import.h"
 #include "platform/paths.h"
 #include "storage/genfile.h"
 #include "storage/language.h"
@@ -55,7 +58,14 @@ std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& 
 MainWindowModel::MainWindowModel(Session& s, platform::Prompts& prompts,
                                  platform::Hourglass& hourglass, platform::Help& help,
                                  SettingsFile& settings, MainView& view)
-    : s_(s), prompts_(prompts), hourglass_(hourglass), help_(help), settings_(settings), view_(view) {}
+    : ImportLog(PrimaryImportLog()),
+      ImportFallbackLog(FallbackImportLog()),
+      s_(s),
+      prompts_(prompts),
+      hourglass_(hourglass),
+      help_(help),
+      settings_(settings),
+      view_(view) {}
 
 void MainWindowModel::ShowError(const std::string& text) {
   prompts_.Message(text, "Error", Buttons::Ok, Icon::Error);
@@ -243,6 +253,25 @@ void MainWindowModel::MenuFile1Click(int k) {
     OpenRead();
   }
   view_.SetOnOffMenu();
+}
+
+void MainWindowModel::Import1Click() {
+  ImportCommandOptions options;
+  options.PrimaryLog = ImportLog;
+  options.FallbackLog = ImportFallbackLog;
+  options.CheckFileChanged = [this] {
+    CheckFileChanged();
+    return !s_.DataChanged;
+  };
+  // The trace of "DEBUG" = "1" goes to the terminal the program was started from.
+  if (s_.options.Debug == '1') options.Trace = &std::clog;
+  if (ImportGedcomCommand(s_, prompts_, hourglass_, options)) DisplayFirst(1, 0);
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::ExportAllClick(int choice) {
+  if (choice < 1 || choice > 10) return;
+  ExportGedcom(s_, prompts_, static_cast<KinshipChoice>(choice), s_.CurrentPerson, &hourglass_);
 }
 
 void MainWindowModel::OpenSampleFamily() {

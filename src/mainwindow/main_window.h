@@ -75,6 +75,9 @@ class MainWindowModel {
   // copy is never written over: Save asks where the user's copy goes.
   void OpenSampleFamily();
 
+  // Where the import writes its error log (tests point them elsewhere).
+  std::filesystem::path ImportLog, ImportFallbackLog;
+
   std::filesystem::path SampleFamilyPath() const;
   std::filesystem::path LanguagePath() const;
 

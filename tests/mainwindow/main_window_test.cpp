@@ -365,3 +365,57 @@ TEST_F(MainWindowTest, SampleFamilyOpensWithoutAName) {
 
 }  // namespace
 }  // namespace norv
+
+namespace norv {
+namespace {
+
+TEST_F(MainWindowTest, ImportMergesAfterBothQuestionsAndRedraws) {
+  const std::string file = WriteFamily("F.GEN");
+  Open(file);
+  model.ImportLog = dir / "generr.txt";
+  model.ImportFallbackLog = dir / "fallback" / "generr.txt";
+  test::WriteFile(dir / "in.GED",
+                  "0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 SEX M\r\n"
+                  "0 TRLR\r\n");
+  s.DataChanged = true;
+  prompts.answers = {Answer::Yes, Answer::No};  // merge: yes; save first: no
+  prompts.openResults.push_back((dir / "in.GED").string());
+  view.calls.clear();
+  model.Import1Click();
+  ASSERT_GE(prompts.messages.size(), 3u);
+  EXPECT_EQ(prompts.messages[0].Text, "Import will merge input with loaded file, Continue?");
+  EXPECT_EQ(prompts.messages[1].Text, SaveQuestion);
+  EXPECT_EQ(prompts.messages.back().Caption, "GEDCOM Import");
+  EXPECT_EQ(prompts.openDialogs[0].Title, "Import");
+  EXPECT_EQ(s.store.PersonCount, 3);
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(s.CurrentPerson, 1);
+  EXPECT_TRUE(view.Called("Build"));
+  EXPECT_FALSE(hourglass.busy());
+}
+
+TEST_F(MainWindowTest, ImportCancelledAtTheSaveQuestionReadsNothing) {
+  Open(WriteFamily("F.GEN"));
+  s.DataChanged = true;
+  prompts.answers = {Answer::Yes, Answer::Cancel};
+  model.Import1Click();
+  EXPECT_TRUE(prompts.openDialogs.empty());
+  EXPECT_EQ(s.store.PersonCount, 2);
+}
+
+TEST_F(MainWindowTest, ExportWritesTheChosenGroup) {
+  model.ExportAllClick(1);  // no current person: nothing is asked
+  EXPECT_TRUE(prompts.saveDialogs.empty());
+  Open(WriteFamily("F.GEN"));
+  prompts.saveResults.push_back((dir / "out.GED").string());
+  model.ExportAllClick(2);
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].Title, "Export");
+  EXPECT_EQ(prompts.saveDialogs[0].Filter, "GEDCOM files|*.GED");
+  const std::string out = test::ReadFile(dir / "out.GED");
+  EXPECT_NE(out.find("0 @I1@ INDI\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("0 @I2@ INDI"), std::string::npos);  // the current person only
+}
+
+}  // namespace
+}  // namespace norv
