@@ -1,0 +1,414 @@
+#include "gedcom/gedcom_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <istream>
+
+#include "core/codepage.h"
+#include "core/text.h"
+
+namespace norv {
+
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+// How far into the file the header's CHAR line is looked for.
+constexpr std::size_t MaxHeaderScan = 1024 * 1024;
+constexpr char32_t Replacement = 0xFFFD;
+// Marks a character that is dropped without trace (zero-width characters).
+constexpr char32_t Ignorable = 0xFEFF;
+
+bool IsCombining(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
+         (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+bool IsIgnorable(char32_t cp) {
+  return cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060;
+}
+
+// The Windows-1252 letters that are an ASCII letter with one diacritic.
+struct ComposeRow {
+  char32_t mark;
+  const char* bases;
+  const char* results;
+};
+constexpr std::array<ComposeRow, 8> ComposeRows = {{
+    {0x0300, "AEIOUaeiou", "\xC0\xC8\xCC\xD2\xD9\xE0\xE8\xEC\xF2\xF9"},
+    {0x0301, "AEIOUYaeiouy", "\xC1\xC9\xCD\xD3\xDA\xDD\xE1\xE9\xED\xF3\xFA\xFD"},
+    {0x0302, "AEIOUaeiou", "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB"},
+    {0x0303, "ANOano", "\xC3\xD1\xD5\xE3\xF1\xF5"},
+    {0x0308, "AEIOUYaeiouy", "\xC4\xCB\xCF\xD6\xDC\x9F\xE4\xEB\xEF\xF6\xFC\xFF"},
+    {0x030A, "Aa", "\xC5\xE5"},
+    {0x0327, "Cc", "\xC7\xE7"},
+    {0x030C, "SsZz", "\x8A\x9A\x8E\x9E"},
+}};
+
+char Compose(char base, char32_t mark) {
+  for (const auto& row : ComposeRows) {
+    if (row.mark != mark) continue;
+    if (const char* p = std::strchr(row.bases, base); p && base != '\0')
+      return row.results[p - row.bases];
+    return '\0';
+  }
+  return '\0';
+}
+
+// ANSEL bytes 0x80..0xFF: combining marks at 0xE0..0xFE, special letters and signs
+// below. 0 means undefined. Letters with a horn keep their base letter, since
+// Windows-1252 has no form of them.
+constexpr std::array<char32_t, 128> AnselHigh = [] {
+  std::array<char32_t, 128> t{};
+  auto set = [&t](unsigned byte, char32_t cp) { t[byte - 0x80] = cp; };
+  set(0x88, Ignorable); set(0x89, Ignorable); set(0x8D, Ignorable); set(0x8E, Ignorable);
+  set(0xA1, 0x0141); set(0xA2, 0x00D8); set(0xA3, 0x0110); set(0xA4, 0x00DE);
+  set(0xA5, 0x00C6); set(0xA6, 0x0152); set(0xA7, 0x02B9); set(0xA8, 0x00B7);
+  set(0xA9, 0x266D); set(0xAA, 0x00AE); set(0xAB, 0x00B1); set(0xAC, 'O');
+  set(0xAD, 'U'); set(0xAE, 0x02BC); set(0xB0, 0x02BB); set(0xB1, 0x0142);
+  set(0xB2, 0x00F8); set(0xB3, 0x0111); set(0xB4, 0x00FE); set(0xB5, 0x00E6);
+  set(0xB6, 0x0153); set(0xB7, 0x02BA); set(0xB8, 0x0131); set(0xB9, 0x00A3);
+  set(0xBA, 0x00F0); set(0xBC, 'o'); set(0xBD, 'u'); set(0xBE, 0x25A1);
+  set(0xBF, 0x25A0); set(0xC0, 0x00B0); set(0xC1, 0x2113); set(0xC2, 0x2117);
+  set(0xC3, 0x00A9); set(0xC4, 0x266F); set(0xC5, 0x00BF); set(0xC6, 0x00A1);
+  set(0xC7, 0x00DF); set(0xC8, 0x20AC); set(0xCD, 'e'); set(0xCE, 'o');
+  set(0xCF, 0x00DF);
+  constexpr std::array<char32_t, 31> marks = {
+      0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307,
+      0x0308, 0x030C, 0x030A, 0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310,
+      0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333, 0x0332, 0x0326,
+      0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313};
+  for (unsigned i = 0; i < marks.size(); ++i)
+    if (marks[i]) t[0x60 + i] = marks[i];
+  return t;
+}();
+
+bool AllAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* e = p + text.size();
+  while (p < e) {
+    unsigned c = *p;
+    if (c < 0x80) {
+      out.push_back(c);
+      ++p;
+      continue;
+    }
+    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (len == 0 || e - p < len) {
+      out.push_back(Replacement);
+      ++p;
+      continue;
+    }
+    char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    bool ok = true;
+    for (int i = 1; i < len; ++i) {
+      if ((p[i] & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and values above the last code point are invalid.
+    if (!ok || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(Replacement);
+      ++p;
+      continue;
+    }
+    out.push_back(cp);
+    p += len;
+  }
+}
+
+}  // namespace
+
+std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
+  std::string out;
+  out.reserve(t.size());
+  int bad = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    char32_t cp = t[i];
+    std::size_t j = i + 1;
+    if (IsCombining(cp)) {  // a mark without a letter
+      i = j;
+      continue;
+    }
+    while (j < t.size() && IsCombining(t[j])) ++j;
+    if (cp < 0x80) {
+      char c = static_cast<char>(cp);
+      for (std::size_t k = i + 1; k < j; ++k)
+        if (char composed = Compose(c, t[k])) {
+          c = composed;
+          break;
+        }
+      out.push_back(c);
+    } else if (!IsIgnorable(cp)) {
+      int b = cp == Replacement ? -1 : UnicodeToCp1252(cp);
+      if (b >= 0) {
+        out.push_back(static_cast<char>(b));
+      } else {
+        out.push_back('?');
+        ++bad;
+      }
+    }
+    i = j;
+  }
+  if (unmappable) *unmappable += bad;
+  return out;
+}
+
+std::string Utf8LineToCp1252(std::string_view text, int* unmappable) {
+  if (AllAscii(text)) return std::string(text);
+  std::u32string cps;
+  Utf8ToCodePoints(text, cps);
+  return CodePointsToCp1252(cps, unmappable);
+}
+
+std::string AnselToCp1252(std::string_view text, int* unmappable) {
+  if (AllAscii(text)) return std::string(text);
+  // ANSEL writes a letter's diacritics before it; Unicode after it.
+  std::u32string cps, pending;
+  cps.reserve(text.size());
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    char32_t cp = b < 0x80 ? char32_t{b} : AnselHigh[b - 0x80];
+    if (cp == 0) cp = Replacement;
+    if (IsCombining(cp)) {
+      pending.push_back(cp);
+      continue;
+    }
+    cps.push_back(cp);
+    cps.append(pending);
+    pending.clear();
+  }
+  return CodePointsToCp1252(cps, unmappable);
+}
+
+GedcomCharset CharsetFromName(std::string_view name, bool translate) {
+  std::string n = UpperAscii(TrimBoth(name));
+  if (n == "UTF-8" || n == "UTF8" || n == "UNICODE") return GedcomCharset::Utf8;
+  if (n == "ANSEL") return GedcomCharset::Ansel;
+  if (n == "IBMPC" || n == "IBM PC" || n == "IBM-PC" || n == "CP437" || n == "IBM437" ||
+      n == "OEM" || n == "DOS")
+    return GedcomCharset::Oem437;
+  return translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
+}
+
+GedcomLineSource::GedcomLineSource(std::istream& in, bool translate) : in_(in) {
+  buf_.resize(ChunkSize);
+  Fill();
+  Detect(translate);
+}
+
+bool GedcomLineSource::Fill() {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buf_.size()) buf_.resize(buf_.size() + ChunkSize);
+  in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
+  auto got = static_cast<std::size_t>(in_.gcount());
+  end_ += got;
+  nextLf_ = nextCr_ = nullptr;
+  if (!in_) {
+    if (in_.bad()) readFailed_ = true;
+    eof_ = true;
+  }
+  return got > 0;
+}
+
+void GedcomLineSource::Detect(bool translate) {
+  auto byte = [this](std::size_t i) {
+    return pos_ + i < end_ ? static_cast<unsigned char>(buf_[pos_ + i]) : 0x100u;
+  };
+  if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    charset_ = GedcomCharset::Utf8;
+    pos_ += 3;
+    return;
+  }
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    charset_ = GedcomCharset::Utf16LE;
+    pos_ += 2;
+    return;
+  }
+  if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    charset_ = GedcomCharset::Utf16BE;
+    pos_ += 2;
+    return;
+  }
+  // UTF-16 without a mark still starts with the level digit of "0 HEAD".
+  if (byte(0) == '0' && byte(1) == 0) {
+    charset_ = GedcomCharset::Utf16LE;
+    return;
+  }
+  if (byte(0) == 0 && byte(1) == '0') {
+    charset_ = GedcomCharset::Utf16BE;
+    return;
+  }
+  // Look for "1 CHAR" in the first record; read on until that record has ended.
+  for (;;) {
+    std::string_view all(buf_.data() + pos_, end_ - pos_);
+    std::size_t at = 0;
+    bool first = true, done = false;
+    while (at < all.size()) {
+      std::size_t eol = all.find_first_of("\r\n", at);
+      if (eol == std::string_view::npos) {
+        if (!eof_) break;  // the line may go on in the next chunk
+        eol = all.size();
+      }
+      std::string_view line = all.substr(at, eol - at);
+      at = eol + 1;
+      std::size_t p = line.find_first_not_of(' ');
+      if (p == std::string_view::npos) continue;
+      line.remove_prefix(p);
+      if (line[0] == '0' && !first) {
+        done = true;
+        break;
+      }
+      first = false;
+      std::size_t tag = line.find_first_not_of(' ', 1);
+      if (line[0] == '1' && line.size() > 1 && line[1] == ' ' && tag != std::string_view::npos) {
+        std::string_view rest = line.substr(tag);
+        if (rest.size() >= 4 && UpperAscii(rest.substr(0, 4)) == "CHAR" &&
+            (rest.size() == 4 || rest[4] == ' ')) {
+          charset_ = CharsetFromName(rest.substr(4), translate);
+          return;
+        }
+      }
+    }
+    if (done || eof_ || end_ - pos_ >= MaxHeaderScan) break;
+    Fill();
+  }
+  charset_ = translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
+}
+
+bool GedcomLineSource::NextRawBytes(std::string& raw, bool& overlong) {
+  raw.clear();
+  bool any = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return any;
+    if (skipLf_) {
+      skipLf_ = false;
+      if (buf_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
+    any = true;
+    const char* p = buf_.data() + pos_;
+    const char* e = buf_.data() + end_;
+    if (!nextLf_ || nextLf_ < p) {
+      nextLf_ = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+      if (!nextLf_) nextLf_ = e;
+    }
+    if (!nextCr_ || nextCr_ < p) {
+      nextCr_ = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)));
+      if (!nextCr_) nextCr_ = e;
+    }
+    const char* eol = std::min(nextLf_, nextCr_);
+    auto n = static_cast<std::size_t>(eol - p);
+    std::size_t room = MaxRawLine - std::min(MaxRawLine, raw.size());
+    if (n > room) overlong = true;
+    raw.append(p, std::min(n, room));
+    if (eol < e) {
+      skipLf_ = *eol == '\r';
+      pos_ = static_cast<std::size_t>(eol - buf_.data()) + 1;
+      return true;
+    }
+    pos_ = end_;
+  }
+}
+
+bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& bad) {
+  raw.clear();
+  bool any = false;
+  const bool le = charset_ == GedcomCharset::Utf16LE;
+  char32_t high = 0;
+  for (;;) {
+    if (end_ - pos_ < 2) {
+      Fill();
+      if (end_ - pos_ < 2) {
+        if (pos_ < end_) {  // an odd byte at the end
+          pos_ = end_;
+          ++bad;
+          any = true;
+        }
+        if (high) ++bad;
+        return any;
+      }
+    }
+    auto b0 = static_cast<unsigned char>(buf_[pos_]);
+    auto b1 = static_cast<unsigned char>(buf_[pos_ + 1]);
+    pos_ += 2;
+    char32_t u = le ? (b0 | (b1 << 8)) : ((b0 << 8) | b1);
+    if (skipLf_) {
+      skipLf_ = false;
+      if (u == '\n') continue;
+    }
+    any = true;
+    if (high) {
+      char32_t h = high;
+      high = 0;
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        u = 0x10000 + ((h - 0xD800) << 10) + (u - 0xDC00);
+      } else if (raw.size() < MaxRawLine) {
+        raw.push_back(Replacement);
+      }
+    } else if (u >= 0xD800 && u <= 0xDBFF) {
+      high = u;
+      continue;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      u = Replacement;
+    }
+    if (u == '\r' || u == '\n') {
+      skipLf_ = u == '\r';
+      return true;
+    }
+    if (raw.size() < MaxRawLine)
+      raw.push_back(u);
+    else
+      overlong = true;
+  }
+}
+
+bool GedcomLineSource::Next(GedcomLine& line) {
+  line.Unmappable = 0;
+  line.Overlong = false;
+  if (charset_ == GedcomCharset::Utf16LE || charset_ == GedcomCharset::Utf16BE) {
+    int bad = 0;
+    if (!NextRawUtf16(units_, line.Overlong, bad)) return false;
+    line.Text = CodePointsToCp1252(units_, &line.Unmappable);
+    line.Unmappable += bad;
+    return true;
+  }
+  if (!NextRawBytes(raw_, line.Overlong)) return false;
+  switch (charset_) {
+    case GedcomCharset::Utf8:
+      line.Text = Utf8LineToCp1252(raw_, &line.Unmappable);
+      break;
+    case GedcomCharset::Ansel:
+      line.Text = AnselToCp1252(raw_, &line.Unmappable);
+      break;
+    case GedcomCharset::Oem437:
+      line.Text = raw_;
+      OemToAnsi(line.Text);
+      break;
+    default:
+      line.Text = raw_;
+      break;
+  }
+  return true;
+}
+
+}  // namespace norv

@@ -1,0 +1,71 @@
+#pragma once
+// The lines of a GEDCOM file as Windows-1252 text, whatever the file's character set
+// and line ends: CR LF, LF or CR alone; Windows-1252, code page 437, ANSEL, UTF-8 and
+// UTF-16 (either byte order). The character set is found from the byte-order mark or
+// the header's CHAR line before the first line is handed out.
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norv {
+
+enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE };
+
+// Longest raw line kept (bytes, or UTF-16 units); the rest of a longer line is skipped.
+// Far above the 253 characters a line may have, so a cut always happens after them.
+inline constexpr std::size_t MaxRawLine = 4096;
+
+struct GedcomLine {
+  std::string Text;          // Windows-1252
+  int Unmappable = 0;        // characters that became "?"
+  bool Overlong = false;     // the raw line was longer than MaxRawLine
+};
+
+class GedcomLineSource {
+ public:
+  // translate: the "GTranslate" option; a file in a single-byte character set that is
+  // not declared otherwise is then read as code page 437.
+  GedcomLineSource(std::istream& in, bool translate);
+  GedcomLineSource(const GedcomLineSource&) = delete;
+  GedcomLineSource& operator=(const GedcomLineSource&) = delete;
+
+  // The next line without its line end; false at the end of the input.
+  bool Next(GedcomLine& line);
+  GedcomCharset Charset() const { return charset_; }
+  // True when the input failed with a read error (not merely ended).
+  bool ReadFailed() const { return readFailed_; }
+
+ private:
+  bool Fill();
+  bool NextRawBytes(std::string& raw, bool& overlong);
+  bool NextRawUtf16(std::u32string& raw, bool& overlong, int& bad);
+  void Detect(bool translate);
+
+  std::istream& in_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  bool readFailed_ = false;
+  bool skipLf_ = false;
+  const char* nextLf_ = nullptr;
+  const char* nextCr_ = nullptr;
+  GedcomCharset charset_ = GedcomCharset::Windows1252;
+  std::string raw_;
+  std::u32string units_;
+};
+
+// Conversions of one line's text to Windows-1252; *unmappable counts the characters
+// that became "?". Combining diacritics are composed with their letter where
+// Windows-1252 has the letter, else dropped.
+std::string AnselToCp1252(std::string_view text, int* unmappable = nullptr);
+std::string Utf8LineToCp1252(std::string_view text, int* unmappable = nullptr);
+std::string CodePointsToCp1252(std::u32string_view text, int* unmappable = nullptr);
+
+// The character set named by a CHAR value ("ANSEL", "UTF-8", "IBMPC" ...).
+GedcomCharset CharsetFromName(std::string_view name, bool translate);
+
+}  // namespace norv

@@ -1,0 +1,793 @@
+#include "gedcom/import.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#include "core/dates.h"
+#include "core/text.h"
+#include "gedcom/gedcom_lines.h"
+#include "platform/paths.h"
+#include "storage/genfile.h"
+
+namespace norv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------
+// Cross-reference tables
+
+constexpr std::size_t XrefBlockSize = 8176;
+constexpr std::size_t XrefBlockFill = 8172;
+constexpr std::size_t XrefRefsPerBlock = 8192;
+constexpr unsigned XrefOffsetBits = 13;
+
+// The entries of the stored records, packed one after the other (number, then each text
+// as a length byte and its characters) in blocks of 8176 bytes, with a table of 32-bit
+// references (block, offset) to them that is sorted by the record's own text.
+class XrefTable {
+ public:
+  explicit XrefTable(int texts) : texts_(texts) {}
+
+  // False when the memory for the entry cannot be had.
+  bool Add(std::uint16_t number, std::string_view own, std::string_view a,
+           std::string_view b = {}) {
+    const std::array<std::string_view, 3> parts = {own, a, b};
+    std::size_t size = 2;
+    for (int i = 0; i < texts_; ++i) size += 1 + parts[static_cast<std::size_t>(i)].size();
+    try {
+      if (blocks_.empty() || used_ + size > XrefBlockFill) {
+        blocks_.push_back(std::make_unique<std::uint8_t[]>(XrefBlockSize));
+        used_ = 0;
+      }
+      refs_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << XrefOffsetBits) | used_));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    std::uint8_t* p = blocks_.back().get() + used_;
+    SetWord(p, 0, number);
+    p += 2;
+    for (int i = 0; i < texts_; ++i) {
+      std::string_view t = parts[static_cast<std::size_t>(i)];
+      *p++ = static_cast<std::uint8_t>(t.size());
+      std::memcpy(p, t.data(), t.size());
+      p += t.size();
+    }
+    used_ += size;
+    return true;
+  }
+
+  std::size_t size() const { return refs_.size(); }
+  std::uint16_t Number(std::size_t i) const { return GetWord(Entry(refs_[i]), 0); }
+  std::string_view Text(std::size_t i, int k) const { return TextOf(refs_[i], k); }
+
+  // Shell sort by the own text, compared byte by byte; the gap starts at the number of
+  // entries and shrinks by (gap * 5 - 1) div 11 before each pass, gaps below 5 being 1.
+  void Sort() {
+    const long n = static_cast<long>(refs_.size());
+    long gap = n;
+    do {
+      gap = (gap * 5 - 1) / 11;
+      if (gap < 5) gap = 1;
+      for (long i = gap; i < n; ++i) {
+        std::uint32_t moving = refs_[static_cast<std::size_t>(i)];
+        std::string_view key = TextOf(moving, 0);
+        long j = i;
+        while (j >= gap && TextOf(refs_[static_cast<std::size_t>(j - gap)], 0) > key) {
+          refs_[static_cast<std::size_t>(j)] = refs_[static_cast<std::size_t>(j - gap)];
+          j -= gap;
+        }
+        refs_[static_cast<std::size_t>(j)] = moving;
+      }
+    } while (gap > 1);
+  }
+
+  // Index of the first entry whose own text equals text, or -1.
+  long Find(std::string_view text) const {
+    auto it = std::lower_bound(refs_.begin(), refs_.end(), text,
+                               [this](std::uint32_t r, std::string_view t) { return TextOf(r, 0) < t; });
+    if (it == refs_.end() || TextOf(*it, 0) != text) return -1;
+    return static_cast<long>(it - refs_.begin());
+  }
+
+  std::size_t StorageBlocks() const { return blocks_.size(); }
+  std::size_t ReferenceBlocks() const {
+    return (refs_.size() + XrefRefsPerBlock - 1) / XrefRefsPerBlock;
+  }
+  void Release() {
+    blocks_.clear();
+    refs_.clear();
+    refs_.shrink_to_fit();
+    used_ = 0;
+  }
+
+ private:
+  const std::uint8_t* Entry(std::uint32_t ref) const {
+    return blocks_[ref >> XrefOffsetBits].get() + (ref & ((1u << XrefOffsetBits) - 1));
+  }
+  std::string_view TextOf(std::uint32_t ref, int k) const {
+    const std::uint8_t* p = Entry(ref) + 2;
+    for (int i = 0; i < k; ++i) p += 1 + *p;
+    return {reinterpret_cast<const char*>(p + 1), *p};
+  }
+
+  int texts_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::size_t used_ = 0;
+  std::vector<std::uint32_t> refs_;
+};
+
+// ---------------------------------------------------------------------------------
+// Field numbers as the import addresses them: persons 1 to 33 and 34 for the notes,
+// relationships 41 to 52 and 53 for the notes.
+
+constexpr int RelBase = 40;
+constexpr int PersonNotesField = 34;
+constexpr int RelNotesField = 53;
+
+struct EventFields {
+  int event, place, source;
+};
+// The events that a level-1 line opens, with the fields their PLAC and SOUR lines fill.
+constexpr std::array<EventFields, 10> Events = {{
+    {pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth},
+    {pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath},
+    {pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial},
+    {pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening},
+    {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism},
+    {pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment},
+    {pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents},
+    {RelBase + rfDateOfRel, RelBase + rfPlaceOfRel, RelBase + rfSourceOfRel},
+    {RelBase + rfDateOfDivorce, RelBase + rfPlaceOfDivorce, RelBase + rfSourceOfDivorce},
+    {RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse, RelBase + rfSourceSealToSpouse},
+}};
+
+const EventFields* EventOf(int field) {
+  for (const auto& e : Events)
+    if (e.event == field) return &e;
+  return nullptr;
+}
+
+std::string_view SkipBlanks(std::string_view t) {
+  std::size_t p = t.find_first_not_of(' ');
+  return p == std::string_view::npos ? std::string_view{} : t.substr(p);
+}
+
+std::string_view TrimRightView(std::string_view t) {
+  std::size_t p = t.find_last_not_of(' ');
+  return p == std::string_view::npos ? std::string_view{} : t.substr(0, p + 1);
+}
+
+// A field value: from the first non-blank to the end, trailing blanks removed.
+std::string_view ValueOf(std::string_view rest) { return TrimRightView(SkipBlanks(rest)); }
+
+// Notes text: everything after the tag and the one blank behind it.
+std::string_view NotesOf(std::string_view rest) {
+  return rest.empty() ? std::string_view{} : rest.substr(1);
+}
+
+// The tag: the first four characters of the word, upper case, padded with blanks.
+std::array<char, 4> TagOf(std::string_view word) {
+  std::array<char, 4> tag = {' ', ' ', ' ', ' '};
+  for (std::size_t i = 0; i < 4 && i < word.size(); ++i) {
+    char c = word[i];
+    tag[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return tag;
+}
+
+bool Is(const std::array<char, 4>& tag, const char (&name)[5]) {
+  return std::memcmp(tag.data(), name, 4) == 0;
+}
+
+std::string TimeText(std::chrono::steady_clock::duration d) {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%2lld:%2lld:%2lld.%03lld", static_cast<long long>(ms / 3600000),
+                static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                static_cast<long long>(ms % 1000));
+  return buf;
+}
+
+enum class RecordKind { None, Person, Family };
+
+class Importer {
+ public:
+  Importer(CoreState& s, std::ostream& log, std::ostream* trace)
+      : s_(s), log_(log), trace_(s.options.Debug == '1' ? trace : nullptr) {}
+
+  GedcomImportCounts Run(std::istream& in);
+
+ private:
+  void Line(std::string_view line);
+  void Level0(std::string_view line, std::string_view rest);
+  void PersonLevel1(const std::array<char, 4>& tag, std::string_view rest);
+  void FamilyLevel1(const std::array<char, 4>& tag, std::string_view rest);
+  void Level2(const std::array<char, 4>& tag, std::string_view rest);
+  void EndRecord();
+  void StorePersonRecord();
+  void StoreFamilyRecord();
+  void Link();
+
+  void Log(std::string_view text);
+  void Trace(const std::string& text);
+  void Timing(const char* label);
+  void Progress();
+  bool ReadPointer(std::string_view rest, std::string& out);
+  // A field value into a field, cut to its width (and logged); an empty value changes
+  // nothing.
+  void SetValue(int field, std::string_view value);
+  // The same, empty values included.
+  void Assign(int field, std::string_view value);
+  void AddNotes(std::string_view text, bool newLine);
+  void ContinueAddress(std::string_view value);
+  void ReadOrdinance(std::string_view rest, int dateField, int placeField);
+
+  CoreState& s_;
+  std::ostream& log_;
+  std::ostream* trace_;
+  GedcomImportCounts counts_;
+
+  RecordKind kind_ = RecordKind::None;
+  int currentField_ = 0;
+  int eventContext_ = 0;
+  std::string own_, famc_, husb_, wife_;
+  std::string level0Line_;
+  std::uint32_t level0No_ = 0;
+  bool headerWritten_ = true;
+  bool sawLevel0_ = false;
+  bool trailer_ = false;
+
+  XrefTable persons_{2};
+  XrefTable families_{3};
+
+  std::chrono::steady_clock::time_point start_, last_;
+};
+
+void Importer::Log(std::string_view text) {
+  if (!headerWritten_) {
+    headerWritten_ = true;
+    log_ << "Line " << level0No_ << ' ' << level0Line_ << '\n';
+  }
+  log_ << "Line " << counts_.LinesRead << ' ' << text << '\n';
+  ++counts_.Errors;
+}
+
+void Importer::Trace(const std::string& text) {
+  if (trace_) *trace_ << text << '\n';
+}
+
+void Importer::Timing(const char* label) {
+  if (!trace_) return;
+  auto now = std::chrono::steady_clock::now();
+  std::string l = label;
+  Trace(std::string(l.size() < 20 ? 20 - l.size() : 0, ' ') + l + ' ' + TimeText(now - last_) +
+        ' ' + TimeText(now - start_));
+  last_ = now;
+}
+
+void Importer::Progress() {
+  Trace(" Person " + std::to_string(persons_.size()) + "     Relationship " +
+        std::to_string(families_.size()));
+}
+
+bool Importer::ReadPointer(std::string_view rest, std::string& out) {
+  std::string_view v = SkipBlanks(rest);
+  if (v.empty() || v[0] != '@') return false;
+  v.remove_prefix(1);
+  v = v.substr(0, v.find('@'));
+  if (v.size() > MaxPointerText) {
+    Log("Pointer too big, truncated to " + std::to_string(MaxPointerText));
+    v = v.substr(0, MaxPointerText);
+  }
+  out.assign(v);
+  return true;
+}
+
+void Importer::SetValue(int field, std::string_view value) {
+  if (!value.empty()) Assign(field, value);
+}
+
+void Importer::Assign(int field, std::string_view value) {
+  const FieldInfo& info =
+      field > RelBase ? RelationshipFieldTable[static_cast<std::size_t>(field - RelBase)]
+                      : PersonFieldTable[static_cast<std::size_t>(field)];
+  if (value.size() > info.Width)
+    Log(std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width));
+  if (field > RelBase)
+    s_.rel.SetField(field - RelBase, value);
+  else
+    s_.person.SetField(field, value);
+}
+
+void Importer::AddNotes(std::string_view text, bool newLine) {
+  if (text.empty()) return;
+  const bool person = kind_ == RecordKind::Person;
+  std::string& notes = person ? s_.person.Notes : s_.rel.Notes;
+  const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
+  std::string_view sep = notes.empty() ? "" : newLine ? "\r\n" : " ";
+  // The separator counts too, so that nothing is cut unseen at the capacity.
+  if (notes.size() + sep.size() + text.size() >= limit) {
+    Log(std::string(person ? "Pers" : "Rel") + " Notes too long, truncated to " +
+        std::to_string(limit));
+    return;
+  }
+  notes.append(sep);
+  notes.append(text);
+  (person ? s_.person.NotesLength : s_.rel.NotesLength) = static_cast<std::uint16_t>(notes.size());
+}
+
+void Importer::ContinueAddress(std::string_view value) {
+  const std::size_t width = PersonFieldTable[pfPlaceOfAddress].Width;
+  if (value.size() > width) {
+    Log(std::string(PersonFieldTable[pfPlaceOfAddress].Name) + " too long, truncated to " +
+        std::to_string(width));
+    value = value.substr(0, width);
+  }
+  const std::string& old = s_.person.Field(pfPlaceOfAddress);
+  if (old.size() + value.size() >= width - 1) {
+    Log(std::string(PersonFieldTable[pfPlaceOfAddress].Name) + " too long, truncated to " +
+        std::to_string(width));
+    return;
+  }
+  // An address that is still empty starts with the continuation itself.
+  s_.person.SetField(pfPlaceOfAddress,
+                     old.empty() ? std::string(value) : old + "\r\n" + std::string(value));
+}
+
+void Importer::ReadOrdinance(std::string_view rest, int dateField, int placeField) {
+  std::string_view words = ValueOf(rest);
+  std::string date = ParseTextDate(s_.dates, words);
+  // The place is the word after the one that gave the year: find that word by parsing
+  // ever longer beginnings of the text.
+  std::string place;
+  if (date.find_first_not_of(' ') < 4) {
+    std::size_t at = 0;
+    while (at < words.size()) {
+      std::size_t begin = words.find_first_not_of(' ', at);
+      if (begin == std::string_view::npos) break;
+      std::size_t end = std::min(words.find(' ', begin), words.size());
+      at = end;
+      std::string upTo = ParseTextDate(s_.dates, words.substr(0, end));
+      if (upTo.find_first_not_of(' ') < 4) {
+        std::string_view next = SkipBlanks(words.substr(end));
+        place = UpperAscii(CutTo(next.substr(0, next.find(' ')), 30));
+        break;
+      }
+    }
+  }
+  Assign(dateField, date);
+  Assign(placeField, place);
+}
+
+void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view rest) {
+  const bool lds = s_.options.ShowLDSDetails;
+  int& cf = currentField_;
+  if (Is(tag, "SEX ")) {
+    SetValue(pfSex, ValueOf(rest));
+    char sex = s_.person.Sex();
+    if (sex != 'M' && sex != 'F') {
+      Log("Sex not valid");
+      s_.person.SetField(pfSex, "M");
+    }
+    cf = pfSex;
+  } else if (Is(tag, "NAME")) {
+    std::string_view v = ValueOf(rest);
+    std::size_t slash = v.find('/');
+    if (!v.empty()) Assign(pfFirstName, TrimRightView(v.substr(0, slash)));
+    if (slash != std::string_view::npos) {
+      std::string_view after = v.substr(slash + 1);
+      Assign(pfLastName, after.substr(0, after.find('/')));
+      cf = pfLastName;
+    } else {
+      cf = pfFirstName;
+    }
+  } else if (Is(tag, "FAMS")) {
+  } else if (Is(tag, "FAMC")) {
+    if (famc_.empty() && !ReadPointer(rest, famc_)) Log("No FAMily Pointer");
+  } else if (Is(tag, "BIRT")) {
+    cf = pfDateOfBirth;
+  } else if (Is(tag, "DEAT")) {
+    cf = pfDateOfDeath;
+  } else if (Is(tag, "BURI")) {
+    cf = pfDateOfBurial;
+  } else if (Is(tag, "CHR ") || Is(tag, "BAPM")) {
+    cf = pfDateOfChristening;
+  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
+    AddNotes(NotesOf(rest), Is(tag, "CONT"));
+  } else if (Is(tag, "NOTE")) {
+    std::string_view n = NotesOf(rest);
+    if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
+    cf = PersonNotesField;
+  } else if (Is(tag, "RELI")) {
+    SetValue(cf = pfReligion, ValueOf(rest));
+  } else if (Is(tag, "OCCU")) {
+    SetValue(cf = pfOccupation, ValueOf(rest));
+  } else if (Is(tag, "PHON")) {
+    SetValue(cf = pfPhone, ValueOf(rest));
+  } else if (Is(tag, "ADDR")) {
+    SetValue(cf = pfPlaceOfAddress, ValueOf(rest));
+  } else if (Is(tag, "REFN")) {
+    SetValue(cf = pfREFN, ValueOf(rest));
+  } else if (Is(tag, "TITL")) {
+    SetValue(cf = pfTitle, ValueOf(rest));
+  } else if (lds && Is(tag, "AFN ")) {
+    SetValue(cf = pfAFN, ValueOf(rest));
+  } else if (lds && Is(tag, "BAPL")) {
+    ReadOrdinance(rest, cf = pfDateOfLdsBaptism, pfPlaceOfLdsBaptism);
+  } else if (lds && Is(tag, "ENDL")) {
+    ReadOrdinance(rest, cf = pfDateOfEndowment, pfPlaceOfEndowment);
+  } else if (lds && Is(tag, "SLGC")) {
+    ReadOrdinance(rest, cf = pfDateSealToParents, pfPlaceSealToParents);
+  } else {
+    Log("Level 1 tag " + std::string(tag.data(), 4) + "  not known");
+  }
+}
+
+void Importer::FamilyLevel1(const std::array<char, 4>& tag, std::string_view rest) {
+  int& cf = currentField_;
+  if (Is(tag, "MARR")) {
+    SetValue(RelBase + rfMarried, ValueOf(rest));
+    if (s_.rel.Field(rfMarried) != "N") s_.rel.SetField(rfMarried, "");
+    cf = RelBase + rfDateOfRel;
+  } else if (Is(tag, "HUSB") || Is(tag, "WIFE")) {
+    std::string pointer;
+    if (ReadPointer(rest, pointer))
+      (Is(tag, "HUSB") ? husb_ : wife_) = pointer;
+    else
+      Log("No INDIvidual pointer");
+  } else if (Is(tag, "CHIL")) {
+  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
+    AddNotes(NotesOf(rest), Is(tag, "CONT"));
+  } else if (Is(tag, "NOTE")) {
+    std::string_view n = NotesOf(rest);
+    if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
+    cf = RelNotesField;
+  } else if (Is(tag, "DIV ")) {
+    SetValue(RelBase + rfDivorced, ValueOf(rest));
+    cf = RelBase + rfDateOfDivorce;
+  } else if (s_.options.ShowLDSDetails && Is(tag, "SLGS")) {
+    ReadOrdinance(rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
+  } else {
+    Log("Level 1 tag " + std::string(tag.data(), 4) + " not known");
+  }
+}
+
+void Importer::Level2(const std::array<char, 4>& tag, std::string_view rest) {
+  int& cf = currentField_;
+  const EventFields* context = EventOf(eventContext_);
+  if (Is(tag, "DATE")) {
+    if (EventOf(cf)) Assign(cf, ParseTextDate(s_.dates, ValueOf(rest)));
+  } else if (Is(tag, "PLAC")) {
+    if (context) SetValue(cf = context->place, ValueOf(rest));
+  } else if (Is(tag, "SOUR")) {
+    if (context) SetValue(cf = context->source, ValueOf(rest));
+  } else if (Is(tag, "CAUS") && eventContext_ == pfDateOfDeath && kind_ == RecordKind::Person) {
+    SetValue(cf = pfCauseOfDeath, ValueOf(rest));
+  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
+    if (cf == pfPlaceOfAddress && kind_ == RecordKind::Person)
+      ContinueAddress(ValueOf(rest));
+    else
+      AddNotes(NotesOf(rest), Is(tag, "CONT"));
+  } else {
+    Log("Level 2 tag " + std::string(tag.data(), 4) + "  not known");
+  }
+}
+
+void Importer::StorePersonRecord() {
+  RecordStore& st = s_.store;
+  st.NewPersonNo();
+  ++counts_.People;
+  if (st.LastPersonNo > MaxPersonNo) {
+    Log("Too many People");
+  } else {
+    PersonNo n = st.LastPersonNo;
+    StorePerson(st, s_.person, n);
+    if (st.OutOfMemoryFlag) {
+      st.OutOfMemoryFlag = false;
+      Log("Out of Memory");
+    } else if (!persons_.Add(n, own_, famc_)) {
+      Log("Out of Memory");
+    }
+  }
+  ClearPerson(s_.person);
+  famc_.clear();
+}
+
+void Importer::StoreFamilyRecord() {
+  RecordStore& st = s_.store;
+  st.NewRelNo();
+  ++counts_.Families;
+  if (st.LastRelNo > MaxRelNo) {
+    Log("Too many Families");
+  } else {
+    RelNo n = st.LastRelNo;
+    StoreRelationship(st, s_.rel, n);
+    if (st.OutOfMemoryFlag) {
+      st.OutOfMemoryFlag = false;
+      Log("Out of Memory");
+    } else if (!families_.Add(n, own_, husb_, wife_)) {
+      Log("Out of Memory");
+    }
+  }
+  ClearRelationship(s_.rel);
+  husb_.clear();
+  wife_.clear();
+}
+
+void Importer::EndRecord() {
+  if (kind_ == RecordKind::Person)
+    StorePersonRecord();
+  else if (kind_ == RecordKind::Family)
+    StoreFamilyRecord();
+  kind_ = RecordKind::None;
+}
+
+void Importer::Level0(std::string_view line, std::string_view rest) {
+  // A note record's CONT and CONC lines go to the notes of the record before it.
+  if (line.find("NOTE") != std::string_view::npos) return;
+  EndRecord();
+  level0Line_.assign(line);
+  level0No_ = counts_.LinesRead;
+  headerWritten_ = false;
+  sawLevel0_ = true;
+  trailer_ = false;
+  currentField_ = 0;
+  s_.rel.SetField(rfDivorced, " ");
+  own_.clear();
+  rest = SkipBlanks(rest);
+  if (rest.empty()) {
+    Log("No Tag at Level 0");
+    return;
+  }
+  if (rest[0] != '@') {
+    // Without a cross-reference no record is taken, whatever its tag.
+    trailer_ = UpperAscii(rest.substr(0, rest.find(' '))) == "TRLR";
+    return;
+  }
+  ReadPointer(rest, own_);
+  std::size_t close = rest.find('@', 1);
+  if (close == std::string_view::npos) return;
+  std::string_view word = SkipBlanks(rest.substr(close + 1));
+  if (word.empty()) return;
+  auto tag = TagOf(word.substr(0, word.find(' ')));
+  if (Is(tag, "INDI"))
+    kind_ = RecordKind::Person;
+  else if (Is(tag, "FAM "))
+    kind_ = RecordKind::Family;
+}
+
+void Importer::Line(std::string_view line) {
+  std::size_t p = line.find_first_not_of(' ');
+  if (p == std::string_view::npos) return;
+  char level = line[p];
+  // A level is one digit; "10" and higher are levels this import does not read.
+  if (p + 1 < line.size() && line[p + 1] != ' ') return;
+  std::string_view rest = line.substr(p + 1);
+  if (level == '0') {
+    Level0(line, rest);
+    return;
+  }
+  if ((level != '1' && level != '2') || kind_ == RecordKind::None) return;
+  if (level == '2' && currentField_ == 0) return;
+  rest = SkipBlanks(rest);
+  std::size_t end = std::min(rest.find(' '), rest.size());
+  auto tag = TagOf(rest.substr(0, end));
+  rest = rest.substr(end);
+  if (level == '1') {
+    currentField_ = 0;
+    if (kind_ == RecordKind::Person)
+      PersonLevel1(tag, rest);
+    else
+      FamilyLevel1(tag, rest);
+    eventContext_ = currentField_;
+  } else {
+    Level2(tag, rest);
+  }
+}
+
+void Importer::Link() {
+  persons_.Sort();
+  Timing("end sort - Pers XREF");
+  families_.Sort();
+  Timing("end sort - Rel XREF");
+  for (std::size_t i = 0; i < persons_.size(); ++i) {
+    std::string_view famc = persons_.Text(i, 1);
+    if (famc.empty()) continue;
+    long f = families_.Find(famc);
+    if (f < 0) {
+      Log("INDI " + std::string(persons_.Text(i, 0)) + " FAMC " + std::string(famc) + " not found");
+      continue;
+    }
+    LinkChild(s_.store, persons_.Number(i), families_.Number(static_cast<std::size_t>(f)));
+  }
+  Timing("end connect rel");
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    const std::string own(families_.Text(i, 0));
+    const RelNo r = families_.Number(i);
+    for (int k = 1; k <= 2; ++k) {
+      std::string_view ptr = families_.Text(i, k);
+      if (ptr.empty()) continue;
+      const char* role = k == 1 ? " HUSB " : " WIFE ";
+      long p = persons_.Find(ptr);
+      if (p < 0) {
+        Log("FAM " + own + role + std::string(ptr) + " not found");
+        continue;
+      }
+      PersonNo person = persons_.Number(static_cast<std::size_t>(p));
+      if (SexOf(s_.store, person) != (k == 1 ? 'M' : 'F')) {
+        Log((k == 1 ? "Family " : "FAM ") + own + role + std::string(ptr) +
+            (k == 1 ? " is not Male" : " is not Female"));
+        continue;
+      }
+      LinkSpouse(s_.store, person, r);
+    }
+  }
+  Timing("end connect spouse");
+}
+
+GedcomImportCounts Importer::Run(std::istream& in) {
+  start_ = last_ = std::chrono::steady_clock::now();
+  Timing(" Start");
+  SetGedcomParseMonths(s_.dates);
+  ClearPerson(s_.person);
+  ClearRelationship(s_.rel);
+  // The month words go back to the display ones however the import ends.
+  struct MonthsBack {
+    DateContext& d;
+    ~MonthsBack() { SetParseMonthsFromDisplay(d); }
+  } monthsBack{s_.dates};
+
+  GedcomLineSource source(in, s_.options.GTranslate);
+  GedcomLine gl;
+  while (source.Next(gl)) {
+    ++counts_.LinesRead;
+    std::string_view line = gl.Text;
+    const bool cut = gl.Overlong || line.size() > MaxGedcomLine;
+    if (line.size() > MaxGedcomLine) line = line.substr(0, MaxGedcomLine);
+    Line(line);
+    if (cut) Log("Line too long, truncated to " + std::to_string(MaxGedcomLine));
+    if (gl.Unmappable > 0)
+      Log(std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?");
+    if (trace_ && counts_.LinesRead % 5000 == 0) Progress();
+  }
+  if (source.ReadFailed()) Log("Read error, the rest of the file was not read");
+  if (sawLevel0_ && !trailer_)
+    Log(kind_ == RecordKind::None ? "0 TRLR missing at end of file"
+                                  : "0 TRLR missing at end of file, last record stored");
+  EndRecord();
+  if (trace_) {
+    Progress();
+    Trace(std::to_string(counts_.LinesRead) + " records");
+  }
+  Timing("end read");
+  Link();
+  if (trace_) {
+    Trace("released " + std::to_string(persons_.ReferenceBlocks() + families_.ReferenceBlocks()) +
+          " * " + std::to_string(XrefRefsPerBlock * 4));
+    Trace("release " + std::to_string(persons_.StorageBlocks() + families_.StorageBlocks()) +
+          " * " + std::to_string(XrefBlockSize));
+  }
+  persons_.Release();
+  families_.Release();
+  Timing("end release memory");
+  SortAllChildren(s_.store);
+  Timing("end child reorder");
+  Trace(std::to_string(counts_.Errors) + " Errors");
+  return counts_;
+}
+
+}  // namespace
+
+GedcomImportCounts ReadGedcom(std::istream& in, CoreState& s, std::ostream& log,
+                              std::ostream* trace) {
+  Importer importer(s, log, trace);
+  return importer.Run(in);
+}
+
+GedcomFileImport ReadGedcomFile(const fs::path& gedcom, CoreState& s, const fs::path& primaryLog,
+                                const fs::path& fallbackLog, std::ostream* trace) {
+  GedcomFileImport result;
+  std::ifstream in(gedcom, std::ios::binary);
+  if (!in) return result;
+  result.Opened = true;
+
+  std::ofstream log;
+  auto open = [&log](const fs::path& path, bool makeFolder) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (makeFolder && path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    log.open(path, std::ios::binary | std::ios::trunc);
+    return log.is_open();
+  };
+  if (open(primaryLog, false)) {
+    result.LogPlace = ImportLogPlace::Primary;
+    result.LogPath = primaryLog;
+  } else if (open(fallbackLog, true)) {
+    result.LogPlace = ImportLogPlace::Fallback;
+    result.LogPath = fallbackLog;
+  }
+  std::ostream none(nullptr);
+  result.Counts = ReadGedcom(in, s, log.is_open() ? static_cast<std::ostream&>(log) : none, trace);
+  if (log.is_open()) {
+    log.close();
+    if (!log) result.LogPlace = ImportLogPlace::None;  // the disk filled up, say
+  }
+  return result;
+}
+
+std::string ImportSummaryText(const GedcomFileImport& r) {
+  const GedcomImportCounts& c = r.Counts;
+  std::string text = "Import Complete\r\n" + std::to_string(c.LinesRead) + " records read\r\n" +
+                     std::to_string(c.People) + " People imported\r\n" +
+                     std::to_string(c.Families) + " Families imported\r\n" +
+                     std::to_string(c.Errors) + " Errors";
+  if (c.Errors != 0) {
+    switch (r.LogPlace) {
+      case ImportLogPlace::Primary: text += " - see GENERR.TXT file"; break;
+      case ImportLogPlace::Fallback: text += " - see " + r.LogPath.string() + " file"; break;
+      case ImportLogPlace::None: text += " - the error log could not be written"; break;
+    }
+  }
+  return text;
+}
+
+fs::path PrimaryImportLog() { return platform::ProgramDataFolder() / ImportLogName; }
+fs::path FallbackImportLog() { return platform::SettingsFolder() / ImportLogName; }
+
+std::string ImportFileName(const std::string& chosen) {
+  std::error_code ec;
+  if (fs::is_regular_file(chosen, ec)) return chosen;
+  std::string upper = ChangeExtension(chosen, ".GED");
+  if (!fs::exists(upper, ec)) {
+    std::string lower = ChangeExtension(chosen, ".ged");
+    if (fs::exists(lower, ec)) return lower;
+  }
+  return upper;
+}
+
+bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourglass& hourglass,
+                         const ImportCommandOptions& options) {
+  using platform::Answer;
+  using platform::Buttons;
+  using platform::Icon;
+  if (s.store.PersonCount > 0 &&
+      prompts.Message("Import will merge input with loaded file, Continue?", "", Buttons::YesNo,
+                      Icon::Error) != Answer::Yes)
+    return false;
+  if (options.CheckFileChanged && !options.CheckFileChanged()) return false;
+  platform::FileDialog dialog;
+  dialog.Title = "Import";
+  dialog.Filter = "GEDCOM files|*.GED";
+  dialog.InitialName = s.LastGedcomFile;
+  dialog.DefaultExtension = "GED";
+  std::optional<std::string> chosen = prompts.OpenFile(dialog);
+  if (!chosen) return false;
+  const std::string file = ImportFileName(*chosen);
+  s.LastGedcomFile = file;
+  s.DataChanged = true;
+  GedcomFileImport result;
+  {
+    platform::HourglassScope busy(hourglass);
+    result = ReadGedcomFile(file, s, options.PrimaryLog, options.FallbackLog, options.Trace);
+  }
+  if (!result.Opened) {
+    prompts.Message("Cannot open file " + file, "Error", Buttons::Ok, Icon::Error);
+    return false;
+  }
+  prompts.Message(ImportSummaryText(result), "GEDCOM Import", Buttons::Ok, Icon::Information);
+  return true;
+}
+
+}  // namespace norv

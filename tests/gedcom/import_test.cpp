@@ -1,0 +1,992 @@
+#include "gedcom/import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "gedcom/gedcom_lines.h"
+#include "platform/scripted_prompts.h"
+#include "storage/genfile.h"
+#include "support/test_support.h"
+
+namespace norv {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::ScriptedPrompts;
+
+std::string Join(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
+  std::string out;
+  for (const auto& l : lines) out += l + eol;
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// One INDI record between a header and the trailer.
+std::string Person(const std::vector<std::string>& body, const std::string& xref = "@I1@") {
+  std::vector<std::string> lines = {"0 HEAD", "1 SOUR X", "0 " + xref + " INDI"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.push_back("0 TRLR");
+  return Join(lines);
+}
+
+std::string Family(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = {"0 HEAD", "0 @F1@ FAM"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.push_back("0 TRLR");
+  return Join(lines);
+}
+
+class ImportTest : public testing::Test {
+ protected:
+  GedcomImportCounts Import(const std::string& text) {
+    std::istringstream in(text);
+    log.str("");
+    counts = ReadGedcom(in, s, log);
+    return counts;
+  }
+  PersonBuffer P(PersonNo n) {
+    PersonBuffer b;
+    LoadPerson(s.store, b, n);
+    return b;
+  }
+  RelationshipBuffer R(RelNo n) {
+    RelationshipBuffer b;
+    LoadRelationship(s.store, b, n);
+    return b;
+  }
+  std::vector<std::string> LogLines() const { return Lines(log.str()); }
+  // The log lines without their "Line N " prefix.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& l : LogLines()) {
+      auto blank = l.find(' ', 5);
+      out.push_back(blank == std::string::npos ? l : l.substr(blank + 1));
+    }
+    return out;
+  }
+  bool Logged(const std::string& message) const {
+    for (const auto& m : Messages())
+      if (m == message) return true;
+    return false;
+  }
+
+  Session s;
+  std::ostringstream log;
+  GedcomImportCounts counts;
+};
+
+TEST_F(ImportTest, ReadsOnePersonAndCountsLines) {
+  Import(Person({"1 NAME John /Smith/", "1 SEX M", "1 BIRT", "2 DATE 12 JAN 1900",
+                 "2 PLAC Boston"}));
+  EXPECT_EQ(counts.LinesRead, 9u);
+  EXPECT_EQ(counts.People, 1u);
+  EXPECT_EQ(counts.Families, 0u);
+  EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(log.str(), "");
+  ASSERT_EQ(s.store.PersonCount, 1);
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfFirstName), "John");
+  EXPECT_EQ(p.Field(pfLastName), "Smith");
+  EXPECT_EQ(p.Field(pfSex), "M");
+  EXPECT_EQ(p.Field(pfDateOfBirth), "1900 112");
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), "Boston");
+}
+
+TEST_F(ImportTest, SummaryText) {
+  GedcomFileImport r;
+  r.Counts = {9, 1, 0, 0};
+  r.LogPlace = ImportLogPlace::Primary;
+  EXPECT_EQ(ImportSummaryText(r),
+            "Import Complete\r\n9 records read\r\n1 People imported\r\n0 Families imported\r\n0 Errors");
+  r.Counts.Errors = 3;
+  EXPECT_EQ(ImportSummaryText(r).substr(ImportSummaryText(r).rfind("\r\n") + 2),
+            "3 Errors - see GENERR.TXT file");
+  r.LogPlace = ImportLogPlace::Fallback;
+  r.LogPath = "/home/u/.config/norv/generr.txt";
+  EXPECT_NE(ImportSummaryText(r).find("3 Errors - see /home/u/.config/norv/generr.txt file"),
+            std::string::npos);
+  r.LogPlace = ImportLogPlace::None;
+  EXPECT_NE(ImportSummaryText(r).find("3 Errors - the error log could not be written"),
+            std::string::npos);
+}
+
+TEST_F(ImportTest, RecordOpenAtTheEndIsStoredAndTheMissingTrailerLogged) {
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M"}));
+  ASSERT_EQ(s.store.PersonCount, 1);
+  EXPECT_EQ(P(1).Field(pfFirstName), "John");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Line 2 0 @I1@ INDI",
+                            "Line 4 0 TRLR missing at end of file, last record stored"}));
+  EXPECT_EQ(counts.Errors, 1u);
+
+  // The last one of several, with links made as usual.
+  Import(Join({"0 @I7@ INDI", "1 SEX M", "1 FAMC @F7@", "0 @F7@ FAM", "1 WIFE @I9@"}));
+  EXPECT_EQ(s.store.RelCount, 1);
+  EXPECT_EQ(ParentsRelOf(s.store, 2), 1);
+  EXPECT_TRUE(Logged("0 TRLR missing at end of file, last record stored"));
+  EXPECT_TRUE(Logged("FAM F7 WIFE I9 not found"));
+
+  Import(Join({"0 HEAD", "1 SOUR X"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 HEAD", "0 TRLR missing at end of file"}));
+}
+
+TEST_F(ImportTest, Sex) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string sex;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {{"1 SEX F"}, "F", {}},
+      {{"1 SEX M"}, "M", {}},
+      {{"1 SEX U"}, "M", {"Sex not valid"}},
+      {{"1 SEX"}, "M", {"Sex not valid"}},
+      {{"1 SEX F", "1 SEX"}, "F", {}},
+      {{"1 SEX Female"}, "F", {"Sex too long, truncated to 1"}},
+      {{}, " ", {}},  // no sex known
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Person(c.lines));
+    EXPECT_EQ(P(1).Field(pfSex), c.sex) << c.lines.size();
+    std::vector<std::string> expected;
+    if (!c.messages.empty()) expected.push_back("0 @I1@ INDI");
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(Messages(), expected) << (c.lines.empty() ? "" : c.lines[0]);
+  }
+}
+
+TEST_F(ImportTest, Names) {
+  struct Case {
+    std::string line, first, last;
+  } cases[] = {
+      {"1 NAME John /Smith/", "John", "Smith"},
+      {"1 NAME John", "John", ""},
+      {"1 NAME /Smith/", "", "Smith"},
+      {"1 NAME John Paul   /Smith", "John Paul", "Smith"},
+      {"1 NAME   Anne /de la Mare/ Jr  ", "Anne", "de la Mare"},
+      {"1 NAME", "", ""},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Person({c.line}));
+    auto p = P(1);
+    EXPECT_EQ(p.Field(pfFirstName), c.first) << c.line;
+    EXPECT_EQ(p.Field(pfLastName), c.last) << c.line;
+  }
+  // A later name line replaces the parts it has.
+  s.store.Clear();
+  Import(Person({"1 NAME John /Smith/", "1 NAME Jack"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "Jack");
+  EXPECT_EQ(P(1).Field(pfLastName), "Smith");
+}
+
+TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
+  Import(Person({"1 RELI Quaker", "1 OCCU Miller", "1 PHON 555-1234", "1 ADDR 1 Main St",
+                 "1 REFN R17", "1 TITL Dr.", "1 FAMS @F9@", "1 DEATH", "2 DATE 1950",
+                 "1 _UID 123", "2 DATE 1960"}));
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfReligion), "Quaker");
+  EXPECT_EQ(p.Field(pfOccupation), "Miller");
+  EXPECT_EQ(p.Field(pfPhone), "555-1234");
+  EXPECT_EQ(p.Field(pfPlaceOfAddress), "1 Main St");
+  EXPECT_EQ(p.Field(pfREFN), "R17");
+  EXPECT_EQ(p.Field(pfTitle), "Dr.");
+  EXPECT_EQ(p.Field(pfDateOfDeath), "1950");  // DEATH is read as DEAT
+  // The unknown tag is logged (two blanks) and its level-2 line skipped.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag _UID  not known"}));
+  EXPECT_EQ(counts.Errors, 1u);
+}
+
+// Every event with the fields its DATE, PLAC and SOUR lines fill.
+TEST_F(ImportTest, EventsFillTheirDatePlaceAndSource) {
+  struct Case {
+    std::string tag;
+    bool family;
+    int date, place, source;
+  } cases[] = {
+      {"BIRT", false, pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth},
+      {"DEAT", false, pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath},
+      {"BURI", false, pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial},
+      {"CHR", false, pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening},
+      {"BAPM", false, pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening},
+      {"BAPL", false, pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism},
+      {"ENDL", false, pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment},
+      {"SLGC", false, pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents},
+      {"MARR", true, rfDateOfRel, rfPlaceOfRel, rfSourceOfRel},
+      {"DIV", true, rfDateOfDivorce, rfPlaceOfDivorce, rfSourceOfDivorce},
+      {"SLGS", true, rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse},
+  };
+  s.options.ShowLDSDetails = true;
+  for (const auto& c : cases) {
+    s.store.Clear();
+    std::vector<std::string> body = {"1 " + c.tag, "2 DATE ABT 3 MAR 1801", "2 PLAC Leeds",
+                                     "2 SOUR Parish book"};
+    Import(c.family ? Family(body) : Person(body));
+    EXPECT_EQ(counts.Errors, 0u) << c.tag << log.str();
+    if (c.family) {
+      auto r = R(1);
+      EXPECT_EQ(r.Field(c.date), "1801 3 31") << c.tag;
+      EXPECT_EQ(r.Field(c.place), "Leeds") << c.tag;
+      EXPECT_EQ(r.Field(c.source), "Parish book") << c.tag;
+    } else {
+      auto p = P(1);
+      EXPECT_EQ(p.Field(c.date), "1801 3 31") << c.tag;
+      EXPECT_EQ(p.Field(c.place), "Leeds") << c.tag;
+      EXPECT_EQ(p.Field(c.source), "Parish book") << c.tag;
+    }
+  }
+}
+
+TEST_F(ImportTest, DateOnlyBeforePlaceAndSource) {
+  Import(Person({"1 BIRT", "2 PLAC Boston", "2 DATE 1900"}));
+  EXPECT_EQ(P(1).Field(pfPlaceOfBirth), "Boston");
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "");
+  EXPECT_EQ(counts.Errors, 0u);
+}
+
+TEST_F(ImportTest, CauseOfDeathOnlyUnderDeath) {
+  Import(Person({"1 DEAT", "2 CAUS fever", "1 BURI", "2 CAUS fever"}));
+  EXPECT_EQ(P(1).Field(pfCauseOfDeath), "fever");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 2 tag CAUS  not known"}));
+}
+
+TEST_F(ImportTest, LevelTwoLinesAfterUnknownOrFieldlessLevelOneAreSkipped) {
+  Import(Person({"1 FAMS @F1@", "2 DATE 1900", "2 XYZ a", "1 RESN locked", "2 DATE 1900",
+                 "1 NAME A /B/", "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag RESN  not known",
+                                                  "Level 2 tag GIVN  not known",
+                                                  "Level 1 tag SOUR  not known"}));
+}
+
+TEST_F(ImportTest, LdsOrdinancesFollowTheOption) {
+  s.options.ShowLDSDetails = true;
+  Import(Person({"1 BAPL 12 JAN 1950 slake city", "1 ENDL 1960", "1 SLGC ABT 1970 X", "1 AFN 12AB"}));
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfDateOfLdsBaptism), "1950 112");
+  EXPECT_EQ(p.Field(pfPlaceOfLdsBaptism), "SLAKE");
+  EXPECT_EQ(p.Field(pfDateOfEndowment), "1960");
+  EXPECT_EQ(p.Field(pfPlaceOfEndowment), "");
+  EXPECT_EQ(p.Field(pfDateSealToParents), "1970    1");
+  EXPECT_EQ(p.Field(pfPlaceSealToParents), "X");
+  EXPECT_EQ(p.Field(pfAFN), "12AB");
+  EXPECT_EQ(counts.Errors, 0u);
+
+  s.store.Clear();
+  Import(Family({"1 SLGS 5 MAY 1990 LOGAN"}));
+  EXPECT_EQ(R(1).Field(rfDateSealToSpouse), "1990 5 5");
+  EXPECT_EQ(R(1).Field(rfPlaceSealToSpouse), "LOGAN");
+
+  s.options.ShowLDSDetails = false;
+  s.store.Clear();
+  Import(Person({"1 BAPL 12 JAN 1950 SLAKE", "1 AFN 1"}));
+  EXPECT_EQ(P(1).Field(pfDateOfLdsBaptism), "");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag BAPL  not known",
+                                                  "Level 1 tag AFN   not known"}));
+  s.store.Clear();
+  Import(Family({"1 SLGS 1990"}));
+  EXPECT_TRUE(Logged("Level 1 tag SLGS not known"));
+}
+
+TEST_F(ImportTest, FamilyTags) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string married, divorced;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {{"1 MARR Y"}, "", " ", {}},
+      {{"1 MARR N"}, "N", " ", {}},
+      {{"1 MARR"}, "", " ", {}},
+      {{"1 DIV Y"}, "", "Y", {}},
+      {{"1 DIV"}, "", " ", {}},
+      {{"1 DIVORCE Y"}, "", " ", {"Level 1 tag DIVO not known"}},
+      {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ", {"Level 1 tag _MST not known"}},
+      {{"1 HUSB", "1 WIFE I2"}, "", " ", {"No INDIvidual pointer", "No INDIvidual pointer"}},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Family(c.lines));
+    auto r = R(1);
+    EXPECT_EQ(r.Field(rfMarried), c.married) << c.lines[0];
+    EXPECT_EQ(r.Field(rfDivorced), c.divorced) << c.lines[0];
+    std::vector<std::string> expected;
+    if (!c.messages.empty()) expected.push_back("0 @F1@ FAM");
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(Messages(), expected) << c.lines[0];
+  }
+}
+
+TEST_F(ImportTest, Notes) {
+  Import(Person({"1 NOTE first", "2 CONT second", "2 CONC third", "1 NOTE @N1@", "1 NOTE",
+                 "1 CONC  fourth ", "1 CONT"}));
+  EXPECT_EQ(P(1).Notes, "first\r\nsecond third  fourth ");
+  EXPECT_EQ(P(1).NotesLength, P(1).Notes.size());
+
+  s.store.Clear();
+  Import(Family({"1 NOTE a", "2 CONT b", "1 CONC c"}));
+  EXPECT_EQ(R(1).Notes, "a\r\nb c");
+}
+
+TEST_F(ImportTest, NoteRecordsAddToTheRecordBefore) {
+  Import(Join({"0 HEAD", "0 @N0@ NOTE header note", "1 CONT lost", "0 @I1@ INDI", "1 NOTE own",
+               "0 @N1@ NOTE text", "1 CONT more", "1 CONC still", "0 @F1@ FAM",
+               "0 @N2@ NOTE", "1 CONT fam", "0 @S1@ SOUR", "0 NOTE x", "1 CONT gone", "0 TRLR"}));
+  EXPECT_EQ(P(1).Notes, "own\r\nmore still");
+  EXPECT_EQ(R(1).Notes, "fam");
+  EXPECT_EQ(counts.Errors, 0u);
+}
+
+TEST_F(ImportTest, NotesLimits) {
+  const std::string chunk(200, 'x');
+  std::vector<std::string> body = {"1 NOTE " + chunk};
+  for (int i = 0; i < 160; ++i) body.push_back("2 CONC " + chunk);
+  Import(Person(body));
+  const auto notes = P(1).Notes;
+  EXPECT_LT(notes.size(), PersonNotesCapacity);
+  EXPECT_EQ(notes.size(), 200u + 148u * 201u);  // whole lines only
+  EXPECT_TRUE(Logged("Pers Notes too long, truncated to 30000"));
+  EXPECT_EQ(counts.Errors, 12u);
+
+  s.store.Clear();
+  std::vector<std::string> fam = {"1 NOTE " + chunk};
+  for (int i = 0; i < 25; ++i) fam.push_back("2 CONT " + chunk);
+  Import(Family(fam));
+  EXPECT_EQ(R(1).Notes.size(), 200u + 19u * 202u);
+  EXPECT_TRUE(Logged("Rel Notes too long, truncated to 4096"));
+  EXPECT_EQ(counts.Errors, 6u);
+}
+
+TEST_F(ImportTest, AddressContinues) {
+  Import(Person({"1 ADDR 1 Main St", "2 CONT Springfield  ", "2 CONC  IL", "2 CITY X"}));
+  EXPECT_EQ(P(1).Field(pfPlaceOfAddress), "1 Main St\r\nSpringfield\r\nIL");
+  EXPECT_TRUE(Logged("Level 2 tag CITY  not known"));
+
+  s.store.Clear();
+  Import(Person({"1 ADDR", "2 CONT 2 High St"}));
+  EXPECT_EQ(P(1).Field(pfPlaceOfAddress), "2 High St");
+
+  // A continuation that does not fit is dropped, and said so.
+  s.store.Clear();
+  const std::string part(120, 'a');
+  Import(Person({"1 ADDR " + part, "2 CONT " + part, "2 CONT " + part}));
+  EXPECT_EQ(P(1).Field(pfPlaceOfAddress), part + "\r\n" + part);
+  EXPECT_TRUE(Logged("Place of Address too long, truncated to 255"));
+}
+
+TEST_F(ImportTest, LongValuesAreCutAndLogged) {
+  const std::string place(80, 'p');
+  Import(Person({"1 NAME " + std::string(75, 'f') + " /" + std::string(55, 'l') + "/", "1 BIRT",
+                 "2 PLAC " + place, "1 TITL Professor"}));
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfFirstName), std::string(70, 'f'));
+  EXPECT_EQ(p.Field(pfLastName), std::string(50, 'l'));
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), place.substr(0, 70));
+  EXPECT_EQ(p.Field(pfTitle), "Professo");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "0 @I1@ INDI", "First Name too long, truncated to 70",
+                            "Last Name too long, truncated to 50",
+                            "Place of Birth too long, truncated to 70",
+                            "Title too long, truncated to 8"}));
+}
+
+TEST_F(ImportTest, LongPointersAreCut) {
+  const std::string longRef(25, 'F');
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "1 FAMC @" + longRef + "@", "0 @" + longRef + "X@ FAM",
+               "0 TRLR"}));
+  EXPECT_EQ(ParentsRelOf(s.store, 1), 1);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Pointer too big, truncated to 20",
+                                                  "0 @" + longRef + "X@ FAM",
+                                                  "Pointer too big, truncated to 20"}));
+}
+
+TEST_F(ImportTest, LongLinesAreCutAndLogged) {
+  for (std::string eol : {"\r\n", "\n", "\r"}) {
+    s.store.Clear();
+    Import(Join({"0 @I1@ INDI", "1 NOTE " + std::string(300, 'n'), "1 SEX F",
+                 "1 NOTE " + std::string(100000, 'm'), "0 TRLR"},
+                eol));
+    EXPECT_EQ(counts.LinesRead, 5u);
+    EXPECT_EQ(P(1).Field(pfSex), "F");
+    EXPECT_EQ(P(1).Notes, std::string(253 - 7, 'n') + " " + std::string(253 - 7, 'm'));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 1 0 @I1@ INDI",
+                                                    "Line 2 Line too long, truncated to 253",
+                                                    "Line 4 Line too long, truncated to 253"}));
+  }
+}
+
+TEST_F(ImportTest, AllLineEndsReadTheSame) {
+  const std::vector<std::string> lines = {"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/", "1 SEX M",
+                                          "1 NOTE n", "2 CONT m", "1 FAMS @F1@", "0 @F1@ FAM",
+                                          "1 HUSB @I1@", "0 TRLR"};
+  std::string reference;
+  for (std::string eol : {"\r\n", "\n", "\r", "\n\r"}) {
+    Session fresh;
+    std::istringstream in(Join(lines, eol));
+    std::ostringstream l;
+    auto c = ReadGedcom(in, fresh, l);
+    EXPECT_EQ(c.People, 1u);
+    EXPECT_EQ(c.Errors, 0u);
+    EXPECT_EQ(c.LinesRead, eol == "\n\r" ? 20u : 10u);  // LF CR is two line ends
+    PersonBuffer b;
+    LoadPerson(fresh.store, b, 1);
+    EXPECT_EQ(b.Notes, "n\r\nm");
+    EXPECT_EQ(HusbandOf(fresh.store, 1), 1);
+  }
+  // A last line without a line end is read too.
+  Import("0 @I1@ INDI\r\n1 SEX F\r\n0 TRLR");
+  EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(P(1).Field(pfSex), "F");
+}
+
+TEST_F(ImportTest, LevelZeroWithoutCrossReferenceOrTag) {
+  Import(Join({"0 HEAD", "0 INDI", "1 NAME John /Smith/", "1 SEX M", "0 FAM", "1 HUSB @I1@", "0",
+               "1 NAME X", "0 @X1@", "1 NAME Y", "0 @I1@ SUBM", "1 NAME Z", "2 CONT y",
+               "0 @R1@ REPO", "1 NAME R", "2 XYZ q", "0 @S1@ SOUR", "1 TITL T", "2 CONC t",
+               "0 TRLR"}));
+  EXPECT_EQ(s.store.PersonCount, 0);
+  EXPECT_EQ(s.store.RelCount, 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 7 0", "Line 7 No Tag at Level 0"}));
+}
+
+TEST_F(ImportTest, OtherLevelsAreIgnored) {
+  Import(Person({"1 NAME A /B/", "2 SURN B", "3 XYZ deep", "10 CONT no", "9 X", "  1 SEX F",
+                 "", "    ", "x garbage", "1 BIRT", "3 DATE 1900"}));
+  EXPECT_EQ(P(1).Field(pfSex), "F");
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "");
+  EXPECT_EQ(P(1).Notes, "");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 2 tag SURN  not known"}));
+  EXPECT_EQ(counts.LinesRead, 15u);
+}
+
+TEST_F(ImportTest, LinksChildrenHusbandsAndWives) {
+  Import(Join({"0 HEAD",
+               "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@",
+               "0 @I1@ INDI", "1 NAME Dad /A/", "1 SEX M", "1 FAMS @F1@",
+               "0 @I2@ INDI", "1 NAME Mum /B/", "1 SEX F",
+               "0 @I3@ INDI", "1 NAME Young /A/", "1 SEX M", "1 FAMC @F1@", "1 BIRT", "2 DATE 1930",
+               "0 @I4@ INDI", "1 NAME Old /A/", "1 SEX F", "1 FAMC @F1@", "1 FAMC @F9@", "1 BIRT", "2 DATE 1920",
+               "0 TRLR"}));
+  EXPECT_EQ(counts.Errors, 0u) << log.str();
+  EXPECT_EQ(HusbandOf(s.store, 1), 1);
+  EXPECT_EQ(WifeOf(s.store, 1), 2);
+  EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{4, 3}));  // by birth date
+  EXPECT_EQ(RelationshipsOf(s.store, 1), std::vector<RelNo>{1});
+  EXPECT_EQ(RelationshipsOf(s.store, 2), std::vector<RelNo>{1});
+  EXPECT_EQ(ParentsRelOf(s.store, 3), 1);
+}
+
+TEST_F(ImportTest, LinkProblemsAreLoggedUnderTheTrailer) {
+  Import(Join({"0 @I1@ INDI", "1 SEX F", "1 FAMC @F9@", "0 @I2@ INDI", "1 SEX M", "1 FAMC",
+               "1 FAMC I7", "0 @I3@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+               "0 @F2@ FAM", "1 HUSB @I8@", "1 WIFE @I9@", "0 @F3@ FAM", "1 WIFE @I3@",
+               "1 HUSB @I1@", "1 HUSB @I2@", "0 TRLR"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Line 4 0 @I2@ INDI",
+                            "Line 6 No FAMily Pointer",
+                            "Line 7 No FAMily Pointer",
+                            "Line 19 0 TRLR",
+                            "Line 19 INDI I1 FAMC F9 not found",
+                            "Line 19 Family F1 HUSB I1 is not Male",
+                            "Line 19 FAM F1 WIFE I2 is not Female",
+                            "Line 19 FAM F2 HUSB I8 not found",
+                            "Line 19 FAM F2 WIFE I9 not found",
+                            "Line 19 FAM F3 WIFE I3 is not Female",
+                        }));
+  EXPECT_EQ(counts.Errors, 8u);
+  EXPECT_EQ(HusbandOf(s.store, 1), 0);
+  EXPECT_EQ(HusbandOf(s.store, 3), 2);  // the later HUSB line wins
+}
+
+TEST_F(ImportTest, RelationshipsInReverseSortedOrderOfCrossReferences) {
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @F2@ FAM", "1 HUSB @I1@", "0 @F10@ FAM",
+               "1 HUSB @I1@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
+  // F1, F10, F2 are linked in that order, each to the front.
+  EXPECT_EQ(RelationshipsOf(s.store, 1), (std::vector<RelNo>{1, 2, 3}));
+}
+
+TEST_F(ImportTest, MergesIntoWhatTheStoreHolds) {
+  Import(Person({"1 NAME Old /One/", "1 SEX M"}));
+  ASSERT_EQ(s.store.PersonCount, 1);
+  Import(Join({"0 @I1@ INDI", "1 NAME New /Two/", "1 SEX F", "1 FAMC @F1@", "0 @F1@ FAM",
+               "1 HUSB @I1@", "0 TRLR"}));
+  EXPECT_EQ(s.store.PersonCount, 2);
+  EXPECT_EQ(P(1).Field(pfFirstName), "Old");
+  EXPECT_EQ(P(2).Field(pfFirstName), "New");
+  EXPECT_EQ(ParentsRelOf(s.store, 1), 0);
+  EXPECT_EQ(ParentsRelOf(s.store, 2), 1);
+  EXPECT_TRUE(Logged("Family F1 HUSB I1 is not Male"));  // only this import's I1 is known
+}
+
+TEST_F(ImportTest, TooManyPeopleAndFamilies) {
+  s.store.LastPersonNo = 65535;
+  s.store.LastRelNo = 65535;
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
+  EXPECT_EQ(counts.People, 1u);
+  EXPECT_EQ(counts.Families, 1u);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Too many People", "0 @F1@ FAM",
+                                                  "Too many Families"}));
+}
+
+TEST_F(ImportTest, SelfReferencesAndLoopsImportAndWalksEnd) {
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
+               "1 CHIL @I1@", "0 @I2@ INDI", "1 SEX F", "1 FAMC @F2@", "0 @F2@ FAM",
+               "1 WIFE @I2@", "0 @I3@ INDI", "1 SEX M", "1 FAMC @F3@", "0 @F3@ FAM",
+               "1 HUSB @I4@", "0 @I4@ INDI", "1 SEX M", "1 FAMC @F3@", "0 TRLR"}));
+  EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(ParentsRelOf(s.store, 1), 1);
+  EXPECT_EQ(HusbandOf(s.store, 1), 1);
+  EXPECT_EQ(ChildrenOf(s.store, 1), std::vector<PersonNo>{1});
+  EXPECT_EQ(RelationshipsOf(s.store, 1), std::vector<RelNo>{1});
+  EXPECT_EQ(ChildrenOf(s.store, 2), std::vector<PersonNo>{2});
+  EXPECT_EQ(ChildrenOf(s.store, 3).size(), 2u);
+  // Walking up from a self-parent stays bounded.
+  PersonNo p = 1;
+  for (int i = 0; i < 10; ++i) p = HusbandOf(s.store, ParentsRelOf(s.store, p));
+  EXPECT_EQ(p, 1);
+}
+
+TEST_F(ImportTest, DuplicateCrossReferencesLinkOnce) {
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @I1@ INDI", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I1@",
+               "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
+  EXPECT_EQ(s.store.PersonCount, 2);
+  EXPECT_EQ(s.store.RelCount, 2);
+  std::size_t links = RelationshipsOf(s.store, 1).size() + RelationshipsOf(s.store, 2).size();
+  EXPECT_EQ(links, 2u);
+}
+
+TEST_F(ImportTest, ParseMonthsAreEnglishOnlyDuringTheImport) {
+  const char* dutch[] = {"jan", "feb", "mrt", "apr", "mei", "jun",
+                         "jul", "aug", "sep", "okt", "nov", "dec"};
+  for (int i = 0; i < 12; ++i) s.dates.DisplayMonthNames[static_cast<std::size_t>(i + 1)] = dutch[i];
+  SetParseMonthsFromDisplay(s.dates);
+  Import(Person({"1 BIRT", "2 DATE 3 MAR 1900", "1 DEAT", "2 DATE 3 MRT 1950"}));
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900 3 3");
+  EXPECT_EQ(P(1).Field(pfDateOfDeath), "1950   3");
+  EXPECT_EQ(s.dates.ParseMonthNames[3], "MRT");
+}
+
+TEST_F(ImportTest, WorkingCopiesStartClear) {
+  s.person.SetField(pfFirstName, "Stale");
+  s.person.SetNotes("stale");
+  s.rel.SetField(rfPlaceOfRel, "Stale");
+  Import(Join({"0 @I1@ INDI", "0 @F1@ FAM", "0 TRLR"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "");
+  EXPECT_EQ(P(1).Notes, "");
+  EXPECT_EQ(R(1).Field(rfPlaceOfRel), "");
+  EXPECT_EQ(R(1).Field(rfDivorced), " ");
+}
+
+TEST_F(ImportTest, TraceLinesWithDebug) {
+  std::vector<std::string> lines = {"0 HEAD"};
+  for (int i = 0; i < 2600; ++i) {
+    lines.push_back("0 @I" + std::to_string(i) + "@ INDI");
+    lines.push_back("1 SEX M");
+  }
+  lines.push_back("0 TRLR");
+  std::istringstream in(Join(lines));
+  std::ostringstream trace;
+  ReadGedcom(in, s, log, &trace);
+  EXPECT_EQ(trace.str(), "");  // only with DEBUG = 1
+  s.options.Debug = '1';
+  s.store.Clear();
+  std::istringstream again(Join(lines));
+  ReadGedcom(again, s, log, &trace);
+  auto t = Lines(trace.str());
+  ASSERT_EQ(t.size(), 14u) << trace.str();
+  EXPECT_EQ(t[0].substr(0, 27), std::string(15, ' ') + "Start  0: 0:");
+  EXPECT_EQ(t[1], " Person 2499     Relationship 0");
+  EXPECT_EQ(t[2], " Person 2600     Relationship 0");
+  EXPECT_EQ(t[3], "5202 records");
+  EXPECT_EQ(t[4].substr(0, 21), "            end read ");
+  EXPECT_EQ(t[5].substr(0, 21), "end sort - Pers XREF ");
+  EXPECT_EQ(t[6].substr(0, 21), " end sort - Rel XREF ");
+  EXPECT_EQ(t[7].substr(0, 21), "     end connect rel ");
+  EXPECT_EQ(t[8].substr(0, 21), "  end connect spouse ");
+  EXPECT_EQ(t[9], "released 1 * 32768");
+  EXPECT_EQ(t[10], "release 3 * 8176");
+  EXPECT_EQ(t[11].substr(0, 21), "  end release memory ");
+  EXPECT_EQ(t[12].substr(0, 21), "   end child reorder ");
+  EXPECT_EQ(t[13], "0 Errors");
+}
+
+// ---------------------------------------------------------------------------------
+// Character sets
+
+TEST_F(ImportTest, Utf8DeclaredOrMarked) {
+  const std::string body = Join({"0 @I1@ INDI", "1 NAME Fran\xC3\xA7ois /M\xC3\xBCller/",
+                                 "1 BIRT", "2 PLAC \xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA", "0 TRLR"});
+  for (std::string head : {Join({"0 HEAD", "1 CHAR UTF-8"}), "\xEF\xBB\xBF" + Join({"0 HEAD"}),
+                           Join({"0 HEAD", "1 SOUR X", "1 char utf8"})}) {
+    s.store.Clear();
+    Import(head + body);
+    auto p = P(1);
+    EXPECT_EQ(p.Field(pfFirstName), "Fran\xE7ois");
+    EXPECT_EQ(p.Field(pfLastName), "M\xFCller");
+    EXPECT_EQ(p.Field(pfPlaceOfBirth), "\x80 ?\xF3" "d?");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "0 @I1@ INDI", "2 character(s) not held in Windows-1252, replaced by ?"}));
+  }
+}
+
+TEST_F(ImportTest, Utf8DecomposedLettersAndBadBytes) {
+  // e + combining acute; u + diaeresis + dot below; a stray mark; a lone continuation byte.
+  Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
+               "1 NAME Jose\xCC\x81 /Mu\xCC\x88\xCC\xA3ller\xCC\x81/", "1 OCCU a\x80z\xC3", "0 TRLR"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "Jos\xE9");
+  EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
+  EXPECT_EQ(P(1).Field(pfOccupation), "a?z?");
+  EXPECT_TRUE(Logged("2 character(s) not held in Windows-1252, replaced by ?"));
+}
+
+std::string Utf16(const std::u16string& text, bool le, bool mark = true) {
+  std::string out = mark ? (le ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (char16_t u : text) {
+    char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+    out += le ? lo : hi;
+    out += le ? hi : lo;
+  }
+  return out;
+}
+
+TEST_F(ImportTest, Utf16BothByteOrders) {
+  // U+00E9, and a character outside the basic plane as a surrogate pair.
+  const std::u16string text =
+      u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ren\u00E9 /X\U0001F600/\r\n1 SEX F\n0 TRLR\r\n";
+  for (bool le : {true, false}) {
+    for (bool mark : {true, false}) {
+      s.store.Clear();
+      Import(Utf16(text, le, mark));
+      EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9") << le;
+      EXPECT_EQ(P(1).Field(pfLastName), "X?") << le;
+      EXPECT_EQ(P(1).Field(pfSex), "F") << le;
+      EXPECT_EQ(Messages(), (std::vector<std::string>{
+                                "0 @I1@ INDI", "1 character(s) not held in Windows-1252, replaced by ?"}));
+    }
+  }
+  // A lone surrogate and a dangling odd byte at the end are bad characters, not a crash.
+  s.store.Clear();
+  Import(Utf16(u"0 HEAD\r\n0 @I1@ INDI\r\n1 NAME \xD800x\r\n0 TRLR", true) + "x");
+  EXPECT_EQ(P(1).Field(pfFirstName), "?x");
+  EXPECT_EQ(counts.LinesRead, 4u);
+}
+
+TEST_F(ImportTest, AnselComposesLetters) {
+  Import(Join({"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI",
+               "1 NAME \xE2" "Ecole \xE8u\xF0" "c /M\xE8uller \xE1" "a\xE1/",
+               "1 BIRT", "2 PLAC \xA2\xB2\xA5\xB5\xA6\xB6\xB9\xC3\xAA\xAB\xC7\xCF\xA4\xB4\xBA\xA1\xE5" "a",
+               "1 DEAT", "2 PLAC \xE9S\xE9z\xEA" "A\xE4n\xE3o\xE2y\xE8y\xF2" "a\xE2\xE8" "e", "0 TRLR"}));
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfFirstName), "\xC9" "cole \xFC\xE7");
+  EXPECT_EQ(p.Field(pfLastName), "M\xFCller \xE0");
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), "\xD8\xF8\xC6\xE6\x8C\x9C\xA3\xA9\xAE\xB1\xDF\xDF\xDE\xFE\xF0?a");
+  EXPECT_EQ(p.Field(pfPlaceOfDeath), "\x8A\x9E\xC5\xF1\xF4\xFD\xFF" "a\xE9");
+  EXPECT_TRUE(Logged("1 character(s) not held in Windows-1252, replaced by ?"));
+}
+
+TEST_F(ImportTest, OemCodePageForIbmpcAndTranslate) {
+  const std::string body = Join({"0 @I1@ INDI", "1 NAME Ren\x82 /M\x81ller/", "0 TRLR"});
+  Import(Join({"0 HEAD", "1 CHAR IBMPC"}) + body);
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
+  EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
+
+  s.store.Clear();
+  Import(Join({"0 HEAD", "1 CHAR ANSI"}) + body);
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\x82");  // Windows-1252 as it is
+
+  s.store.Clear();
+  s.options.GTranslate = true;
+  Import(Join({"0 HEAD", "1 CHAR ASCII"}) + body);
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
+
+  // The option does not turn a UTF-8 file into code page 437.
+  s.store.Clear();
+  Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ren\xC3\xA9", "0 TRLR"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
+}
+
+TEST(GedcomCharsetTest, CharLineFoundOnlyInTheHeader) {
+  auto detect = [](const std::string& text) {
+    std::istringstream in(text);
+    GedcomLineSource src(in, false);
+    return src.Charset();
+  };
+  EXPECT_EQ(detect(Join({"0 HEAD", "1 CHAR ANSEL"})), GedcomCharset::Ansel);
+  EXPECT_EQ(detect(Join({"0 HEAD", "0 @I1@ INDI", "1 CHAR UTF-8"})), GedcomCharset::Windows1252);
+  EXPECT_EQ(detect(Join({"0 HEAD", "1 CHARACTER UTF-8"})), GedcomCharset::Windows1252);
+  EXPECT_EQ(detect(Join({"0 HEAD", "1 CHAR"})), GedcomCharset::Windows1252);
+  EXPECT_EQ(detect(Join({"0 HEAD", "1      "})), GedcomCharset::Windows1252);
+  // Far down a long header, across read chunks.
+  std::vector<std::string> lines = {"0 HEAD"};
+  for (int i = 0; i < 5000; ++i) lines.push_back("1 NOTE " + std::string(40, 'x'));
+  lines.push_back("1 CHAR UTF-8");
+  EXPECT_EQ(detect(Join(lines, "\r")), GedcomCharset::Utf8);
+  EXPECT_EQ(detect(std::string("0\0 \0H\0", 6)), GedcomCharset::Utf16LE);
+  EXPECT_EQ(detect(std::string("\0" "0\0 ", 4)), GedcomCharset::Utf16BE);
+  EXPECT_EQ(detect(""), GedcomCharset::Windows1252);
+}
+
+// ---------------------------------------------------------------------------------
+// Damaged input
+
+TEST_F(ImportTest, DamagedInputNeverCrashes) {
+  std::string bytes;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    const char alphabet[] = "0123 @\r\n\x00\xFF\xE2" "INDIFAMCHUSBWIFENOTECONTCONCDATEPLAC";
+    bytes += alphabet[(x >> 16) % (sizeof alphabet - 1)];
+  }
+  for (const std::string& head : {std::string(), std::string("0 HEAD\r\n1 CHAR ANSEL\r\n"),
+                                  std::string("\xEF\xBB\xBF"), std::string("\xFF\xFE")}) {
+    Session fresh;
+    std::istringstream in(head + bytes);
+    std::ostringstream l;
+    auto c = ReadGedcom(in, fresh, l);
+    EXPECT_GT(c.LinesRead, 0u);
+    for (unsigned r = 1; r <= fresh.store.RelCount; ++r) ChildrenOf(fresh.store, static_cast<RelNo>(r));
+  }
+  Import("");
+  EXPECT_EQ(counts.LinesRead, 0u);
+  EXPECT_EQ(log.str(), "");
+  Import(std::string("0 @\0@ INDI\r\n1 NAME \0/\0/\r\n0 TRLR", 31));
+  EXPECT_EQ(s.store.PersonCount, 1);
+}
+
+TEST_F(ImportTest, RegressionFilesImport) {
+  const fs::path dir = test::TestDataDir() / "gedcom";
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no regression files";
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    Session fresh;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream l;
+    ReadGedcom(in, fresh, l);
+    for (unsigned r = 1; r <= fresh.store.RelCount; ++r) ChildrenOf(fresh.store, static_cast<RelNo>(r));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Real files written by other programs
+
+struct SampleFile {
+  const char* name;
+  unsigned persons, families;
+};
+const SampleFile Samples[] = {
+    {"TGC55C.ged", 15, 7},        {"TGC55CLF.ged", 15, 7},         {"allged.ged", 8, 4},
+    {"ansi-cp1252-ftm17.ged", 178, 113}, {"royal92.ged", 3010, 1422}, {"pres2020.ged", 2322, 1115},
+    {"washington.ged", 538, 278}, {"Queen.ged", 4683, 2863},       {"ANSEL.GED", 35, 1},
+    {"utf16le.ged", 3, 2},        {"utf16be.ged", 3, 2},           {"utf8-unicode.ged", 10, 0},
+};
+
+fs::path SamplePath(const char* name) { return test::SharedDataDir() / "gedcom" / name; }
+
+class SampleTest : public ImportTest {
+ protected:
+  void ImportSample(const char* name) {
+    std::ifstream in(SamplePath(name), std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    log.str("");
+    counts = ReadGedcom(in, s, log);
+  }
+  // Every person's first and last name, and every place of birth and death.
+  std::set<std::string> Texts() {
+    std::set<std::string> out;
+    for (unsigned n = 1; n <= s.store.PersonCount; ++n) {
+      auto p = P(static_cast<PersonNo>(n));
+      out.insert(p.Field(pfFirstName) + " /" + p.Field(pfLastName) + "/");
+      out.insert(p.Field(pfPlaceOfBirth));
+      out.insert(p.Field(pfPlaceOfDeath));
+    }
+    return out;
+  }
+};
+
+TEST_F(SampleTest, EachFileStoresItsIndividualsAndFamilies) {
+  for (const auto& f : Samples) {
+    s.store.Clear();
+    ImportSample(f.name);
+    EXPECT_EQ(s.store.PersonCount, f.persons) << f.name;
+    EXPECT_EQ(s.store.RelCount, f.families) << f.name;
+    EXPECT_EQ(counts.People, f.persons) << f.name;
+    EXPECT_EQ(counts.Families, f.families) << f.name;
+    EXPECT_FALSE(Logged("0 TRLR missing at end of file")) << f.name;
+  }
+}
+
+TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
+  ImportSample("TGC55C.ged");
+  const auto lines = counts.LinesRead;
+  const auto texts = Texts();
+  std::ostringstream first;
+  WriteGen(first, s);
+  s.store.Clear();
+  ImportSample("TGC55CLF.ged");
+  EXPECT_EQ(counts.LinesRead, lines);
+  EXPECT_GT(lines, 1000u);
+  std::ostringstream second;
+  WriteGen(second, s);
+  EXPECT_EQ(first.str(), second.str());
+  EXPECT_TRUE(texts.count("Charlie Accented /ANSEL/"));
+  // A second NAME line replaces the first one's parts.
+  EXPECT_TRUE(texts.count("William John /Smith/"));
+}
+
+TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
+  ImportSample("ANSEL.GED");
+  const auto texts = Texts();
+  EXPECT_TRUE(texts.count("\xC0" "BCD\xC8" "FGH\xCCJKLMN\xD2PQRST\xD9VWXYZ"));  // grave
+  EXPECT_TRUE(texts.count("\xE1" "bcd\xE9" "fgh\xEDjklmn\xF3pqrst\xFAvwx\xFDz"));  // acute
+  EXPECT_TRUE(texts.count("\xC4" "BCD\xCB" "FGH\xCFJKLMN\xD6PQRST\xDCVWX\x9FZ"));  // diaeresis
+  EXPECT_TRUE(texts.count("\xE5" "bcdefghijklmnopqrstuvwxyz"));                      // ring
+  EXPECT_TRUE(texts.count("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // a mark Windows-1252 lacks
+  bool specials = false;
+  for (const auto& t : texts)
+    if (t.find("slash l - uppercase (?), slash o - uppercase (\xD8)") != std::string::npos)
+      specials = true;
+  EXPECT_TRUE(specials);
+  bool pound = false;
+  for (const auto& t : texts)
+    if (t.find("british pound (\xA3), eth (\xF0)") != std::string::npos) pound = true;
+  EXPECT_TRUE(pound);
+}
+
+TEST_F(SampleTest, Utf8NamesComeOutInWindows1252) {
+  ImportSample("pres2020.ged");
+  EXPECT_TRUE(Texts().count("Ivana M Winklmayr /Zeln\xED?kov\xE1/"));
+  s.store.Clear();
+  ImportSample("Queen.ged");
+  EXPECT_TRUE(Texts().count("Lodve TORFINNSON /Hl\xF6\xF0vir \xDEorfinnsson, I, Earl of Orkney/"));
+  s.store.Clear();
+  ImportSample("utf8-unicode.ged");
+  const auto texts = Texts();
+  EXPECT_TRUE(texts.count("Fran\xE7ois /M\xFCller/"));
+  EXPECT_TRUE(texts.count("S\xF8ren /Nielsen/"));
+  EXPECT_TRUE(texts.count("?ukasz /Kowalski/"));
+  EXPECT_TRUE(texts.count(std::string(7, '?') + " /" + std::string(6, '?') + "/"));  // Cyrillic
+  EXPECT_TRUE(Logged("13 character(s) not held in Windows-1252, replaced by ?"));
+}
+
+TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
+  ImportSample("utf16le.ged");
+  const auto le = Texts();
+  std::ostringstream first;
+  WriteGen(first, s);
+  s.store.Clear();
+  ImportSample("utf16be.ged");
+  EXPECT_EQ(Texts(), le);
+  std::ostringstream second;
+  WriteGen(second, s);
+  EXPECT_EQ(first.str(), second.str());
+  EXPECT_GE(le.size(), 3u);
+}
+
+// ---------------------------------------------------------------------------------
+// File form and the File > Import command
+
+class ImportCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    options.PrimaryLog = dir / "data" / "generr.txt";
+    options.FallbackLog = dir / "config" / "generr.txt";
+    fs::create_directories(dir / "data");
+  }
+  test::ScratchDir dir;
+  Session s;
+  ScriptedPrompts prompts;
+  platform::NoHourglass hourglass;
+  ImportCommandOptions options;
+};
+
+TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
+  test::WriteFile(dir / "tree.ged", Person({"1 SEX X"}));
+  prompts.openResults.push_back((dir / "tree.ged").string());
+  bool checked = false;
+  options.CheckFileChanged = [&] { return checked = true; };
+  EXPECT_TRUE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(prompts.openDialogs.size(), 1u);
+  EXPECT_EQ(prompts.openDialogs[0].Title, "Import");
+  EXPECT_EQ(prompts.openDialogs[0].Filter, "GEDCOM files|*.GED");
+  EXPECT_EQ(prompts.openDialogs[0].InitialName, "");
+  ASSERT_EQ(prompts.messages.size(), 1u);  // no merge question for an empty file
+  EXPECT_EQ(prompts.messages[0].Caption, "GEDCOM Import");
+  EXPECT_EQ(prompts.messages[0].Text,
+            "Import Complete\r\n5 records read\r\n1 People imported\r\n0 Families imported\r\n"
+            "1 Errors - see GENERR.TXT file");
+  EXPECT_EQ(test::ReadFile(options.PrimaryLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(s.LastGedcomFile, (dir / "tree.ged").string());
+  EXPECT_EQ(s.store.PersonCount, 1);
+
+  // The second time: the merge question, the dialog preset with the last file.
+  prompts.answers.push_back(Answer::No);
+  EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_EQ(prompts.messages.back().Text, "Import will merge input with loaded file, Continue?");
+  EXPECT_EQ(prompts.messages.back().Caption, "");
+  EXPECT_EQ(prompts.messages.back().ButtonSet, platform::Buttons::YesNo);
+  EXPECT_EQ(prompts.messages.back().IconKind, platform::Icon::Error);
+  prompts.answers.push_back(Answer::Yes);
+  prompts.openResults.push_back(std::nullopt);
+  EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_EQ(prompts.openDialogs.back().InitialName, (dir / "tree.ged").string());
+  EXPECT_EQ(s.store.PersonCount, 1);
+}
+
+TEST_F(ImportCommandTest, CancelInTheChangedFileCheckEndsTheCommand) {
+  options.CheckFileChanged = [] { return false; };
+  EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_TRUE(prompts.openDialogs.empty());
+  EXPECT_FALSE(s.DataChanged);
+}
+
+TEST_F(ImportCommandTest, ExtensionAndMissingFile) {
+  test::WriteFile(dir / "upper.GED", Person({}));
+  test::WriteFile(dir / "lower.ged", Person({}));
+  EXPECT_EQ(ImportFileName((dir / "upper").string()), (dir / "upper.GED").string());
+  EXPECT_EQ(ImportFileName((dir / "upper.txt").string()), (dir / "upper.GED").string());
+  EXPECT_EQ(ImportFileName((dir / "lower.ged").string()), (dir / "lower.ged").string());
+  EXPECT_EQ(ImportFileName((dir / "lower").string()), (dir / "lower.ged").string());
+  EXPECT_EQ(ImportFileName((dir / "none.x").string()), (dir / "none.GED").string());
+
+  prompts.openResults.push_back((dir / "none").string());
+  EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_EQ(prompts.LastText(), "Cannot open file " + (dir / "none.GED").string());
+  EXPECT_EQ(prompts.messages.back().Caption, "Error");
+}
+
+TEST_F(ImportCommandTest, LogFallsBackWhenTheDataFolderIsNotWritable) {
+  test::WriteFile(dir / "t.ged", Person({"1 SEX"}));
+  auto r = ReadGedcomFile(dir / "t.ged", s, dir / "missing" / "generr.txt", options.FallbackLog);
+  EXPECT_TRUE(r.Opened);
+  EXPECT_EQ(r.LogPlace, ImportLogPlace::Fallback);
+  EXPECT_EQ(r.LogPath, options.FallbackLog);
+  EXPECT_EQ(test::ReadFile(options.FallbackLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
+  EXPECT_NE(ImportSummaryText(r).find("1 Errors - see " + options.FallbackLog.string() + " file"),
+            std::string::npos);
+
+  // Nowhere to write: the import still runs.
+  auto none = ReadGedcomFile(dir / "t.ged", s, dir / "missing" / "generr.txt", "");
+  EXPECT_EQ(none.LogPlace, ImportLogPlace::None);
+  EXPECT_EQ(none.Counts.People, 1u);
+  EXPECT_EQ(s.store.PersonCount, 2);
+
+  auto missing = ReadGedcomFile(dir / "nothing.ged", s, options.PrimaryLog, options.FallbackLog);
+  EXPECT_FALSE(missing.Opened);
+}
+
+}  // namespace
+}  // namespace norv
