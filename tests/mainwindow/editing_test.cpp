@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"MotherMan", eaConnectMother, 6, 7, "Sex of selected person must be Female"},
         ConnectCase{"FatherMarried", eaConnectFather, 6, 9,
                     "Position at Parent and use Connect Child to connect person to existing relationship"},
-        ConnectCase{"MotherMarried", eaConnectMother, 7, 6, ""},
+        ConnectCase{"Mother", eaConnectMother, 7, 6, ""},
         ConnectCase{"SiblingWithParents", eaConnectSibling, 6, 3, "Selected person already has parents"},
         ConnectCase{"ChildWithParents", eaConnectChild, 1, 4, "Selected person already has parents"},
         ConnectCase{"SpouseSameSex", eaConnectSpouseNew, 6, 8,
