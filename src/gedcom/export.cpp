@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -25,14 +26,33 @@ constexpr std::array<const char*, 13> EnglishMonths = {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Writes one GEDCOM line. A line break inside a value would end the line early and let
-// the rest of the text pass for GEDCOM lines of its own, so it is written as a blank.
-void PutLine(std::ostream& out, std::string line) {
-  for (char& c : line)
-    if (IsBreak(c)) c = ' ';
-  line += "\r\n";
-  out << line;
-}
+// GEDCOM lines, gathered and handed to the stream in large pieces.
+class LineBuffer {
+ public:
+  explicit LineBuffer(std::ostream& out) : out_(out) { buf_.reserve(Chunk + 4096); }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // One line made of the parts. A line break inside a value would end the line early and
+  // let the rest of the text pass for GEDCOM lines of its own, so it becomes a blank.
+  template <class... Parts>
+  void Put(const Parts&... parts) {
+    const std::size_t start = buf_.size();
+    (buf_.append(std::string_view(parts)), ...);
+    std::replace_if(buf_.begin() + static_cast<std::ptrdiff_t>(start), buf_.end(), IsBreak, ' ');
+    buf_ += "\r\n";
+    if (buf_.size() >= Chunk) Flush();
+  }
+  void Flush() {
+    out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    buf_.clear();
+  }
+
+ private:
+  static constexpr std::size_t Chunk = 1 << 16;
+  std::ostream& out_;
+  std::string buf_;
+};
 
 // The length of the line break at text[pos]: CR LF, a lone CR or a lone LF.
 std::size_t BreakLength(std::string_view text, std::size_t pos) {
@@ -42,7 +62,7 @@ std::size_t BreakLength(std::string_view text, std::size_t pos) {
 // Notes as "1 NOTE " and "2 CONT " lines of at most 72 characters each: a line of the
 // notes is cut after its last blank within the first 72 characters, or at 72 when it
 // has no blank there; a wrapped piece keeps its trailing blank.
-void WriteNoteLines(std::ostream& out, std::string_view notes) {
+void WriteNoteLines(LineBuffer& out, std::string_view notes) {
   const std::size_t length = notes.size();
   bool first = true;
   std::size_t start = 0;
@@ -63,7 +83,7 @@ void WriteNoteLines(std::ostream& out, std::string_view notes) {
       piece = lastBlank + 1;
       next = start + piece;
     }
-    PutLine(out, (first ? "1 NOTE " : "2 CONT ") + std::string(notes.substr(start, piece)));
+    out.Put(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
     first = false;
     start = next;
   }
@@ -122,15 +142,16 @@ class GedcomWriter {
       const auto r = static_cast<RelNo>(n);
       if (FamilyWritten(r)) WriteRelationship(r);
     }
-    PutLine(out_, "0 TRLR");
+    out_.Put("0 TRLR");
+    out_.Flush();
   }
 
  private:
-  void Line(std::string_view text) { PutLine(out_, std::string(text)); }
-  void Line(std::string_view tag, std::string_view value) {
-    PutLine(out_, std::string(tag) + std::string(value));
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    out_.Put(parts...);
   }
-  void LineIf(std::string_view tag, const std::string& value) {
+  void LineIf(std::string_view tag, std::string_view value) {
     if (!value.empty()) Line(tag, value);
   }
 
@@ -181,15 +202,15 @@ class GedcomWriter {
     const RecordStore& st = s_.store;
     PersonBuffer& b = person_;
     LoadPersonOem(st, b, n, s_.options.GTranslate);
-    Line("0 @I" + std::to_string(n) + "@ INDI");
-    Line("1 NAME " + b.Field(pfFirstName) + " /" + b.Field(pfLastName) + "/");
+    Line("0 @I", std::to_string(n), "@ INDI");
+    Line("1 NAME ", b.Field(pfFirstName), " /", b.Field(pfLastName), "/");
     LineIf("1 TITL ", b.Field(pfTitle));
     Line("1 SEX ", b.Field(pfSex));
     LineIf("1 REFN ", b.Field(pfREFN));
     for (RelNo r : RelationshipsOf(st, n))
-      if (FamilyWritten(r)) Line("1 FAMS @F" + std::to_string(r) + "@");
+      if (FamilyWritten(r)) Line("1 FAMS @F", std::to_string(r), "@");
     if (RelNo p = ParentsRelOf(st, n); FamilyWritten(p))
-      Line("1 FAMC @F" + std::to_string(p) + "@");
+      Line("1 FAMC @F", std::to_string(p), "@");
 
     WriteEvent(b, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
     WriteEvent(b, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
@@ -213,11 +234,11 @@ class GedcomWriter {
   void WriteRelationship(RelNo r) {
     RelationshipBuffer& b = rel_;
     LoadRelationshipOem(s_.store, b, r, s_.options.GTranslate);
-    Line("0 @F" + std::to_string(r) + "@ FAM");
-    if (PersonWritten(b.Husband)) Line("1 HUSB @I" + std::to_string(b.Husband) + "@");
-    if (PersonWritten(b.Wife)) Line("1 WIFE @I" + std::to_string(b.Wife) + "@");
+    Line("0 @F", std::to_string(r), "@ FAM");
+    if (PersonWritten(b.Husband)) Line("1 HUSB @I", std::to_string(b.Husband), "@");
+    if (PersonWritten(b.Wife)) Line("1 WIFE @I", std::to_string(b.Wife), "@");
     for (PersonNo c : ChildrenOf(s_.store, r))
-      if (PersonWritten(c)) Line("1 CHIL @I" + std::to_string(c) + "@");
+      if (PersonWritten(c)) Line("1 CHIL @I", std::to_string(c), "@");
 
     const bool married = !b.Field(rfMarried).empty();
     WriteEvent(b, married ? "1 MARR N" : "1 MARR", {rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel},
@@ -229,7 +250,7 @@ class GedcomWriter {
     WriteNoteLines(out_, b.Notes);
   }
 
-  std::ostream& out_;
+  LineBuffer out_;
   Session& s_;
   DateContext dates_;
   // Own working copies: an export leaves the program's shared ones as they were.
