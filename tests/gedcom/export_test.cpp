@@ -175,6 +175,20 @@ const std::vector<std::string> JohnEvents = {
     "2 CONT whole family.",
 };
 
+using Lines = std::vector<std::string>;
+
+const Lines Tom = {"0 @I3@ INDI", "1 NAME Tom /SMITH/", "1 SEX M", "1 FAMC @F1@",
+                   "1 BIRT",      "2 DATE        1925"};
+// The events and notes of relationship 1.
+const Lines Family1Events = {"1 MARR",        "2 DATE  1 Jun 1924",
+                             "2 PLAC Leeds",  "2 SOUR Banns",
+                             "1 DIV Y",       "2 DATE        1930",
+                             "2 PLAC York",   "2 SOUR Court",
+                             "1 SLGS",        "2 DATE        1925",
+                             "2 PLAC Temple", "2 SOUR LDS 4",
+                             "1 NOTE abc",    "2 CONT ",
+                             "2 CONT def"};
+
 TEST_F(ExportFamily, AllWritesEveryFieldKind) {
   s.options.SUBM = "Ann Author";
   s.options.GEDAdd1 = "1 Main St";
@@ -183,90 +197,29 @@ TEST_F(ExportFamily, AllWritesEveryFieldKind) {
   s.options.GEDPhone = "555 0100";
   const auto expected =
       Header +
-      std::vector<std::string>{"0 @S0@ SUBM",        "1 NAME Ann Author", "1 ADDR 1 Main St",
-                               "2 CONT Springfield", "2 CONT ",           "2 CONT ann@example.org",
-                               "1 PHON 555 0100"} +
-      John + std::vector<std::string>{"1 FAMS @F1@"} + JohnEvents +
-      std::vector<std::string>{"0 @I2@ INDI",
-                               "1 NAME Mari\xE9 /JONES/",
-                               "1 SEX F",
-                               "1 FAMS @F1@",
-                               "1 FAMS @F2@",
-                               "0 @I3@ INDI",
-                               "1 NAME Tom /SMITH/",
-                               "1 SEX M",
-                               "1 FAMC @F1@",
-                               "1 BIRT",
-                               "2 DATE        1925",
-                               "0 @I4@ INDI",
-                               "1 NAME Bob /BROWN/",
-                               "1 SEX M",
-                               "1 FAMS @F2@",
-                               "0 @F1@ FAM",
-                               "1 HUSB @I1@",
-                               "1 WIFE @I2@",
-                               "1 CHIL @I3@",
-                               "1 MARR",
-                               "2 DATE  1 Jun 1924",
-                               "2 PLAC Leeds",
-                               "2 SOUR Banns",
-                               "1 DIV Y",
-                               "2 DATE        1930",
-                               "2 PLAC York",
-                               "2 SOUR Court",
-                               "1 SLGS",
-                               "2 DATE        1925",
-                               "2 PLAC Temple",
-                               "2 SOUR LDS 4",
-                               "1 NOTE abc",
-                               "2 CONT ",
-                               "2 CONT def",
-                               "0 @F2@ FAM",
-                               "1 HUSB @I4@",
-                               "1 WIFE @I2@",
-                               "1 MARR N",
-                               "1 DIV  ",
-                               "2 DATE    Feb 1940",
-                               "0 TRLR"};
+      Lines{"0 @S0@ SUBM", "1 NAME Ann Author",      "1 ADDR 1 Main St", "2 CONT Springfield",
+            "2 CONT ",     "2 CONT ann@example.org", "1 PHON 555 0100"} +
+      John + Lines{"1 FAMS @F1@"} + JohnEvents +
+      Lines{"0 @I2@ INDI", "1 NAME Mari\xE9 /JONES/", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@"} +
+      Tom + Lines{"0 @I4@ INDI", "1 NAME Bob /BROWN/", "1 SEX M", "1 FAMS @F2@"} +
+      Lines{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@"} + Family1Events +
+      Lines{"0 @F2@ FAM", "1 HUSB @I4@",        "1 WIFE @I2@", "1 MARR N",
+            "1 DIV  ",    "2 DATE    Feb 1940", "0 TRLR"};
   EXPECT_EQ(Export(KinshipChoice::All, 1), Crlf(expected));
 }
 
 TEST_F(ExportFamily, SelectionsWriteOnlyMarkedRecordsAndLinks) {
   // The current person alone: no family lines, no FAM record.
-  EXPECT_EQ(Export(KinshipChoice::Current, 1),
-            Crlf(Header + John + JohnEvents + std::vector<std::string>{"0 TRLR"}));
+  EXPECT_EQ(Export(KinshipChoice::Current, 1), Crlf(Header + John + JohnEvents + Lines{"0 TRLR"}));
   // Descendants: Mary married in and is left out, also from the family record.
-  EXPECT_EQ(Export(KinshipChoice::Descendants, 1),
-            Crlf(Header + John + std::vector<std::string>{"1 FAMS @F1@"} + JohnEvents +
-                 std::vector<std::string>{"0 @I3@ INDI",
-                                          "1 NAME Tom /SMITH/",
-                                          "1 SEX M",
-                                          "1 FAMC @F1@",
-                                          "1 BIRT",
-                                          "2 DATE        1925",
-                                          "0 @F1@ FAM",
-                                          "1 HUSB @I1@",
-                                          "1 CHIL @I3@",
-                                          "1 MARR",
-                                          "2 DATE  1 Jun 1924",
-                                          "2 PLAC Leeds",
-                                          "2 SOUR Banns",
-                                          "1 DIV Y",
-                                          "2 DATE        1930",
-                                          "2 PLAC York",
-                                          "2 SOUR Court",
-                                          "1 SLGS",
-                                          "2 DATE        1925",
-                                          "2 PLAC Temple",
-                                          "2 SOUR LDS 4",
-                                          "1 NOTE abc",
-                                          "2 CONT ",
-                                          "2 CONT def",
-                                          "0 TRLR"}));
+  EXPECT_EQ(
+      Export(KinshipChoice::Descendants, 1),
+      Crlf(Header + John + Lines{"1 FAMS @F1@"} + JohnEvents + Tom +
+           Lines{"0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I3@"} + Family1Events + Lines{"0 TRLR"}));
   // Nobody unrelated: header and trailer only, and no submitter without a name even
   // when its address is known.
   s.options.GEDAdd1 = "1 Main St";
-  EXPECT_EQ(Export(KinshipChoice::Unrelated, 1), Crlf(Header + std::vector<std::string>{"0 TRLR"}));
+  EXPECT_EQ(Export(KinshipChoice::Unrelated, 1), Crlf(Header + Lines{"0 TRLR"}));
 }
 
 TEST_F(ExportFamily, TranslationToIbmPcCharacters) {
