@@ -233,6 +233,9 @@ TEST_F(ExportFamily, TranslationToIbmPcCharacters) {
     // The submitter is written as the settings hold it.
     EXPECT_NE(text.find("1 NAME Ren\xE9\r\n"), std::string::npos);
   }
+  // The line breaks of the address survive the translation.
+  EXPECT_NE(Export(KinshipChoice::Current, 1).find("1 ADDR 1 High St\r\n2 CONT Leeds\r\n"),
+            std::string::npos);
   // The shared working copy is not touched by the export.
   EXPECT_EQ(s.person.Field(pfFirstName), "");
 }
