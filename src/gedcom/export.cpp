@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/records.h"
