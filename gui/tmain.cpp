@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "editing_commands.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "twelcome.h"
@@ -101,6 +102,8 @@ TMain::TMain(Session& session, const std::filesystem::path& settings)
   CreateLists();
   CreateMenus();
   welcome_ = new TWelcome(this);
+  // Edit Person, Add, Disconnect and Delete (a child object wired to the items above).
+  new EditingCommands(*this);
   resize(800, 600);
   SetOnOffMenu();
 }

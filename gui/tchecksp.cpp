@@ -1,0 +1,41 @@
+#include "tchecksp.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "mainwindow/editing.h"
+#include "platform/qt_text.h"
+
+namespace norv::gui {
+
+TCheckSp::TCheckSp(const std::string& text, QWidget* parent) : QDialog(parent) {
+  setObjectName("TCheckSp");
+  setWindowTitle(SpouseChoiceCaption);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(ToQt(text).replace("\r\n", "\n"), this);
+  label->setObjectName("Label1");
+  layout->addWidget(label);
+  existing_ = new QRadioButton("Existing", this);
+  existing_->setObjectName("Existing1");
+  new_ = new QRadioButton("New", this);
+  new_->setObjectName("New1");
+  layout->addWidget(existing_);
+  layout->addWidget(new_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->setObjectName("Buttons");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+int TCheckSp::Choose() {
+  existing_->setChecked(true);
+  existing_->setFocus();
+  if (exec() != QDialog::Accepted) return eaNone;
+  return existing_->isChecked() ? eaAddSpouseExisting : eaAddSpouseNew;
+}
+
+}  // namespace norv::gui
