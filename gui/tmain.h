@@ -68,6 +68,10 @@ class TMain : public QMainWindow, public MainView {
   // Connects a command to a menu item or speed button and enables it from then on,
   // within the menu state. Items without a command stay disabled.
   void Wire(QObject* item, std::function<void()> command);
+  bool HasCommand(QObject* item) const { return commands_.count(item) != 0; }
+  // Every menu item and speed button, by name.
+  const std::map<QString, QAction*>& Items() const { return items_; }
+  const std::map<QString, QToolButton*>& SpeedButtons() const { return buttons_; }
 
   // MainView.
   void Build() override;

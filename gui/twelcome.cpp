@@ -78,6 +78,7 @@ TWelcome::TWelcome(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
+  timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(SplashMilliseconds);
   connect(timer_, &QTimer::timeout, this, &QDialog::accept);
 }

@@ -93,9 +93,15 @@ TEST_F(TMainTest, StartsEmptyWithTheFullMenuAndOnlyWorkingCommandsEnabled) {
   for (const char* name : {"New1", "Open1", "Save1", "SaveAs1", "Import1", "ExportAll", "Exit1",
                            "Contents1", "GettingStarted1", "Support1", "WhatsNew1", "SampleFamily1"})
     EXPECT_TRUE(window->Item(name)->isEnabled()) << name;
-  // Present, but their commands are not part of the program yet.
-  for (const char* name : {"Modify", "AddUnrelated", "Find1", "QuickFind1", "Mark1", "Report1",
-                           "OptionsMenu1", "About1", "PrintPageSetup"})
+  // Every item and button is there; those whose command is not part of the program
+  // (yet) are disabled rather than pretending to work.
+  EXPECT_EQ(window->SpeedButtons().size(), 15u);
+  for (const auto& [name, item] : window->Items())
+    if (!window->HasCommand(item)) EXPECT_FALSE(item->isEnabled()) << name.toStdString();
+  for (const auto& [name, button] : window->SpeedButtons())
+    if (!window->HasCommand(button)) EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+  // Without a current person the editing items are off whether wired or not.
+  for (const char* name : {"AddFather", "AddSibling", "DeletePerson", "ConnectChild", "Modify"})
     EXPECT_FALSE(window->Item(name)->isEnabled()) << name;
   EXPECT_FALSE(window->Item("Report14")->isVisible());
   for (int k = 1; k <= 4; ++k) EXPECT_FALSE(window->Item(QString("MenuFile%1").arg(k))->isVisible());
