@@ -84,6 +84,24 @@ constexpr std::array<char32_t, 128> AnselHigh = [] {
   return t;
 }();
 
+// The first CR or LF in [p, e), or e. Eight bytes at a time while none of them is below
+// 0x0E: most bytes of a GEDCOM file are printable.
+const char* FindLineEnd(const char* p, const char* e) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  for (;;) {
+    while (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (((w - Ones * 0x0E) & ~w & (Ones * 0x80)) != 0) break;
+      p += 8;
+    }
+    const char* stop = e - p < 8 ? e : p + 8;
+    for (; p < stop; ++p)
+      if (*p == '\r' || *p == '\n') return p;
+    if (p == e) return e;
+  }
+}
+
 bool AllAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -220,7 +238,6 @@ bool GedcomLineSource::Fill() {
   in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
   auto got = static_cast<std::size_t>(in_.gcount());
   end_ += got;
-  nextLf_ = nextCr_ = nullptr;
   if (!in_) {
     if (in_.bad()) readFailed_ = true;
     eof_ = true;
@@ -308,15 +325,7 @@ bool GedcomLineSource::NextRawBytes(std::string& raw, bool& overlong) {
     any = true;
     const char* p = buf_.data() + pos_;
     const char* e = buf_.data() + end_;
-    if (!nextLf_ || nextLf_ < p) {
-      nextLf_ = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
-      if (!nextLf_) nextLf_ = e;
-    }
-    if (!nextCr_ || nextCr_ < p) {
-      nextCr_ = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)));
-      if (!nextCr_) nextCr_ = e;
-    }
-    const char* eol = std::min(nextLf_, nextCr_);
+    const char* eol = FindLineEnd(p, e);
     auto n = static_cast<std::size_t>(eol - p);
     std::size_t room = MaxRawLine - std::min(MaxRawLine, raw.size());
     if (n > room) overlong = true;
@@ -405,7 +414,7 @@ bool GedcomLineSource::Next(GedcomLine& line) {
       OemToAnsi(line.Text);
       break;
     default:
-      line.Text = raw_;
+      line.Text.swap(raw_);
       break;
   }
   return true;

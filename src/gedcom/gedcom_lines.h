@@ -51,8 +51,6 @@ class GedcomLineSource {
   bool eof_ = false;
   bool readFailed_ = false;
   bool skipLf_ = false;
-  const char* nextLf_ = nullptr;
-  const char* nextCr_ = nullptr;
   GedcomCharset charset_ = GedcomCharset::Windows1252;
   std::string raw_;
   std::u32string units_;

@@ -36,6 +36,14 @@ constexpr unsigned XrefOffsetBits = 13;
 // The entries of the stored records, packed one after the other (number, then each text
 // as a length byte and its characters) in blocks of 8176 bytes, with a table of 32-bit
 // references (block, offset) to them that is sorted by the record's own text.
+// Byte order, a prefix first; inline, as the texts are short and compared often.
+bool Less(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  return a.size() < b.size();
+}
+
 class XrefTable {
  public:
   explicit XrefTable(int texts) : texts_(texts) {}
@@ -84,7 +92,7 @@ class XrefTable {
         std::uint32_t moving = refs_[static_cast<std::size_t>(i)];
         std::string_view key = TextOf(moving, 0);
         long j = i;
-        while (j >= gap && TextOf(refs_[static_cast<std::size_t>(j - gap)], 0) > key) {
+        while (j >= gap && Less(key, TextOf(refs_[static_cast<std::size_t>(j - gap)], 0))) {
           refs_[static_cast<std::size_t>(j)] = refs_[static_cast<std::size_t>(j - gap)];
           j -= gap;
         }
@@ -96,7 +104,7 @@ class XrefTable {
   // Index of the first entry whose own text equals text, or -1.
   long Find(std::string_view text) const {
     auto it = std::lower_bound(refs_.begin(), refs_.end(), text,
-                               [this](std::uint32_t r, std::string_view t) { return TextOf(r, 0) < t; });
+                               [this](std::uint32_t r, std::string_view t) { return Less(TextOf(r, 0), t); });
     if (it == refs_.end() || TextOf(*it, 0) != text) return -1;
     return static_cast<long>(it - refs_.begin());
   }
@@ -188,7 +196,10 @@ std::array<char, 4> TagOf(std::string_view word) {
 }
 
 bool Is(const std::array<char, 4>& tag, const char (&name)[5]) {
-  return std::memcmp(tag.data(), name, 4) == 0;
+  std::uint32_t a, b;  // one word compare; tags are tested on every line
+  std::memcpy(&a, tag.data(), 4);
+  std::memcpy(&b, name, 4);
+  return a == b;
 }
 
 std::string TimeText(std::chrono::steady_clock::duration d) {
