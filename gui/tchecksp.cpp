@@ -14,6 +14,8 @@ TCheckSp::TCheckSp(const std::string& text, QWidget* parent) : QDialog(parent) {
   setObjectName("TCheckSp");
   setWindowTitle(SpouseChoiceCaption);
   setModal(true);
+  // Wide enough for the whole caption.
+  setMinimumWidth(400);
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(ToQt(text).replace("\r\n", "\n"), this);
   label->setObjectName("Label1");

@@ -20,6 +20,7 @@ constexpr int kWidth = 636, kHeight = 433;
 constexpr int kLabelX = 8, kDateX = 88, kDateW = 150, kPlaceX = 244, kRight = 540;
 constexpr int kRowH = 20;
 constexpr int kCauseX = 430;
+constexpr int kSecondX = 308;  // edits after a label in the place column
 constexpr int kButtonX = 552, kButtonW = 76;
 constexpr int kRelTop = 292, kMarriageTop = 314, kDivorceTop = 336, kRelNotesTop = 360;
 
@@ -148,16 +149,17 @@ void TView::CreateControls() {
     if (r.date == F::DOD) AddEdit(F::Cause, kCauseX, r.top, kRight - kCauseX);
   }
 
+  // Religion and Occupation share a row, Phone and Address the next, so that the notes
+  // can start right below them.
   labelOf_[AddLabel("LabelReligion", "Religion", kLabelX, 144)] = F::Religion;
-  AddEdit(F::Religion, kDateX, 144, 200);
-  labelOf_[AddLabel("LabelOccupation", "Occupation", kLabelX, 164)] = F::Occupation;
-  AddEdit(F::Occupation, kDateX, 164, 200);
-  labelOf_[AddLabel("LabelPhone", "Phone", kLabelX, 184)] = F::Phone;
-  AddEdit(F::Phone, kDateX, 184, 150);
-  labelOf_[AddLabel("LabelAddress", "Address", 298, 144)] = F::POA;
-  auto* address = AddMemo(F::POA, 346, 144, kRight - 346, kRowH);
+  AddEdit(F::Religion, kDateX, 144, kDateW);
+  labelOf_[AddLabel("LabelOccupation", "Occupation", kPlaceX, 144)] = F::Occupation;
+  AddEdit(F::Occupation, kSecondX, 144, kRight - kSecondX);
+  labelOf_[AddLabel("LabelPhone", "Phone", kLabelX, 164)] = F::Phone;
+  AddEdit(F::Phone, kDateX, 164, kDateW);
+  labelOf_[AddLabel("LabelAddress", "Address", kPlaceX, 164)] = F::POA;
+  auto* address = AddMemo(F::POA, kSecondX, 164, kRight - kSecondX, kRowH);
   address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  address->setTabChangesFocus(true);
 
   // The LDS rows share the tops of the rows above; only one set shows at a time.
   const struct Lds {
@@ -368,9 +370,11 @@ bool TView::eventFilter(QObject* watched, QEvent* e) {
       model_.POAEnter();
     else
       model_.POAExit();
-    QWidget* address = Field(F::POA);
+    auto* address = static_cast<QPlainTextEdit*>(Field(F::POA));
     address->resize(address->width(),
                     model_.AddressExpanded ? model_.NotesHeight() - 10 : kRowH);
+    address->setVerticalScrollBarPolicy(model_.AddressExpanded ? Qt::ScrollBarAsNeeded
+                                                               : Qt::ScrollBarAlwaysOff);
     address->raise();
   }
   return QDialog::eventFilter(watched, e);
