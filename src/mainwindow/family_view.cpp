@@ -79,36 +79,24 @@ void ComputeFamily(Session& s, FamilyView& v) {
   LoadRelationship(st, s.rel, s.CurrentRelationship);
 
   FamilyContext& f = v.Context;
-  Parents own = GetParents(st, p);
-  f.Father = own.Father;
-  f.Mother = own.Mother;
-  f.ParentsRel = own.Rel;
-  Parents spouse = GetParents(st, CurrentSpouse(s));
-  f.SpouseFather = spouse.Father;
-  f.SpouseMother = spouse.Mother;
-  f.SpouseParentsRel = spouse.Rel;
-  Parents g = GetParents(st, f.Father);
-  f.PaternalGrandfather = g.Father;
-  f.PaternalGrandmother = g.Mother;
-  f.PaternalRel = g.Rel;
-  g = GetParents(st, f.Mother);
-  f.MaternalGrandfather = g.Father;
-  f.MaternalGrandmother = g.Mother;
-  f.MaternalRel = g.Rel;
-  g = GetParents(st, f.SpouseFather);
-  f.SpouseFatherFather = g.Father;
-  f.SpouseFatherMother = g.Mother;
-  f.SpouseFatherRel = g.Rel;
-  g = GetParents(st, f.SpouseMother);
-  f.SpouseMotherFather = g.Father;
-  f.SpouseMotherMother = g.Mother;
-  f.SpouseMotherRel = g.Rel;
+  auto take = [&](PersonNo child, PersonNo& father, PersonNo& mother, RelNo& rel) {
+    Parents g = GetParents(st, child);
+    father = g.Father;
+    mother = g.Mother;
+    rel = g.Rel;
+  };
+  take(p, f.Father, f.Mother, f.ParentsRel);
+  take(CurrentSpouse(s), f.SpouseFather, f.SpouseMother, f.SpouseParentsRel);
+  take(f.Father, f.PaternalGrandfather, f.PaternalGrandmother, f.PaternalRel);
+  take(f.Mother, f.MaternalGrandfather, f.MaternalGrandmother, f.MaternalRel);
+  take(f.SpouseFather, f.SpouseFatherFather, f.SpouseFatherMother, f.SpouseFatherRel);
+  take(f.SpouseMother, f.SpouseMotherFather, f.SpouseMotherMother, f.SpouseMotherRel);
 
   // The person and all full siblings, each followed by that sibling's relationships.
   // The loop-safe walks list each member of a chain once even when a damaged file links
   // it in a circle; a person without a parents' relationship stands alone.
   std::vector<PersonNo> siblings;
-  if (FirstChildOf(st, own.Rel) != 0) siblings = ChildrenOf(st, own.Rel);
+  if (FirstChildOf(st, f.ParentsRel) != 0) siblings = ChildrenOf(st, f.ParentsRel);
   if (siblings.empty()) siblings.push_back(p);
   auto& entries = v.IndividualEntries;
   for (PersonNo sib : siblings) {

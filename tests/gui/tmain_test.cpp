@@ -96,10 +96,16 @@ TEST_F(TMainTest, StartsEmptyWithTheFullMenuAndOnlyWorkingCommandsEnabled) {
   // Every item and button is there; those whose command is not part of the program
   // (yet) are disabled rather than pretending to work.
   EXPECT_EQ(window->SpeedButtons().size(), 15u);
-  for (const auto& [name, item] : window->Items())
-    if (!window->HasCommand(item)) EXPECT_FALSE(item->isEnabled()) << name.toStdString();
-  for (const auto& [name, button] : window->SpeedButtons())
-    if (!window->HasCommand(button)) EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+  for (const auto& [name, item] : window->Items()) {
+    if (!window->HasCommand(item)) {
+      EXPECT_FALSE(item->isEnabled()) << name.toStdString();
+    }
+  }
+  for (const auto& [name, button] : window->SpeedButtons()) {
+    if (!window->HasCommand(button)) {
+      EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+    }
+  }
   // Without a current person the editing items are off whether wired or not.
   for (const char* name : {"AddFather", "AddSibling", "DeletePerson", "ConnectChild", "Modify"})
     EXPECT_FALSE(window->Item(name)->isEnabled()) << name;
