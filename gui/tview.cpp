@@ -223,10 +223,11 @@ void TView::CreateControls() {
   auto* ok = AddButton("OKBtn", "OK", kButtonX, 4, kButtonW);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] {
+    // A refused save leaves the focus where the user was typing.
     if (model_.OKBtnClick())
       accept();
     else
-      Refresh();
+      Refresh(false);
   });
   connect(AddButton("CancelBtn", "Cancel", kButtonX, 32, kButtonW), &QPushButton::clicked, this,
           &QDialog::reject);
@@ -282,7 +283,7 @@ void TView::RefreshTexts() {
   static_cast<QLabel*>(Control("AgeofPerson"))->setText(Qt8(model_.AgeText));
 }
 
-void TView::Refresh() {
+void TView::Refresh(bool focus) {
   filling_ = true;
   setWindowTitle(Qt8(model_.Caption));
   static_cast<QLabel*>(Control("LabelChristening"))->setText(Qt8(model_.ChristeningLabel));
@@ -300,7 +301,7 @@ void TView::Refresh() {
   ApplyVisibility();
   ApplyPlaceSource();
   filling_ = false;
-  FocusField(model_.Focus);
+  if (focus) FocusField(model_.Focus);
 }
 
 void TView::ApplyVisibility() {

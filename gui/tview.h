@@ -49,8 +49,9 @@ class TView : public QDialog {
   QPlainTextEdit* AddMemo(EditorField f, int x, int y, int w, int h);
   QPushButton* AddButton(const QString& name, const QString& text, int x, int y, int w,
                          const QString& hint = {});
-  // Copies the whole model state into the widgets.
-  void Refresh();
+  // Copies the whole model state into the widgets; with focus, the model's first field
+  // takes the focus.
+  void Refresh(bool focus = true);
   void RefreshTexts();
   void RefreshText(EditorField f);
   void ApplyVisibility();
