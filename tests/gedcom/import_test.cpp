@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/text.h"
+#include "gedcom/export.h"
 #include "gedcom/gedcom_lines.h"
 #include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
@@ -892,6 +894,153 @@ TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
   WriteGen(second, s);
   EXPECT_EQ(first.str(), second.str());
   EXPECT_GE(le.size(), 3u);
+}
+
+// Import, export, import again. What the two imports hold differs only where the formats
+// force it; everything else must come back field for field and link for link.
+class RoundTripTest : public SampleTest {
+ protected:
+  // The exported families of the first import (those with a husband, wife or child), in
+  // number order: the second import numbers them 1, 2, ...
+  static std::map<RelNo, RelNo> ExportedFamilies(const RecordStore& st) {
+    std::map<RelNo, RelNo> map;
+    RelNo next = 0;
+    for (unsigned r = 1; r <= MaxRelNo; ++r)
+      if (st.RelationshipAt(r) && (HusbandOf(st, static_cast<RelNo>(r)) ||
+                                   WifeOf(st, static_cast<RelNo>(r)) ||
+                                   FirstChildOf(st, static_cast<RelNo>(r))))
+        map[static_cast<RelNo>(r)] = ++next;
+    return map;
+  }
+  // Line breaks and blanks go: the export wraps notes and addresses on CONT lines, which
+  // come back as line breaks, and an empty notes line comes back as nothing.
+  static std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != '\r' && c != '\n' && c != ' ') out += c;
+    return out;
+  }
+  // A day written with a leading zero is shown, and so exported, without it; a year word
+  // with a non-digit after its digits ("935/950") is stored left-aligned and comes back
+  // right-aligned.
+  static std::string Date(std::string d) {
+    if (d.size() >= 8 && d[6] == '0') d[6] = ' ';
+    if (d.size() < 4) d.resize(4, ' ');
+    std::string year = TrimRight(d.substr(0, 4));
+    d.replace(0, 4, std::string(4 - year.size(), ' ') + year);
+    return TrimRight(d);
+  }
+};
+
+TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
+  for (const auto& f : Samples) {
+    s.store.Clear();
+    s.options.ShowLDSDetails = true;
+    ImportSample(f.name);
+    std::ostringstream gedcom;
+    WriteGedcom(gedcom, s, KinshipChoice::All, 1);
+    Session again;
+    again.options.ShowLDSDetails = true;
+    std::istringstream in(gedcom.str());
+    std::ostringstream againLog;
+    ReadGedcom(in, again, againLog);
+    const RecordStore& a = s.store;
+    const RecordStore& b = again.store;
+    const auto families = ExportedFamilies(a);
+    ASSERT_EQ(b.PersonCount, a.PersonCount) << f.name;
+    ASSERT_EQ(b.RelCount, families.size()) << f.name;
+    auto fam = [&](RelNo r) { return r ? families.at(r) : RelNo{0}; };
+    for (unsigned n = 1; n <= a.PersonCount; ++n) {
+      const auto p = static_cast<PersonNo>(n);
+      PersonBuffer pa, pb;
+      LoadPerson(a, pa, p);
+      LoadPerson(b, pb, p);
+      const std::string where = std::string(f.name) + " person " + std::to_string(n);
+      for (int i = 1; i <= PersonFieldCount; ++i) {
+        std::string va = pa.Field(i), vb = pb.Field(i);
+        if (i == pfSex && va == " ") va = "M";  // exported as a bare SEX line
+        if (PersonFieldTable[static_cast<std::size_t>(i)].Width == 9) {
+          va = Date(va);
+          vb = Date(vb);
+        }
+        // A source is exported only inside its event, which needs a date or a place.
+        const struct { int source, date, place; } sources[] = {
+            {pfSourceOfBirth, pfDateOfBirth, pfPlaceOfBirth},
+            {pfSourceOfDeath, pfDateOfDeath, pfPlaceOfDeath},
+            {pfSourceOfBurial, pfDateOfBurial, pfPlaceOfBurial},
+            {pfSourceOfChristening, pfDateOfChristening, pfPlaceOfChristening},
+            {pfSourceOfLdsBaptism, pfDateOfLdsBaptism, pfPlaceOfLdsBaptism},
+            {pfSourceOfEndowment, pfDateOfEndowment, pfPlaceOfEndowment},
+            {pfSourceSealToParents, pfDateSealToParents, pfPlaceSealToParents}};
+        for (const auto& src : sources)
+          if (i == src.source && pa.Field(src.date).empty() && pa.Field(src.place).empty())
+            va.clear();
+        if (i == pfCauseOfDeath || i == pfSourceOfDeath)
+          if (pa.Field(pfDateOfDeath).empty() && pa.Field(pfPlaceOfDeath).empty() &&
+              pa.Field(pfCauseOfDeath).empty())
+            va.clear();
+        if (i == pfPlaceOfAddress) {
+          va = Squeezed(va);
+          vb = Squeezed(vb);
+          EXPECT_EQ(va.substr(0, vb.size()), vb) << where;
+          continue;
+        }
+        // A value cut at its width may end in a blank, which the next import trims.
+        if (va.size() == PersonFieldTable[static_cast<std::size_t>(i)].Width) {
+          va = TrimRight(va);
+          vb = TrimRight(vb);
+        }
+        EXPECT_EQ(vb, va) << where << " " << PersonFieldTable[static_cast<std::size_t>(i)].Name;
+      }
+      // Wrapped on CONT lines, long notes grow by a line break per line and may then lose
+      // lines at the capacity.
+      const std::string na = Squeezed(pa.Notes), nb = Squeezed(pb.Notes);
+      if (nb != na) {
+        EXPECT_GT(pb.Notes.size(), PersonNotesCapacity - 300) << where;
+      }
+      EXPECT_EQ(ParentsRelOf(b, p), fam(ParentsRelOf(a, p))) << where;
+      std::set<RelNo> ra, rb;
+      for (RelNo r : RelationshipsOf(a, p)) ra.insert(fam(r));
+      for (RelNo r : RelationshipsOf(b, p)) rb.insert(r);
+      EXPECT_EQ(rb, ra) << where;
+    }
+    for (const auto& [ra, rb] : families) {
+      RelationshipBuffer x, y;
+      LoadRelationship(a, x, ra);
+      LoadRelationship(b, y, rb);
+      const std::string where = std::string(f.name) + " family " + std::to_string(ra);
+      for (int i = 1; i <= RelationshipFieldCount; ++i) {
+        std::string va = x.Field(i), vb = y.Field(i);
+        if (RelationshipFieldTable[static_cast<std::size_t>(i)].Width == 9) {
+          va = Date(va);
+          vb = Date(vb);
+        }
+        const struct { int source, date, place; } sources[] = {
+            {rfSourceOfRel, rfDateOfRel, rfPlaceOfRel},
+            {rfSourceOfDivorce, rfDateOfDivorce, rfPlaceOfDivorce},
+            {rfSourceSealToSpouse, rfDateSealToSpouse, rfPlaceSealToSpouse}};
+        for (const auto& src : sources)
+          if (i == src.source && x.Field(src.date).empty() && x.Field(src.place).empty() &&
+              (i != rfSourceOfRel || x.Field(rfMarried).empty()) &&
+              (i != rfSourceOfDivorce || x.Field(rfDivorced) == " "))
+            va.clear();
+        if (va.size() == RelationshipFieldTable[static_cast<std::size_t>(i)].Width && i != rfDivorced)
+          va = TrimRight(va);
+        EXPECT_EQ(vb, va) << where << " " << RelationshipFieldTable[static_cast<std::size_t>(i)].Name;
+      }
+      const std::string na = Squeezed(x.Notes), nb = Squeezed(y.Notes);
+      if (nb != na) {
+        EXPECT_GT(y.Notes.size(), RelationshipNotesCapacity - 300) << where;
+      }
+      EXPECT_EQ(HusbandOf(b, rb), HusbandOf(a, ra)) << where;
+      EXPECT_EQ(WifeOf(b, rb), WifeOf(a, ra)) << where;
+      auto ca = ChildrenOf(a, ra), cb = ChildrenOf(b, rb);
+      EXPECT_EQ(std::set<PersonNo>(cb.begin(), cb.end()), std::set<PersonNo>(ca.begin(), ca.end()))
+          << where;
+      for (std::size_t k = 1; k < cb.size(); ++k)
+        EXPECT_LE(StoredBirthDate(b, cb[k - 1]), StoredBirthDate(b, cb[k])) << where;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------
