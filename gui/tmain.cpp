@@ -70,6 +70,12 @@ int FamilyList::WholeItemsHeight(int requested, int item) {
 void FamilyList::mouseReleaseEvent(QMouseEvent* e) {
   QListWidget::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;
+  // The release that ends a double click is not a click of its own: the line was
+  // clicked once already, and the double click does the rest.
+  if (doubleClicked_) {
+    doubleClicked_ = false;
+    return;
+  }
   const QModelIndex index = indexAt(e->position().toPoint());
   if (index.isValid()) emit lineClicked(index.row());
 }
@@ -77,7 +83,9 @@ void FamilyList::mouseReleaseEvent(QMouseEvent* e) {
 void FamilyList::mouseDoubleClickEvent(QMouseEvent* e) {
   QListWidget::mouseDoubleClickEvent(e);
   const QModelIndex index = indexAt(e->position().toPoint());
-  if (e->button() == Qt::LeftButton && index.isValid()) emit lineDoubleClicked(index.row());
+  if (e->button() != Qt::LeftButton) return;
+  doubleClicked_ = true;
+  if (index.isValid()) emit lineDoubleClicked(index.row());
 }
 
 void FamilyList::keyPressEvent(QKeyEvent* e) {

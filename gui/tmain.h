@@ -42,6 +42,9 @@ class FamilyList : public QListWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  bool doubleClicked_ = false;
 };
 
 class TMain : public QMainWindow, public MainView {

@@ -47,6 +47,19 @@ void ClickLine(QListWidget* list, int row) {
   QApplication::sendEvent(list->viewport(), &release);
 }
 
+void DoubleClickLine(QListWidget* list, int row) {
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  const QPoint global = list->viewport()->mapToGlobal(at);
+  auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
 class TMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -163,6 +176,15 @@ TEST_F(TMainTest, OpenedFileFillsTheListsAndClicksMoveThroughTheFamily) {
   window->SpeedButton("SpeedButtonSwap")->click();
   EXPECT_EQ(session.CurrentPerson, 7);
   EXPECT_EQ(Lines(window->ListBox('2')).value(0), "HALE Tom  - ");
+}
+
+TEST_F(TMainTest, DoubleClickIsOneClickNotTwo) {
+  session.CurrentFileName = WriteFamily();
+  window->model().OpenRead();
+  // The father; after the first click the same line names his father, whom a second
+  // click would move on to.
+  DoubleClickLine(window->ListBox('1'), 0);
+  EXPECT_EQ(session.CurrentPerson, 3);
 }
 
 TEST_F(TMainTest, GrandparentListsFollowTheHeight) {
