@@ -360,8 +360,12 @@ bool TView::eventFilter(QObject* watched, QEvent* e) {
     static_cast<QLabel*>(Control("AgeofPerson"))->setText(Qt8(model_.AgeText));
     filling_ = false;
   } else if (f == F::Cause && e->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent*>(e)->text();
-    if (!typed.isEmpty() && typed[0].isPrint() && model_.CauseKeyPress()) {
+    // A key that types or deletes, not one that moves the focus or closes the form.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const QString typed = key->text();
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         (!typed.isEmpty() && typed[0].isPrint());
+    if (editing && model_.CauseKeyPress()) {
       filling_ = true;
       static_cast<QLineEdit*>(Field(F::Cause))->clear();
       filling_ = false;

@@ -446,6 +446,11 @@ bool PersonEditor::SaveRecord() {
       return false;
     }
   }
+  if (!adding && st.PersonAt(s_.ViewPerson) == nullptr) {
+    // The person was deleted meanwhile: storing would bring back an uncounted record.
+    RecordChanged = false;
+    return false;
+  }
   if (adding) {
     const std::string exhausted = NumberExhaustedMessage(st, action, parentsRel, rel, true);
     if (!exhausted.empty()) {
