@@ -550,6 +550,15 @@ TEST_F(Editor, NoRelationshipNumberLeftStopsAnAddThatNeedsOne) {
   EXPECT_EQ(ChildrenOf(s.store, 1).size(), 4u);
 }
 
+TEST_F(Editor, APersonDeletedWhileShownIsNotBroughtBack) {
+  Open(eaEditPerson, 6);
+  DeletePersonRecord(s.store, 6);
+  ed.SetText(F::FirstName, "NELL");
+  EXPECT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(s.store.PersonAt(6), nullptr);
+  EXPECT_EQ(s.store.PersonCount, 5);
+}
+
 TEST_F(Editor, TypedTextIsCutAtTheFieldsLength) {
   Open(eaEditPerson, 6);
   ed.SetText(F::Title, "PROFESSORS");
