@@ -27,6 +27,7 @@
 #include "core/records.h"
 #include "core/soundex.h"
 #include "gedcom/export.h"
+#include "gedcom/import.h"
 #include "platform/prompts.h"
 #include "search/kinship.h"
 #include "storage/genfile.h"
@@ -249,6 +250,33 @@ void SaveGedcom(Context& c, const std::string& path) {
     BadInput(error);
 }
 
+// A GEDCOM file is imported into an empty family, or merged into the GEN file of --into.
+// The error log goes beside the output file of convert (else beside the input) or to
+// --log; the summary goes to stdout for convert, else to stderr.
+void LoadGedcom(Context& c, const std::string& path) {
+  Session& s = c.session;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
+  if (auto into = c.args.Option("--into"))
+    LoadGen(c, *into);
+  else
+    ResetStore(s);
+  const bool convert = c.args.words[0] == "convert";
+  fs::path log;
+  if (auto given = c.args.Option("--log"))
+    log = *given;
+  else
+    log = fs::path(convert ? c.Words()[1] : path).parent_path() / ImportLogName;
+  log = fs::absolute(log, ec);  // the summary names the log by its full path
+  const GedcomFileImport r = ReadGedcomFile(path, s, {}, log);
+  if (!r.Opened) BadInput(path + ": " + std::strerror(errno));
+  std::string summary = ImportSummaryText(r);
+  for (std::size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.replace(at, 2, "\n");
+  (convert ? c.out : c.err) << summary << '\n';
+  // As the main window shows an imported file: from its first person.
+  if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
+}
+
 struct FileFormat {
   std::string_view extension;  // without the dot, compared without regard to case
   void (*load)(Context&, const std::string& path);
@@ -257,7 +285,7 @@ struct FileFormat {
 
 const FileFormat kFormats[] = {
     {"gen", LoadGen, SaveGen},
-    {"ged", LoadGen, SaveGedcom},
+    {"ged", LoadGedcom, SaveGedcom},
 };
 
 std::string ExtensionOf(const std::string& path) {
@@ -421,6 +449,8 @@ int RunConvert(Context& c) {
   if ((c.args.Option("--select") || c.args.Option("--person")) &&
       ExtensionOf(c.Words()[1]) != "ged")
     BadUsage("convert: --select and --person go with a GEDCOM output file (.ged)");
+  if ((c.args.Option("--into") || c.args.Option("--log")) && ExtensionOf(c.Words()[0]) != "ged")
+    BadUsage("convert: --into and --log go with a GEDCOM input file (.ged)");
   ParseSelection(c);
   LoadFamily(c, c.Words()[0]);
   SaveFamily(c, c.Words()[1]);
@@ -517,8 +547,11 @@ const std::vector<Command>& Commands() {
       {"convert",
        {{"convert IN OUT", "load IN and save it as OUT (.GEN)"},
         {"convert IN OUT.ged [--select CHOICE] [--person N]",
-         "export IN, or a selection of it, as GEDCOM"}},
-       {"--select", "--person"}, true, false, RunConvert},
+         "export IN, or a selection of it, as GEDCOM"},
+        {"convert IN.ged OUT [--into EXISTING.GEN] [--log FILE]",
+         "import IN, into an empty file or merged into EXISTING; the error log goes "
+         "beside OUT or to FILE"}},
+       {"--select", "--person", "--into", "--log"}, true, false, RunConvert},
       {"select",
        {{"select FILE.GEN --select CHOICE [--person N]",
          "the numbers of the persons a kinship selection marks"}},

@@ -1137,5 +1137,45 @@ TEST_F(ImportCommandTest, LogFallsBackWhenTheDataFolderIsNotWritable) {
   EXPECT_FALSE(missing.Opened);
 }
 
+TEST(ImportCliTest, ConvertImportsOrMergesAndWritesTheLog) {
+  test::ScratchDir dir;
+  const std::string cli = test::CliPath().string();
+  test::WriteFile(dir / "a.ged", Person({"1 NAME Ann /Lee/", "1 SEX F"}));
+  test::WriteFile(dir / "b.ged", Person({"1 NAME Bob /Lee/", "1 SEX X"}));
+  std::string out, err;
+  const std::string settings = " --settings " + (dir / "none.ini").string();
+  test::WriteFile(dir / "none.ini", "");
+  ASSERT_EQ(test::RunCommand(cli + " convert " + (dir / "a.ged").string() + " " +
+                                 (dir / "a.GEN").string() + settings,
+                             &out, &err),
+            0)
+      << err;
+  EXPECT_EQ(out, "Import Complete\n6 records read\n1 People imported\n0 Families imported\n0 Errors\n");
+  EXPECT_EQ(test::ReadFile(dir / "generr.txt"), "");
+
+  ASSERT_EQ(test::RunCommand(cli + " convert " + (dir / "b.ged").string() + " " +
+                                 (dir / "ab.GEN").string() + " --into " + (dir / "a.GEN").string() +
+                                 " --log " + (dir / "logs" / "b.txt").string() + settings,
+                             &out, &err),
+            0)
+      << err;
+  EXPECT_NE(out.find("1 Errors - see " + (dir / "logs" / "b.txt").string() + " file"), std::string::npos)
+      << out;
+  EXPECT_EQ(test::ReadFile(dir / "logs" / "b.txt"), "Line 3 0 @I1@ INDI\nLine 5 Sex not valid\n");
+  Session s;
+  std::ifstream in(dir / "ab.GEN", std::ios::binary);
+  GenLoadReport report;
+  ASSERT_EQ(ReadGen(in, s, report), GenReadResult::Loaded);
+  EXPECT_EQ(s.store.PersonCount, 2);
+
+  EXPECT_EQ(test::RunCommand(cli + " convert " + (dir / "a.GEN").string() + " x.GEN --log y" + settings,
+                             &out, &err),
+            2);
+  EXPECT_EQ(test::RunCommand(cli + " convert " + (dir / "missing.ged").string() + " " +
+                                 (dir / "x.GEN").string() + settings,
+                             &out, &err),
+            1);
+}
+
 }  // namespace
 }  // namespace norv
