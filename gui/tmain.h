@@ -65,6 +65,8 @@ class TMain : public QMainWindow, public MainView {
   const MenuState& LastMenuState() const { return menuState_; }
   const Layout& LastLayout() const { return layout_; }
   QtHelp& help() { return help_; }
+  // The printer chosen in Print Setup, for the reports.
+  QPrinter& printer() { return printer_; }
 
   // Runs StartUp once (the first activation does the same).
   void StartUp();

@@ -1,5 +1,7 @@
 #include "platform/qt_prompts.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -29,6 +31,26 @@ QString QtNameFilters(const std::string& filter) {
   return out.join(";;");
 }
 
+namespace {
+
+// A question asked during a long command gets the normal cursor back while it waits.
+class NormalCursorWhileAsking {
+ public:
+  NormalCursorWhileAsking() : busy_(QApplication::overrideCursor() != nullptr) {
+    if (busy_) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  }
+  ~NormalCursorWhileAsking() {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  NormalCursorWhileAsking(const NormalCursorWhileAsking&) = delete;
+  NormalCursorWhileAsking& operator=(const NormalCursorWhileAsking&) = delete;
+
+ private:
+  bool busy_;
+};
+
+}  // namespace
+
 Answer QtPrompts::Message(const std::string& text, const std::string& caption, Buttons buttons,
                           Icon icon) {
   QMessageBox box(parent_);
@@ -49,6 +71,7 @@ Answer QtPrompts::Message(const std::string& text, const std::string& caption, B
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  NormalCursorWhileAsking cursor;
   // Escape and the window's close button answer as the boxes always did.
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
@@ -71,6 +94,7 @@ std::optional<std::string> QtPrompts::Run(const platform::FileDialog& d, bool sa
     if (initial.dir().exists()) dialog.setDirectory(initial.dir());
     dialog.selectFile(initial.fileName());
   }
+  NormalCursorWhileAsking cursor;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return PathFromQt(dialog.selectedFiles().first());
 }

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <chrono>
@@ -275,6 +277,42 @@ TEST(TMainTiming, ClickInALargeFile) {
   std::cout << "[ timing ] full redraw of every list: " << ms / rounds << " ms\n";
   EXPECT_EQ(lines, 93);
   EXPECT_EQ(window.ListBox('3')->count(), 93);  // still among the siblings
+}
+
+}  // namespace
+}  // namespace norv::gui
+
+namespace norv::gui {
+namespace {
+
+TEST(QtPromptsTest, FiltersTakeBothLetterCases) {
+  EXPECT_EQ(QtNameFilters("Gen files|*.GEN|Backup Gen files|*.BAK"),
+            "Gen files (*.GEN *.gen);;Backup Gen files (*.BAK *.bak)");
+  EXPECT_EQ(QtNameFilters("GEDCOM files|*.GED"), "GEDCOM files (*.GED *.ged)");
+}
+
+TEST(QtPromptsTest, MessageShowsTextCaptionButtonsAndIconInUnicode) {
+  QWidget parent;
+  QtPrompts prompts(&parent);
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    title = box->windowTitle();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->button(QMessageBox::No)->click();
+  });
+  // "Jos\xE9" is Windows-1252 for "José".
+  EXPECT_EQ(prompts.Message("Jos\xE9?", "", platform::Buttons::YesNoCancel, platform::Icon::Error),
+            platform::Answer::No);
+  EXPECT_EQ(text, QString::fromUtf8("José?"));
+  EXPECT_EQ(title, "");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
 }  // namespace
