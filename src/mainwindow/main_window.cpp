@@ -96,11 +96,10 @@ bool MainWindowModel::StartUp() {
 
   const fs::path language = LanguagePath();
   std::error_code ec;
-  if (fs::is_regular_file(language, ec) &&
-      ReadLanguageFile(language, s_.language, s_.dates, s_.options)) {
-  } else {
-    ShowError("Cannot find Language file, " + Utf8ToCp1252(language.string()));
-  }
+  // Without the file the program runs on with empty month names and report texts.
+  const bool read = fs::is_regular_file(language, ec) &&
+                    ReadLanguageFile(language, s_.language, s_.dates, s_.options);
+  if (!read) ShowError("Cannot find Language file, " + Utf8ToCp1252(language.string()));
 
   view_.Maximise();
   if (s_.options.Delay == 'z') view_.ShowSplash();
