@@ -209,6 +209,16 @@ TEST_F(TMainTest, HelpOpensAtTheContextPage) {
   EXPECT_TRUE(window->help().window()->isVisible());
 }
 
+TEST(HelpPagesTest, EveryContextOfTheFormsHasItsPage) {
+  for (int context : {4, 5, 6, 7, 8, 9, 12, 21, 27, 32, 33, 34, 35, 36, 42}) {
+    const std::string page = platform::HelpPageFor(context);
+    EXPECT_NE(page, platform::HelpContentsPage) << context;
+    EXPECT_TRUE(fs::exists(test::ShareDir() / "help" / page)) << page;
+  }
+  EXPECT_EQ(platform::HelpPageFor(999), platform::HelpContentsPage);
+  EXPECT_TRUE(fs::exists(test::ShareDir() / "help" / platform::HelpContentsPage));
+}
+
 TEST_F(TMainTest, SampleFamilyOpensWithoutAFileName) {
   window->Item("SampleFamily1")->trigger();
   EXPECT_GT(session.store.PersonCount, 10);
