@@ -82,31 +82,38 @@ class XrefTable {
 
   // Shell sort by the own text, compared byte by byte; the gap starts at the number of
   // entries and shrinks by (gap * 5 - 1) div 11 before each pass, gaps below 5 being 1.
+  // While the links are made, each reference carries the first eight bytes of its text
+  // as a number, so that most comparisons need not reach the entries.
   void Sort() {
-    const long n = static_cast<long>(refs_.size());
+    sorted_.resize(refs_.size());
+    for (std::size_t i = 0; i < refs_.size(); ++i) sorted_[i] = {Prefix(TextOf(refs_[i], 0)), refs_[i]};
+    const long n = static_cast<long>(sorted_.size());
     long gap = n;
     do {
       gap = (gap * 5 - 1) / 11;
       if (gap < 5) gap = 1;
       for (long i = gap; i < n; ++i) {
-        std::uint32_t moving = refs_[static_cast<std::size_t>(i)];
-        std::string_view key = TextOf(moving, 0);
+        const Keyed moving = sorted_[static_cast<std::size_t>(i)];
+        const std::string_view key = TextOf(moving.ref, 0);
         long j = i;
-        while (j >= gap && Less(key, TextOf(refs_[static_cast<std::size_t>(j - gap)], 0))) {
-          refs_[static_cast<std::size_t>(j)] = refs_[static_cast<std::size_t>(j - gap)];
+        while (j >= gap && Before(moving.prefix, key, sorted_[static_cast<std::size_t>(j - gap)])) {
+          sorted_[static_cast<std::size_t>(j)] = sorted_[static_cast<std::size_t>(j - gap)];
           j -= gap;
         }
-        refs_[static_cast<std::size_t>(j)] = moving;
+        sorted_[static_cast<std::size_t>(j)] = moving;
       }
     } while (gap > 1);
+    for (std::size_t i = 0; i < sorted_.size(); ++i) refs_[i] = sorted_[i].ref;
   }
 
-  // Index of the first entry whose own text equals text, or -1.
+  // Index of the first entry whose own text equals text, or -1 (after Sort).
   long Find(std::string_view text) const {
-    auto it = std::lower_bound(refs_.begin(), refs_.end(), text,
-                               [this](std::uint32_t r, std::string_view t) { return Less(TextOf(r, 0), t); });
-    if (it == refs_.end() || TextOf(*it, 0) != text) return -1;
-    return static_cast<long>(it - refs_.begin());
+    const std::uint64_t prefix = Prefix(text);
+    auto it = std::partition_point(sorted_.begin(), sorted_.end(), [&](const Keyed& k) {
+      return k.prefix != prefix ? k.prefix < prefix : Less(TextOf(k.ref, 0), text);
+    });
+    if (it == sorted_.end() || it->prefix != prefix || TextOf(it->ref, 0) != text) return -1;
+    return static_cast<long>(it - sorted_.begin());
   }
 
   std::size_t StorageBlocks() const { return blocks_.size(); }
@@ -117,10 +124,28 @@ class XrefTable {
     blocks_.clear();
     refs_.clear();
     refs_.shrink_to_fit();
+    sorted_.clear();
+    sorted_.shrink_to_fit();
     used_ = 0;
   }
 
  private:
+  struct Keyed {
+    std::uint64_t prefix;
+    std::uint32_t ref;
+  };
+  // The first eight bytes as a big-endian number, zeros after a shorter text: ordered as
+  // the texts are, except that equal numbers need the texts to decide.
+  static std::uint64_t Prefix(std::string_view t) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    return v;
+  }
+  bool Before(std::uint64_t prefix, std::string_view text, const Keyed& other) const {
+    return prefix != other.prefix ? prefix < other.prefix : Less(text, TextOf(other.ref, 0));
+  }
+
   const std::uint8_t* Entry(std::uint32_t ref) const {
     return blocks_[ref >> XrefOffsetBits].get() + (ref & ((1u << XrefOffsetBits) - 1));
   }
@@ -134,6 +159,7 @@ class XrefTable {
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::size_t used_ = 0;
   std::vector<std::uint32_t> refs_;
+  std::vector<Keyed> sorted_;
 };
 
 // ---------------------------------------------------------------------------------
@@ -226,9 +252,11 @@ class Importer {
   void PersonLevel1(const std::array<char, 4>& tag, std::string_view rest);
   void FamilyLevel1(const std::array<char, 4>& tag, std::string_view rest);
   void Level2(const std::array<char, 4>& tag, std::string_view rest);
+  // CONT, CONC and NOTE at level 1, alike in both kinds of record; false for other tags.
+  bool NotesLine(const std::array<char, 4>& tag, std::string_view rest, int notesField);
   void EndRecord();
-  void StorePersonRecord();
-  void StoreFamilyRecord();
+  // Stores the working copy as a new person or relationship and keeps its entry.
+  void StoreRecord(bool person);
   void Link();
 
   void Log(std::string_view text);
@@ -382,6 +410,19 @@ void Importer::ReadOrdinance(std::string_view rest, int dateField, int placeFiel
   Assign(placeField, place);
 }
 
+bool Importer::NotesLine(const std::array<char, 4>& tag, std::string_view rest, int notesField) {
+  if (Is(tag, "CONT") || Is(tag, "CONC")) {
+    AddNotes(NotesOf(rest), Is(tag, "CONT"));
+    return true;
+  }
+  if (!Is(tag, "NOTE")) return false;
+  std::string_view n = NotesOf(rest);
+  // A pointer to a note record is not followed.
+  if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
+  currentField_ = notesField;
+  return true;
+}
+
 void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view rest) {
   const bool lds = s_.options.ShowLDSDetails;
   int& cf = currentField_;
@@ -415,12 +456,7 @@ void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view res
     cf = pfDateOfBurial;
   } else if (Is(tag, "CHR ") || Is(tag, "BAPM")) {
     cf = pfDateOfChristening;
-  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
-    AddNotes(NotesOf(rest), Is(tag, "CONT"));
-  } else if (Is(tag, "NOTE")) {
-    std::string_view n = NotesOf(rest);
-    if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
-    cf = PersonNotesField;
+  } else if (NotesLine(tag, rest, PersonNotesField)) {
   } else if (Is(tag, "RELI")) {
     SetValue(cf = pfReligion, ValueOf(rest));
   } else if (Is(tag, "OCCU")) {
@@ -459,12 +495,7 @@ void Importer::FamilyLevel1(const std::array<char, 4>& tag, std::string_view res
     else
       Log("No INDIvidual pointer");
   } else if (Is(tag, "CHIL")) {
-  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
-    AddNotes(NotesOf(rest), Is(tag, "CONT"));
-  } else if (Is(tag, "NOTE")) {
-    std::string_view n = NotesOf(rest);
-    if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
-    cf = RelNotesField;
+  } else if (NotesLine(tag, rest, RelNotesField)) {
   } else if (Is(tag, "DIV ")) {
     SetValue(RelBase + rfDivorced, ValueOf(rest));
     cf = RelBase + rfDateOfDivorce;
@@ -496,52 +527,37 @@ void Importer::Level2(const std::array<char, 4>& tag, std::string_view rest) {
   }
 }
 
-void Importer::StorePersonRecord() {
+void Importer::StoreRecord(bool person) {
   RecordStore& st = s_.store;
-  st.NewPersonNo();
-  ++counts_.People;
-  if (st.LastPersonNo > MaxPersonNo) {
-    Log("Too many People");
+  person ? st.NewPersonNo() : st.NewRelNo();
+  ++(person ? counts_.People : counts_.Families);
+  const unsigned n = person ? st.LastPersonNo : st.LastRelNo;
+  if (n > (person ? MaxPersonNo : MaxRelNo)) {
+    Log(person ? "Too many People" : "Too many Families");
   } else {
-    PersonNo n = st.LastPersonNo;
-    StorePerson(st, s_.person, n);
-    if (st.OutOfMemoryFlag) {
-      st.OutOfMemoryFlag = false;
-      Log("Out of Memory");
-    } else if (!persons_.Add(n, own_, famc_)) {
-      Log("Out of Memory");
-    }
+    const auto number = static_cast<std::uint16_t>(n);
+    if (person)
+      StorePerson(st, s_.person, number);
+    else
+      StoreRelationship(st, s_.rel, number);
+    // Without its entry a stored record is kept but not linked.
+    const bool kept = !st.OutOfMemoryFlag && (person ? persons_.Add(number, own_, famc_)
+                                                     : families_.Add(number, own_, husb_, wife_));
+    st.OutOfMemoryFlag = false;
+    if (!kept) Log("Out of Memory");
   }
-  ClearPerson(s_.person);
-  famc_.clear();
-}
-
-void Importer::StoreFamilyRecord() {
-  RecordStore& st = s_.store;
-  st.NewRelNo();
-  ++counts_.Families;
-  if (st.LastRelNo > MaxRelNo) {
-    Log("Too many Families");
+  if (person) {
+    ClearPerson(s_.person);
+    famc_.clear();
   } else {
-    RelNo n = st.LastRelNo;
-    StoreRelationship(st, s_.rel, n);
-    if (st.OutOfMemoryFlag) {
-      st.OutOfMemoryFlag = false;
-      Log("Out of Memory");
-    } else if (!families_.Add(n, own_, husb_, wife_)) {
-      Log("Out of Memory");
-    }
+    ClearRelationship(s_.rel);
+    husb_.clear();
+    wife_.clear();
   }
-  ClearRelationship(s_.rel);
-  husb_.clear();
-  wife_.clear();
 }
 
 void Importer::EndRecord() {
-  if (kind_ == RecordKind::Person)
-    StorePersonRecord();
-  else if (kind_ == RecordKind::Family)
-    StoreFamilyRecord();
+  if (kind_ != RecordKind::None) StoreRecord(kind_ == RecordKind::Person);
   kind_ = RecordKind::None;
 }
 

@@ -920,6 +920,40 @@ class RoundTripTest : public SampleTest {
       if (c != '\r' && c != '\n' && c != ' ') out += c;
     return out;
   }
+  struct SourceRule {
+    int source, date, place;
+  };
+  // A source is exported only inside its event, which needs a date or a place.
+  template <class Buffer, std::size_t N>
+  static void ClearLoneSource(const Buffer& a, const SourceRule (&rules)[N], int i, std::string& va) {
+    for (const auto& r : rules)
+      if (i == r.source && a.Field(r.date).empty() && a.Field(r.place).empty()) va.clear();
+  }
+  // Every field and the notes of a record after the round trip (b) against before it (a).
+  // adjust turns a's value into what must come back, or compares itself and says false.
+  template <class Buffer, std::size_t N, class Adjust>
+  static void ExpectFieldsBack(const Buffer& a, const Buffer& b, const std::array<FieldInfo, N>& table,
+                               std::size_t notesCapacity, const std::string& where, Adjust adjust) {
+    for (std::size_t i = 1; i < N; ++i) {
+      std::string va = a.Field(static_cast<int>(i)), vb = b.Field(static_cast<int>(i));
+      if (!adjust(static_cast<int>(i), va, vb)) continue;
+      if (table[i].Width == 9) {
+        va = Date(va);
+        vb = Date(vb);
+      }
+      // A value cut at its width may end in a blank, which the next import trims.
+      if (va.size() == table[i].Width) {
+        va = TrimRight(va);
+        vb = TrimRight(vb);
+      }
+      EXPECT_EQ(vb, va) << where << " " << table[i].Name;
+    }
+    // Wrapped on CONT lines, long notes grow by a line break per line and may then lose
+    // lines at the capacity.
+    if (Squeezed(b.Notes) != Squeezed(a.Notes)) {
+      EXPECT_GT(b.Notes.size(), notesCapacity - 300) << where;
+    }
+  }
   // A day written with a leading zero is shown, and so exported, without it; a year word
   // with a non-digit after its digits ("935/950") is stored left-aligned and comes back
   // right-aligned.
@@ -956,48 +990,28 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
       LoadPerson(a, pa, p);
       LoadPerson(b, pb, p);
       const std::string where = std::string(f.name) + " person " + std::to_string(n);
-      for (int i = 1; i <= PersonFieldCount; ++i) {
-        std::string va = pa.Field(i), vb = pb.Field(i);
-        if (i == pfSex && va == " ") va = "M";  // exported as a bare SEX line
-        if (PersonFieldTable[static_cast<std::size_t>(i)].Width == 9) {
-          va = Date(va);
-          vb = Date(vb);
-        }
-        // A source is exported only inside its event, which needs a date or a place.
-        const struct { int source, date, place; } sources[] = {
-            {pfSourceOfBirth, pfDateOfBirth, pfPlaceOfBirth},
-            {pfSourceOfDeath, pfDateOfDeath, pfPlaceOfDeath},
-            {pfSourceOfBurial, pfDateOfBurial, pfPlaceOfBurial},
-            {pfSourceOfChristening, pfDateOfChristening, pfPlaceOfChristening},
-            {pfSourceOfLdsBaptism, pfDateOfLdsBaptism, pfPlaceOfLdsBaptism},
-            {pfSourceOfEndowment, pfDateOfEndowment, pfPlaceOfEndowment},
-            {pfSourceSealToParents, pfDateSealToParents, pfPlaceSealToParents}};
-        for (const auto& src : sources)
-          if (i == src.source && pa.Field(src.date).empty() && pa.Field(src.place).empty())
-            va.clear();
-        if (i == pfCauseOfDeath || i == pfSourceOfDeath)
-          if (pa.Field(pfDateOfDeath).empty() && pa.Field(pfPlaceOfDeath).empty() &&
-              pa.Field(pfCauseOfDeath).empty())
-            va.clear();
-        if (i == pfPlaceOfAddress) {
-          va = Squeezed(va);
-          vb = Squeezed(vb);
-          EXPECT_EQ(va.substr(0, vb.size()), vb) << where;
-          continue;
-        }
-        // A value cut at its width may end in a blank, which the next import trims.
-        if (va.size() == PersonFieldTable[static_cast<std::size_t>(i)].Width) {
-          va = TrimRight(va);
-          vb = TrimRight(vb);
-        }
-        EXPECT_EQ(vb, va) << where << " " << PersonFieldTable[static_cast<std::size_t>(i)].Name;
-      }
-      // Wrapped on CONT lines, long notes grow by a line break per line and may then lose
-      // lines at the capacity.
-      const std::string na = Squeezed(pa.Notes), nb = Squeezed(pb.Notes);
-      if (nb != na) {
-        EXPECT_GT(pb.Notes.size(), PersonNotesCapacity - 300) << where;
-      }
+      const SourceRule sources[] = {
+          {pfSourceOfBirth, pfDateOfBirth, pfPlaceOfBirth},
+          {pfSourceOfBurial, pfDateOfBurial, pfPlaceOfBurial},
+          {pfSourceOfChristening, pfDateOfChristening, pfPlaceOfChristening},
+          {pfSourceOfLdsBaptism, pfDateOfLdsBaptism, pfPlaceOfLdsBaptism},
+          {pfSourceOfEndowment, pfDateOfEndowment, pfPlaceOfEndowment},
+          {pfSourceSealToParents, pfDateSealToParents, pfPlaceSealToParents}};
+      ExpectFieldsBack(pa, pb, PersonFieldTable, PersonNotesCapacity, where,
+                       [&](int i, std::string& va, std::string& vb) {
+                         if (i == pfSex && va == " ") va = "M";  // exported as a bare SEX line
+                         ClearLoneSource(pa, sources, i, va);
+                         if ((i == pfCauseOfDeath || i == pfSourceOfDeath) &&
+                             pa.Field(pfDateOfDeath).empty() && pa.Field(pfPlaceOfDeath).empty() &&
+                             pa.Field(pfCauseOfDeath).empty())
+                           va.clear();
+                         if (i != pfPlaceOfAddress) return true;
+                         // Wrapped lines come back as line breaks, and may not all fit.
+                         va = Squeezed(va);
+                         vb = Squeezed(vb);
+                         EXPECT_EQ(va.substr(0, vb.size()), vb) << where;
+                         return false;
+                       });
       EXPECT_EQ(ParentsRelOf(b, p), fam(ParentsRelOf(a, p))) << where;
       std::set<RelNo> ra, rb;
       for (RelNo r : RelationshipsOf(a, p)) ra.insert(fam(r));
@@ -1009,29 +1023,18 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
       LoadRelationship(a, x, ra);
       LoadRelationship(b, y, rb);
       const std::string where = std::string(f.name) + " family " + std::to_string(ra);
-      for (int i = 1; i <= RelationshipFieldCount; ++i) {
-        std::string va = x.Field(i), vb = y.Field(i);
-        if (RelationshipFieldTable[static_cast<std::size_t>(i)].Width == 9) {
-          va = Date(va);
-          vb = Date(vb);
-        }
-        const struct { int source, date, place; } sources[] = {
-            {rfSourceOfRel, rfDateOfRel, rfPlaceOfRel},
-            {rfSourceOfDivorce, rfDateOfDivorce, rfPlaceOfDivorce},
-            {rfSourceSealToSpouse, rfDateSealToSpouse, rfPlaceSealToSpouse}};
-        for (const auto& src : sources)
-          if (i == src.source && x.Field(src.date).empty() && x.Field(src.place).empty() &&
-              (i != rfSourceOfRel || x.Field(rfMarried).empty()) &&
-              (i != rfSourceOfDivorce || x.Field(rfDivorced) == " "))
-            va.clear();
-        if (va.size() == RelationshipFieldTable[static_cast<std::size_t>(i)].Width && i != rfDivorced)
-          va = TrimRight(va);
-        EXPECT_EQ(vb, va) << where << " " << RelationshipFieldTable[static_cast<std::size_t>(i)].Name;
-      }
-      const std::string na = Squeezed(x.Notes), nb = Squeezed(y.Notes);
-      if (nb != na) {
-        EXPECT_GT(y.Notes.size(), RelationshipNotesCapacity - 300) << where;
-      }
+      const SourceRule sources[] = {{rfSourceSealToSpouse, rfDateSealToSpouse, rfPlaceSealToSpouse}};
+      ExpectFieldsBack(x, y, RelationshipFieldTable, RelationshipNotesCapacity, where,
+                       [&](int i, std::string& va, std::string&) {
+                         ClearLoneSource(x, sources, i, va);
+                         if (i == rfSourceOfRel && x.Field(rfDateOfRel).empty() &&
+                             x.Field(rfPlaceOfRel).empty() && x.Field(rfMarried).empty())
+                           va.clear();
+                         if (i == rfSourceOfDivorce && x.Field(rfDateOfDivorce).empty() &&
+                             x.Field(rfPlaceOfDivorce).empty() && x.Field(rfDivorced) == " ")
+                           va.clear();
+                         return true;
+                       });
       EXPECT_EQ(HusbandOf(b, rb), HusbandOf(a, ra)) << where;
       EXPECT_EQ(WifeOf(b, rb), WifeOf(a, ra)) << where;
       auto ca = ChildrenOf(a, ra), cb = ChildrenOf(b, rb);
