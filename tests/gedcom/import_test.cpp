@@ -768,16 +768,29 @@ TEST_F(ImportTest, DamagedInputNeverCrashes) {
   EXPECT_EQ(s.store.PersonCount, 1);
 }
 
-TEST_F(ImportTest, RegressionFilesImport) {
+// Damaged files, and whatever the fuzzer finds: each imports into records that a GEN file
+// holds without a complaint, and every family walk ends.
+TEST_F(ImportTest, DamagedFilesImportIntoSoundRecords) {
   const fs::path dir = test::TestDataDir() / "gedcom";
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no regression files";
+  std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     Session fresh;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream l;
-    ReadGedcom(in, fresh, l);
+    const auto c = ReadGedcom(in, fresh, l);
+    EXPECT_GT(c.LinesRead, 0u) << entry.path();
+    for (unsigned p = 1; p <= fresh.store.PersonCount; ++p) RelationshipsOf(fresh.store, static_cast<PersonNo>(p));
     for (unsigned r = 1; r <= fresh.store.RelCount; ++r) ChildrenOf(fresh.store, static_cast<RelNo>(r));
+    std::stringstream gen;
+    WriteGen(gen, fresh);
+    Session back;
+    GenLoadReport report;
+    EXPECT_EQ(ReadGen(gen, back, report), GenReadResult::Loaded) << entry.path();
+    EXPECT_TRUE(report.Problems.empty()) << entry.path() << ": " << report.Problems.front();
+    EXPECT_EQ(back.store.PersonCount, fresh.store.PersonCount) << entry.path();
+    ++files;
   }
+  EXPECT_GE(files, 4u);
 }
 
 // ---------------------------------------------------------------------------------
