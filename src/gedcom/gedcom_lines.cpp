@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <istream>
 
@@ -84,22 +85,24 @@ constexpr std::array<char32_t, 128> AnselHigh = [] {
   return t;
 }();
 
-// The first CR or LF in [p, e), or e. Eight bytes at a time while none of them is below
-// 0x0E: most bytes of a GEDCOM file are printable.
+// The first CR or LF in [p, e), or e; eight bytes at a time.
 const char* FindLineEnd(const char* p, const char* e) {
   constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-  for (;;) {
+  constexpr std::uint64_t Highs = Ones * 0x80;
+  if constexpr (std::endian::native == std::endian::little) {
     while (e - p >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      if (((w - Ones * 0x0E) & ~w & (Ones * 0x80)) != 0) break;
+      const std::uint64_t cr = w ^ (Ones * '\r'), lf = w ^ (Ones * '\n');
+      // The lowest flagged byte is exactly the first CR or LF (higher flags may be false).
+      const std::uint64_t found = ((cr - Ones) & ~cr & Highs) | ((lf - Ones) & ~lf & Highs);
+      if (found) return p + std::countr_zero(found) / 8;
       p += 8;
     }
-    const char* stop = e - p < 8 ? e : p + 8;
-    for (; p < stop; ++p)
-      if (*p == '\r' || *p == '\n') return p;
-    if (p == e) return e;
   }
+  for (; p < e; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return e;
 }
 
 bool AllAscii(std::string_view text) {

@@ -211,13 +211,20 @@ std::string_view NotesOf(std::string_view rest) {
   return rest.empty() ? std::string_view{} : rest.substr(1);
 }
 
-// The tag: the first four characters of the word, upper case, padded with blanks.
+// The tag: the first four characters of the word, upper case, padded with blanks. The
+// letters a to z are raised four at a time, as every line has a tag.
 std::array<char, 4> TagOf(std::string_view word) {
-  std::array<char, 4> tag = {' ', ' ', ' ', ' '};
-  for (std::size_t i = 0; i < 4 && i < word.size(); ++i) {
-    char c = word[i];
-    tag[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  std::uint32_t w = 0x20202020u;
+  if (word.size() >= 4)
+    std::memcpy(&w, word.data(), 4);
+  else
+    for (std::size_t i = 0; i < word.size(); ++i) reinterpret_cast<char*>(&w)[i] = word[i];
+  const std::uint32_t low7 = w & 0x7F7F7F7Fu;
+  const std::uint32_t atLeastA = low7 + 0x1F1F1F1Fu;  // high bit: byte >= 'a'
+  const std::uint32_t aboveZ = low7 + 0x05050505u;    // high bit: byte > 'z'
+  w ^= ((atLeastA & ~aboveZ & ~w & 0x80808080u) >> 2);
+  std::array<char, 4> tag;
+  std::memcpy(tag.data(), &w, 4);
   return tag;
 }
 

@@ -198,9 +198,9 @@ TEST_F(ImportTest, Names) {
 }
 
 TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
-  Import(Person({"1 RELI Quaker", "1 OCCU Miller", "1 PHON 555-1234", "1 ADDR 1 Main St",
-                 "1 REFN R17", "1 TITL Dr.", "1 FAMS @F9@", "1 DEATH", "2 DATE 1950",
-                 "1 _UID 123", "2 DATE 1960"}));
+  Import(Person({"1 reLi Quaker", "1 OCCU Miller", "1 PHON 555-1234", "1 ADDR 1 Main St",
+                 "1 REFN R17", "1 TITL Dr.", "1 FAMS @F9@", "1 Death", "2 date 1950",
+                 "1 _uid 123", "2 DATE 1960", "1 \xE9t\xE9 x"}));
   auto p = P(1);
   EXPECT_EQ(p.Field(pfReligion), "Quaker");
   EXPECT_EQ(p.Field(pfOccupation), "Miller");
@@ -208,10 +208,11 @@ TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
   EXPECT_EQ(p.Field(pfPlaceOfAddress), "1 Main St");
   EXPECT_EQ(p.Field(pfREFN), "R17");
   EXPECT_EQ(p.Field(pfTitle), "Dr.");
-  EXPECT_EQ(p.Field(pfDateOfDeath), "1950");  // DEATH is read as DEAT
+  EXPECT_EQ(p.Field(pfDateOfDeath), "1950");  // Death is read as DEAT
   // The unknown tag is logged (two blanks) and its level-2 line skipped.
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag _UID  not known"}));
-  EXPECT_EQ(counts.Errors, 1u);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag _UID  not known",
+                                                  "Level 1 tag \xE9T\xE9   not known"}));
+  EXPECT_EQ(counts.Errors, 2u);
 }
 
 // Every event with the fields its DATE, PLAC and SOUR lines fill.
@@ -341,6 +342,11 @@ TEST_F(ImportTest, Notes) {
   s.store.Clear();
   Import(Family({"1 NOTE a", "2 CONT b", "1 CONC c"}));
   EXPECT_EQ(R(1).Notes, "a\r\nb c");
+
+  // Control characters other than CR and LF are text.
+  s.store.Clear();
+  Import(Person({"1 NOTE a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9"}));
+  EXPECT_EQ(P(1).Notes, "a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9");
 }
 
 TEST_F(ImportTest, NoteRecordsAddToTheRecordBefore) {
