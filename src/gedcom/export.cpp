@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/records.h"
 
@@ -26,85 +28,203 @@ constexpr std::size_t NoteWidth = 72;
 constexpr std::array<const char*, 13> EnglishMonths = {
     "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// Three characters each, blanks for a month outside the calendar.
+constexpr char MonthTexts[] = "   JanFebMarAprMayJunJulAugSepOctNovDec";
+
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// GEDCOM lines, gathered and handed to the stream in large pieces.
-class LineBuffer {
+// Where the text of an export goes, a large piece at a time.
+class TextSink {
  public:
-  explicit LineBuffer(std::ostream& out) : out_(out) { buf_.reserve(Chunk + 4096); }
-  LineBuffer(const LineBuffer&) = delete;
-  LineBuffer& operator=(const LineBuffer&) = delete;
+  virtual void Write(const char* data, std::size_t size) = 0;
 
-  // One line made of the parts. A line break inside a value would end the line early and
-  // let the rest of the text pass for GEDCOM lines of its own, so it becomes a blank.
-  template <class... Parts>
-  void Put(const Parts&... parts) {
-    const std::size_t start = buf_.size();
-    (buf_.append(std::string_view(parts)), ...);
-    std::replace_if(buf_.begin() + static_cast<std::ptrdiff_t>(start), buf_.end(), IsBreak, ' ');
-    buf_ += "\r\n";
-    if (buf_.size() >= Chunk) Flush();
-  }
-  void Flush() {
-    out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
+ protected:
+  ~TextSink() = default;
+};
+
+class StreamSink final : public TextSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void Write(const char* data, std::size_t size) override {
+    out_.write(data, static_cast<std::streamsize>(size));
   }
 
  private:
-  static constexpr std::size_t Chunk = 1 << 16;
   std::ostream& out_;
-  std::string buf_;
+};
+
+// Writes straight to a file; the first error ends all further writing and is kept.
+class FileSink final : public TextSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+  void Write(const char* data, std::size_t size) override {
+    while (size > 0 && error_ == 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno != EINTR) error_ = errno;
+      } else if (n == 0) {
+        error_ = EIO;  // no progress: never spin on a file that takes nothing
+      } else {
+        data += n;
+        size -= static_cast<std::size_t>(n);
+      }
+    }
+  }
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+// The parts a line is built from. Texts from the records and the settings have their
+// line breaks turned into blanks: a break inside a value would end the line early and let
+// the rest of the text pass for GEDCOM lines of its own. Tags (string literals) and
+// numbers have none.
+struct Number {
+  unsigned Value;
+};
+
+template <std::size_t N>
+constexpr std::size_t MaxSize(const char (&)[N]) {
+  return N - 1;
+}
+inline std::size_t MaxSize(std::string_view text) { return text.size(); }
+constexpr std::size_t MaxSize(Number) { return 5; }
+
+template <std::size_t N>
+char* Put(char* p, const char (&tag)[N]) {
+  std::memcpy(p, tag, N - 1);
+  return p + N - 1;
+}
+// Non-zero when v may hold a CR or an LF: the high bit is set in every byte below 14
+// (the test reads bytes from 0x80 up as plain text). Bytes below 14 other than the breaks
+// are rare in texts, and a false alarm only costs an exact look.
+template <class Word>
+Word MayBreak(Word v) {
+  constexpr Word ones = static_cast<Word>(~Word{0}) / 0xFF;
+  return static_cast<Word>((v - ones * ('\r' + 1)) & ~v & (ones * 0x80));
+}
+template <class Word>
+Word Load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+template <class Word>
+void Store(char* p, Word w) {
+  std::memcpy(p, &w, sizeof w);
+}
+// Texts are short and seldom hold a break: they are copied a word at a time (the last
+// word overlapping the one before), looking for breaks in the words on the way, and mended
+// only when there is one.
+inline char* Put(char* p, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t breaks = 0;  // only whether it is 0 counts
+  if (n >= 8) {
+    for (std::size_t k = 0; k + 8 < n; k += 8) {
+      const auto w = Load<std::uint64_t>(from + k);
+      Store(p + k, w);
+      breaks |= MayBreak(w);
+    }
+    const auto w = Load<std::uint64_t>(from + n - 8);
+    Store(p + n - 8, w);
+    breaks |= MayBreak(w);
+  } else if (n >= 4) {
+    const auto a = Load<std::uint32_t>(from), b = Load<std::uint32_t>(from + n - 4);
+    Store(p, a);
+    Store(p + n - 4, b);
+    breaks = MayBreak(a) | MayBreak(b);
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      p[k] = from[k];
+      breaks |= IsBreak(from[k]);
+    }
+  }
+  if (breaks) std::replace_if(p, p + n, IsBreak, ' ');
+  return p + n;
+}
+// Decimal without leading zeros; record numbers have at most five digits.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+inline char* Put(char* p, Number n) {
+  unsigned v = n.Value;
+  const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
+  char* q = p + digits;
+  while (v >= 100) {
+    q -= 2;
+    std::memcpy(q, &DigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10)
+    std::memcpy(p, &DigitPairs[2 * v], 2);
+  else
+    *p = static_cast<char>('0' + v);
+  return p + digits;
+}
+
+// GEDCOM lines, built in place in one buffer and handed to the sink in large pieces.
+class LineBuffer {
+ public:
+  explicit LineBuffer(TextSink& sink) : sink_(sink) { Allocate(Chunk + (1 << 14)); }
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    char* p = Reserve((MaxSize(parts) + ... + 2));
+    ((p = Put(p, parts)), ...);
+    EndLine(p);
+  }
+  // Room for a line of up to n bytes, its CR LF included, to be built in place and ended
+  // at p by EndLine.
+  char* Reserve(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - next_) < n) {
+      Flush();
+      // Only a settings text can be longer than any record line.
+      if (static_cast<std::size_t>(end_ - next_) < n) Allocate(n);
+    }
+    return next_;
+  }
+  void EndLine(char* p) {
+    p[0] = '\r';
+    p[1] = '\n';
+    next_ = p + 2;
+    if (next_ >= full_) Flush();
+  }
+  void Flush() {
+    if (next_ > buf_.get()) sink_.Write(buf_.get(), static_cast<std::size_t>(next_ - buf_.get()));
+    next_ = buf_.get();
+  }
+
+ private:
+  // A chunk stays in the processor's cache while it is filled and written out.
+  static constexpr std::size_t Chunk = 1 << 18;
+
+  void Allocate(std::size_t capacity) {
+    buf_.reset(new char[capacity]);
+    next_ = buf_.get();
+    end_ = next_ + capacity;
+    full_ = next_ + std::min(Chunk, capacity);
+  }
+
+  TextSink& sink_;
+  std::unique_ptr<char[]> buf_;
+  char* next_ = nullptr;  // where the next line goes
+  char* full_ = nullptr;  // a line ending past this hands the chunk on
+  char* end_ = nullptr;
 };
 
 // The length of the line break at text[pos]: CR LF, a lone CR or a lone LF.
 std::size_t BreakLength(std::string_view text, std::size_t pos) {
   return text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-}
-
-// Notes as "1 NOTE " and "2 CONT " lines of at most 72 characters each: a line of the
-// notes is cut after its last blank within the first 72 characters, or at 72 when it
-// has no blank there; a wrapped piece keeps its trailing blank.
-void WriteNoteLines(LineBuffer& out, std::string_view notes) {
-  const std::size_t length = notes.size();
-  bool first = true;
-  std::size_t start = 0;
-  while (start < length) {
-    std::size_t i = 0;
-    std::size_t lastBlank = 0;  // 0: none usable (a blank at index 0 does not count)
-    std::size_t pos = start;
-    while (i < NoteWidth && pos < length && !IsBreak(notes[pos])) {
-      if (notes[pos] == ' ') lastBlank = i;
-      ++i;
-      ++pos;
-    }
-    std::size_t piece = i;
-    std::size_t next = start + i;
-    if (pos < length && IsBreak(notes[pos])) {
-      next = pos + BreakLength(notes, pos);
-    } else if (lastBlank >= 1 && pos < length) {
-      piece = lastBlank + 1;
-      next = start + piece;
-    }
-    out.Put(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
-    first = false;
-    start = next;
-  }
-}
-
-// The lines of the address as the editor's address box holds them: one per line break;
-// a break at the very end opens no further line.
-std::vector<std::string> AddressLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t pos = start;
-    while (pos < text.size() && !IsBreak(text[pos])) ++pos;
-    lines.emplace_back(text.substr(start, pos - start));
-    if (pos >= text.size()) break;
-    start = pos + BreakLength(text, pos);
-    if (start >= text.size()) break;
-  }
-  return lines;
 }
 
 // Today as "dd Mmm yyyy", for the header.
@@ -116,7 +236,121 @@ std::string HeaderDate(const DateContext& dates) {
   return buf;
 }
 
-// Field numbers of an event's sub-lines; 0 where the event has no such line.
+// Ends a walk along a link chain at its first repeat, as the core's family walks do, so a
+// chain that a damaged file closed into a circle gives each member once. Short chains,
+// the usual ones, are checked against their own few members.
+class RepeatGuard {
+ public:
+  void Start() { count_ = 0; }
+  bool Repeat(std::uint16_t n) {
+    if (count_ < recent_.size()) {
+      for (std::size_t k = 0; k < count_; ++k)
+        if (recent_[k] == n) return true;
+      recent_[count_++] = n;
+      return false;
+    }
+    if (count_ == recent_.size()) {
+      if (seen_.empty()) seen_.assign(65536, 0);
+      if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+      }
+      for (std::uint16_t x : recent_) seen_[x] = stamp_;
+      ++count_;
+    }
+    if (seen_[n] == stamp_) return true;
+    seen_[n] = stamp_;
+    return false;
+  }
+
+ private:
+  std::array<std::uint16_t, 32> recent_{};
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t stamp_ = 0;
+};
+
+// The texts of one packed record, read in place: what LoadPersonOem and
+// LoadRelationshipOem would leave in a working copy (each field cut at its width, the
+// notes at their capacity, converted to the OEM code page when asked), without copying
+// the 33 or 12 fields, most of them empty, into strings of their own. The views point
+// into the record or, when converted, into this object.
+template <std::size_t Count>
+class RecordTexts {
+ public:
+  // Every field but the first is converted from firstConverted on.
+  RecordTexts(const std::array<FieldInfo, Count + 1>& table, std::size_t header,
+              std::size_t notesOffset, std::size_t notesCapacity, int firstConverted)
+      : header_(header),
+        notesOffset_(notesOffset),
+        notesCapacity_(notesCapacity),
+        firstConverted_(firstConverted) {
+    for (std::size_t i = 0; i <= Count; ++i) width_[i] = table[i].Width;
+  }
+
+  // oem: the ANSI to OEM table, or nullptr for no conversion.
+  void Decode(const std::uint8_t* rec, const std::uint8_t* oem) {
+    const std::size_t size = GetWord(rec, 0);
+    const std::size_t count = rec[3];
+    // The one-character first field is the last byte of the header.
+    field_[1] = Text(rec + header_ - 1, 1);
+    std::size_t pos = header_;
+    std::size_t i = 2;
+    for (const std::size_t last = std::min(count, Count); i <= last && pos < size; ++i) {
+      const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
+      field_[i] = Text(rec + pos + 1, std::min<std::size_t>(len, width_[i]));
+      pos += 1 + len;
+    }
+    // Fields past the record's own are empty; only those the record before set need it.
+    for (std::size_t k = i; k < set_; ++k) field_[k] = {};
+    set_ = oem ? Count + 1 : i;
+    // Strings past the last field of the table are skipped on the way to the notes.
+    for (; i <= count && pos < size; ++i) pos += 1 + std::min<std::size_t>(rec[pos], size - pos - 1);
+    const std::size_t notes = pos < size ? std::min<std::size_t>(GetWord(rec, notesOffset_), size - pos) : 0;
+    notes_ = Text(rec + std::min(pos, size), std::min(notes, notesCapacity_));
+    if (oem) Convert(oem);
+  }
+
+  std::string_view operator[](int i) const { return field_[static_cast<std::size_t>(i)]; }
+  std::string_view Notes() const { return notes_; }
+
+ private:
+  static std::string_view Text(const std::uint8_t* p, std::size_t n) {
+    return {reinterpret_cast<const char*>(p), n};
+  }
+  static void Translate(const std::uint8_t* oem, std::string_view from, char* to) {
+    for (std::size_t k = 0; k < from.size(); ++k)
+      to[k] = static_cast<char>(oem[static_cast<unsigned char>(from[k])]);
+  }
+  void Convert(const std::uint8_t* oem) {
+    char* to = converted_.data();
+    for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
+      const std::string_view f = field_[i];
+      Translate(oem, f, to);
+      field_[i] = {to, f.size()};
+      to += f.size();
+    }
+    convertedNotes_.resize(notes_.size());
+    Translate(oem, notes_, convertedNotes_.data());
+    notes_ = convertedNotes_;
+  }
+
+  std::array<std::uint16_t, Count + 1> width_{};
+  std::size_t header_, notesOffset_, notesCapacity_;
+  int firstConverted_;
+  std::array<std::string_view, Count + 1> field_{};
+  std::size_t set_ = Count + 1;  // fields from here on are empty
+  std::string_view notes_;
+  // Room for every field at the widest a length byte allows.
+  std::array<char, (Count + 1) * 255> converted_{};
+  std::string convertedNotes_;
+};
+
+using PersonTexts = RecordTexts<PersonFieldCount>;
+using RelationshipTexts = RecordTexts<RelationshipFieldCount>;
+
+// Field numbers of an event's sub-lines; 0 where the event has no such line (field 0 is
+// always empty).
 struct EventFields {
   int Date = 0;
   int Place = 0;
@@ -126,139 +360,302 @@ struct EventFields {
 
 class GedcomWriter {
  public:
-  GedcomWriter(std::ostream& out, Session& s) : out_(out), s_(s), dates_(s.dates) {
-    // Dates carry the English month names whatever the language file says: other
-    // programs, and our own import, read only those.
-    for (std::size_t m = 1; m <= 12; ++m) dates_.DisplayMonthNames[m] = EnglishMonths[m];
+  GedcomWriter(TextSink& sink, Session& s) : out_(sink), s_(s), st_(s.store) {
+    if (s.options.GTranslate) {
+      std::string table(256, '\0');
+      for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<char>(b);
+      AnsiToOem(table);
+      for (std::size_t b = 0; b < table.size(); ++b)
+        oem_[b] = static_cast<std::uint8_t>(table[b]);
+    }
   }
 
   void Write() {
     WriteHeader();
     WriteSubmitter();
     s_.store.UpdateScanLimits();
-    for (unsigned n = 1; n <= s_.store.PersonScanLimit; ++n) {
-      const auto p = static_cast<PersonNo>(n);
-      if (s_.store.PersonAt(p) && PersonMark(s_.store, p) != BlankMark) WritePerson(p);
+    ReadRelationshipLinks();
+    for (unsigned n = 1; n <= st_.PersonScanLimit; ++n) {
+      Prefetch(st_.PersonAt(n + PrefetchDistance));
+      const std::uint8_t* rec = st_.PersonAt(n);
+      if (!rec) continue;
+      const bool marked = rec[person_offset::Mark] != BlankMark;
+      person_[n] = {marked ? Linked::Written : Linked::Present,
+                    GetWord(rec, person_offset::NextSibling), 0};
+      if (marked) WritePerson(static_cast<PersonNo>(n), rec);
     }
-    for (unsigned n = 1; n <= s_.store.RelScanLimit; ++n) {
-      const auto r = static_cast<RelNo>(n);
-      if (FamilyWritten(r)) WriteRelationship(r);
+    for (unsigned n = 1; n <= st_.RelScanLimit; ++n) {
+      Prefetch(st_.RelationshipAt(n + PrefetchDistance));
+      if (rel_[n].State == Linked::Written)
+        WriteRelationship(static_cast<RelNo>(n), st_.RelationshipAt(n));
     }
-    out_.Put("0 TRLR");
+    Line("0 TRLR");
     out_.Flush();
   }
 
  private:
-  template <class... Parts>
-  void Line(const Parts&... parts) {
-    out_.Put(parts...);
+  // Records lie wherever the heap put them; asking for the ones a few numbers ahead hides
+  // the wait for memory behind the work on the current one.
+  static constexpr unsigned PrefetchDistance = 24;
+  static void Prefetch(const std::uint8_t* rec) {
+    if (!rec) return;
+    for (std::size_t line = 0; line < 256; line += 64) __builtin_prefetch(rec + line);
   }
-  void LineIf(std::string_view tag, std::string_view value) {
-    if (!value.empty()) Line(tag, value);
-  }
+
+  // What the walks need of every record, gathered in one pass over the records in number
+  // order: the walks then read small tables instead of records spread over the heap.
+  enum class Linked : std::uint8_t { Missing, Present, Written };
+  struct Links {
+    Linked State = Linked::Missing;
+    std::uint16_t Next = 0;  // a person's NextSibling; a relationship's HusbandNextRel
+    std::uint16_t WifeNext = 0;
+  };
 
   // A relationship gets a FAM record when it is marked and links somebody; only such
   // records are pointed at, so the file never refers to a record it lacks.
-  bool FamilyWritten(RelNo r) const {
-    const RecordStore& st = s_.store;
-    return r != 0 && st.RelationshipAt(r) && RelationshipMark(st, r) != BlankMark &&
-           (HusbandOf(st, r) != 0 || WifeOf(st, r) != 0 || FirstChildOf(st, r) != 0);
+  void ReadRelationshipLinks() {
+    for (unsigned n = 1; n <= st_.RelScanLimit; ++n) {
+      if (const std::uint8_t* ahead = st_.RelationshipAt(n + PrefetchDistance))
+        __builtin_prefetch(ahead);
+      const std::uint8_t* rel = st_.RelationshipAt(n);
+      if (!rel) continue;
+      const bool written =
+          rel[rel_offset::Mark] != BlankMark &&
+          (GetWord(rel, rel_offset::Husband) != 0 || GetWord(rel, rel_offset::Wife) != 0 ||
+           GetWord(rel, rel_offset::FirstChild) != 0);
+      rel_[n] = {written ? Linked::Written : Linked::Present,
+                 GetWord(rel, rel_offset::HusbandNextRel), GetWord(rel, rel_offset::WifeNextRel)};
+    }
   }
-  bool PersonWritten(PersonNo p) const {
-    return p != 0 && s_.store.PersonAt(p) && PersonMark(s_.store, p) != BlankMark;
+
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    out_.Line(parts...);
   }
+  template <std::size_t N>
+  void LineIf(const char (&tag)[N], std::string_view value) {
+    if (!value.empty()) Line(tag, value);
+  }
+
+  const std::uint8_t* Oem() const { return s_.options.GTranslate ? oem_.data() : nullptr; }
 
   void WriteHeader() {
     Line("0 HEAD");
     Line("1 SOUR NORV");
-    Line(s_.options.GTranslate ? "1 CHAR IBMPC" : "1 CHAR ASCII");
-    Line("1 DATE ", HeaderDate(s_.dates));
+    if (s_.options.GTranslate)
+      Line("1 CHAR IBMPC");
+    else
+      Line("1 CHAR ASCII");
+    Line("1 DATE ", std::string_view(HeaderDate(s_.dates)));
   }
 
   void WriteSubmitter() {
     const Options& o = s_.options;
     if (o.SUBM.empty()) return;
     Line("0 @S0@ SUBM");
-    Line("1 NAME ", o.SUBM);
-    Line("1 ADDR ", o.GEDAdd1);
-    Line("2 CONT ", o.GEDAdd2);
-    Line("2 CONT ", o.GEDAdd3);
-    Line("2 CONT ", o.GEDEmail);
-    Line("1 PHON ", o.GEDPhone);
+    Line("1 NAME ", std::string_view(o.SUBM));
+    Line("1 ADDR ", std::string_view(o.GEDAdd1));
+    Line("2 CONT ", std::string_view(o.GEDAdd2));
+    Line("2 CONT ", std::string_view(o.GEDAdd3));
+    Line("2 CONT ", std::string_view(o.GEDEmail));
+    Line("1 PHON ", std::string_view(o.GEDPhone));
   }
 
-  // The event line and its sub-lines, when one of its date, place and cause is given or
-  // the caller has another reason (open); a source alone opens nothing.
-  template <class Buffer>
-  void WriteEvent(const Buffer& b, std::string_view head, EventFields f, bool open = false) {
-    auto field = [&](int i) -> const std::string& { return i ? b.Field(i) : empty_; };
-    if (!open && field(f.Date).empty() && field(f.Place).empty() && field(f.Cause).empty()) return;
-    Line(head);
-    if (!field(f.Date).empty()) Line("2 DATE ", FormatDate(dates_, field(f.Date)));
-    LineIf("2 PLAC ", field(f.Place));
-    LineIf("2 CAUS ", field(f.Cause));
-    LineIf("2 SOUR ", field(f.Source));
-  }
-
-  void WritePerson(PersonNo n) {
-    const RecordStore& st = s_.store;
-    PersonBuffer& b = person_;
-    LoadPersonOem(st, b, n, s_.options.GTranslate);
-    Line("0 @I", std::to_string(n), "@ INDI");
-    Line("1 NAME ", b.Field(pfFirstName), " /", b.Field(pfLastName), "/");
-    LineIf("1 TITL ", b.Field(pfTitle));
-    Line("1 SEX ", b.Field(pfSex));
-    LineIf("1 REFN ", b.Field(pfREFN));
-    for (RelNo r : RelationshipsOf(st, n))
-      if (FamilyWritten(r)) Line("1 FAMS @F", std::to_string(r), "@");
-    if (RelNo p = ParentsRelOf(st, n); FamilyWritten(p))
-      Line("1 FAMC @F", std::to_string(p), "@");
-
-    WriteEvent(b, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
-    WriteEvent(b, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
-    WriteEvent(b, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
-    WriteEvent(b, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
-    LineIf("1 RELI ", b.Field(pfReligion));
-    LineIf("1 OCCU ", b.Field(pfOccupation));
-    if (!b.Field(pfPlaceOfAddress).empty()) {
-      const auto lines = AddressLines(b.Field(pfPlaceOfAddress));
-      Line("1 ADDR ", lines.front());
-      for (std::size_t i = 1; i < lines.size(); ++i) Line("2 CONT ", lines[i]);
+  // "2 DATE " and the date as FormatDate shows it with the English month names, built
+  // here in place: a large export writes hundreds of thousands of them.
+  void DateLine(std::string_view stored) {
+    // The stored date, cut or padded with blanks to its nine characters.
+    char s[9];
+    const std::size_t n = stored.size();
+    if (n >= 8) {
+      std::memcpy(s, stored.data(), 8);
+      s[8] = n > 8 ? stored[8] : ' ';
+    } else {
+      std::memset(s, ' ', sizeof s);
+      if (n >= 4) {
+        std::memcpy(s, stored.data(), 4);
+        std::memcpy(s + n - 4, stored.data() + n - 4, 4);
+      } else {
+        std::memcpy(s, stored.data(), n);
+      }
     }
-    LineIf("1 PHON ", b.Field(pfPhone));
-    LineIf("1 AFN ", b.Field(pfAFN));
-    WriteEvent(b, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
-    WriteEvent(b, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
-    WriteEvent(b, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
-    WriteNoteLines(out_, b.Notes);
+    if (s[8] == '5') return Line("2 DATE SUBMITTED");
+    if (s[8] == '6') return Line("2 DATE CLEARED");
+    char* const line = out_.Reserve(32);
+    char* p = Put(line, "2 DATE ");
+    char* const date = p;
+    if (s[8] >= '1' && s[8] <= '4') {
+      std::memcpy(p, QualifierWords[static_cast<std::size_t>(s[8] - '1')], 3);
+      p[3] = ' ';
+      p += 4;
+    }
+    *p++ = s[6] == '0' ? ' ' : s[6];
+    *p++ = s[7];
+    *p++ = ' ';
+    const int month = (s[4] == '1' ? 10 : 0) + (s[5] >= '0' && s[5] <= '9' ? s[5] - '0' : 0);
+    std::memcpy(p, &MonthTexts[3 * static_cast<std::size_t>(month >= 1 && month <= 12 ? month : 0)], 3);
+    p += 3;
+    *p++ = ' ';
+    std::memcpy(p, s, 4);
+    p += 4;
+    // Only the day and year bytes are copied; the month digits give a name or blanks.
+    if (MayBreak(Load<std::uint64_t>(s))) std::replace_if(date, p, IsBreak, ' ');
+    out_.EndLine(p);
   }
 
-  void WriteRelationship(RelNo r) {
-    RelationshipBuffer& b = rel_;
-    LoadRelationshipOem(s_.store, b, r, s_.options.GTranslate);
-    Line("0 @F", std::to_string(r), "@ FAM");
-    if (PersonWritten(b.Husband)) Line("1 HUSB @I", std::to_string(b.Husband), "@");
-    if (PersonWritten(b.Wife)) Line("1 WIFE @I", std::to_string(b.Wife), "@");
-    for (PersonNo c : ChildrenOf(s_.store, r))
-      if (PersonWritten(c)) Line("1 CHIL @I", std::to_string(c), "@");
+  // An event opens when one of its date, place and cause is given; a source alone opens
+  // nothing.
+  template <class Texts>
+  static bool Opens(const Texts& t, EventFields f) {
+    return !t[f.Date].empty() || !t[f.Place].empty() || !t[f.Cause].empty();
+  }
+  template <class Texts>
+  void SubLines(const Texts& t, EventFields f) {
+    if (!t[f.Date].empty()) DateLine(t[f.Date]);
+    LineIf("2 PLAC ", t[f.Place]);
+    LineIf("2 CAUS ", t[f.Cause]);
+    LineIf("2 SOUR ", t[f.Source]);
+  }
+  template <class Texts, std::size_t N>
+  void Event(const Texts& t, const char (&head)[N], EventFields f) {
+    if (!Opens(t, f)) return;
+    Line(head);
+    SubLines(t, f);
+  }
 
-    const bool married = !b.Field(rfMarried).empty();
-    WriteEvent(b, married ? "1 MARR N" : "1 MARR", {rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel},
-               married);
-    const std::string& divorced = b.Field(rfDivorced);
-    WriteEvent(b, "1 DIV " + divorced, {rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce},
-               !divorced.empty() && divorced != " ");
-    WriteEvent(b, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
-    WriteNoteLines(out_, b.Notes);
+  // Notes as "1 NOTE " and "2 CONT " lines of at most 72 characters each: a line of the
+  // notes is cut after its last blank within the first 72 characters, or at 72 when it
+  // has no blank there; a wrapped piece keeps its trailing blank.
+  void WriteNoteLines(std::string_view notes) {
+    const std::size_t length = notes.size();
+    bool first = true;
+    std::size_t start = 0;
+    while (start < length) {
+      // The piece ends at the first break within 72 characters, else after the last blank
+      // of the 72 (one at index 0 does not count), else after the 72.
+      const char* from = notes.data() + start;
+      const std::size_t limit = std::min(NoteWidth, length - start);
+      const void* cr = std::memchr(from, '\r', limit);
+      const std::size_t crAt = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : limit;
+      const void* lf = std::memchr(from, '\n', crAt);
+      const std::size_t i = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : crAt;
+      const std::size_t pos = start + i;
+      std::size_t piece = i;
+      std::size_t next = start + i;
+      if (pos < length && IsBreak(notes[pos])) {
+        next = pos + BreakLength(notes, pos);
+      } else if (pos < length && i > 1) {
+        if (const void* blank = ::memrchr(from + 1, ' ', i - 1)) {
+          piece = static_cast<std::size_t>(static_cast<const char*>(blank) - from) + 1;
+          next = start + piece;
+        }
+      }
+      Line(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
+      first = false;
+      start = next;
+    }
+  }
+
+  // The address as the editor's address box holds it: one line per line break; a break
+  // at the very end opens no further line.
+  void WriteAddress(std::string_view text) {
+    bool first = true;
+    std::size_t start = 0;
+    while (true) {
+      std::size_t pos = start;
+      while (pos < text.size() && !IsBreak(text[pos])) ++pos;
+      Line(first ? "1 ADDR " : "2 CONT ", text.substr(start, pos - start));
+      first = false;
+      if (pos >= text.size()) break;
+      start = pos + BreakLength(text, pos);
+      if (start >= text.size()) break;
+    }
+  }
+
+  void WritePerson(PersonNo n, const std::uint8_t* rec) {
+    PersonTexts& t = personTexts_;
+    t.Decode(rec, Oem());
+    Line("0 @I", Number{n}, "@ INDI");
+    Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
+    LineIf("1 TITL ", t[pfTitle]);
+    Line("1 SEX ", t[pfSex]);
+    LineIf("1 REFN ", t[pfREFN]);
+    // The person's relationships in list order: the husband's next-links for a man, the
+    // wife's otherwise.
+    const bool male = rec[person_offset::Sex] == 'M';
+    guard_.Start();
+    for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
+      const Links& rel = rel_[r];
+      if (rel.State == Linked::Missing || guard_.Repeat(r)) break;
+      if (rel.State == Linked::Written) Line("1 FAMS @F", Number{r}, "@");
+      r = male ? rel.Next : rel.WifeNext;
+    }
+    if (RelNo p = GetWord(rec, person_offset::ParentsRel); rel_[p].State == Linked::Written)
+      Line("1 FAMC @F", Number{p}, "@");
+
+    Event(t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
+    Event(t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
+    Event(t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
+    Event(t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
+    LineIf("1 RELI ", t[pfReligion]);
+    LineIf("1 OCCU ", t[pfOccupation]);
+    if (!t[pfPlaceOfAddress].empty()) WriteAddress(t[pfPlaceOfAddress]);
+    LineIf("1 PHON ", t[pfPhone]);
+    LineIf("1 AFN ", t[pfAFN]);
+    Event(t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
+    Event(t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
+    Event(t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
+    WriteNoteLines(t.Notes());
+  }
+
+  void WriteRelationship(RelNo r, const std::uint8_t* rec) {
+    RelationshipTexts& t = relTexts_;
+    t.Decode(rec, Oem());
+    Line("0 @F", Number{r}, "@ FAM");
+    // Every person is known by now: the persons were written first.
+    if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
+      Line("1 HUSB @I", Number{h}, "@");
+    if (PersonNo w = GetWord(rec, rel_offset::Wife); person_[w].State == Linked::Written)
+      Line("1 WIFE @I", Number{w}, "@");
+    guard_.Start();
+    for (PersonNo c = GetWord(rec, rel_offset::FirstChild); c != 0;) {
+      const Links& child = person_[c];
+      if (child.State == Linked::Missing || guard_.Repeat(c)) break;
+      if (child.State == Linked::Written) Line("1 CHIL @I", Number{c}, "@");
+      c = child.Next;
+    }
+
+    const EventFields marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
+    if (const bool married = !t[rfMarried].empty(); married || Opens(t, marriage)) {
+      if (married)
+        Line("1 MARR N");
+      else
+        Line("1 MARR");
+      SubLines(t, marriage);
+    }
+    // Divorced is one character, written as stored.
+    const EventFields divorce{rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce};
+    if (t[rfDivorced] != " " || Opens(t, divorce)) {
+      Line("1 DIV ", t[rfDivorced]);
+      SubLines(t, divorce);
+    }
+    Event(t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
+    WriteNoteLines(t.Notes());
   }
 
   LineBuffer out_;
   Session& s_;
-  DateContext dates_;
-  // Own working copies: an export leaves the program's shared ones as they were.
-  PersonBuffer person_;
-  RelationshipBuffer rel_;
-  const std::string empty_;
+  const RecordStore& st_;
+  std::array<std::uint8_t, 256> oem_{};
+  RepeatGuard guard_;
+  // By number, 0 to 65535: every link word is a valid index.
+  std::vector<Links> person_ = std::vector<Links>(65536);
+  std::vector<Links> rel_ = std::vector<Links>(65536);
+  // Own working space: an export leaves the program's shared working copies as they were.
+  PersonTexts personTexts_{PersonFieldTable, PersonHeaderSize, person_offset::NotesLength,
+                      PersonNotesCapacity, 3};
+  RelationshipTexts relTexts_{RelationshipFieldTable, RelationshipHeaderSize, rel_offset::NotesLength,
+                         RelationshipNotesCapacity, 2};
 };
 
 std::string FolderOf(const std::string& path) {
@@ -288,7 +685,10 @@ std::string GedcomExportName(std::string_view path) {
   return out;
 }
 
-void WriteMarkedGedcom(std::ostream& out, Session& s) { GedcomWriter(out, s).Write(); }
+void WriteMarkedGedcom(std::ostream& out, Session& s) {
+  StreamSink sink(out);
+  GedcomWriter(sink, s).Write();
+}
 
 void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current) {
   SelectByKinship(s.store, choice, current);
@@ -315,22 +715,15 @@ bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, 
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return fail(errno);
   int err = ::fchmod(fd, ModeFor(path)) == 0 ? 0 : errno;
-  ::close(fd);
   if (err == 0) {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    errno = 0;
-    WriteGedcom(out, s, choice, current);
-    out.flush();
-    if (!out) err = errno ? errno : EIO;
-    out.close();
-    if (err == 0 && out.fail()) err = errno ? errno : EIO;
+    SelectByKinship(s.store, choice, current);
+    FileSink sink(fd);
+    GedcomWriter(sink, s).Write();
+    err = sink.Error();
   }
-  if (err == 0) {
-    // On disk before it replaces anything, so a crash cannot leave an empty file behind.
-    const int sync = ::open(temp.c_str(), O_RDONLY);
-    if (sync < 0 || ::fsync(sync) != 0) err = errno;
-    if (sync >= 0) ::close(sync);
-  }
+  // On disk before it replaces anything, so a crash cannot leave an empty file behind.
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
