@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t XrefBlockSize = 8176;
 constexpr std::size_t XrefBlockFill = 8172;
 constexpr std::size_t XrefRefsPerBlock = 8192;
+// FAMS or CHIL pointers kept per record: with 20 characters each an entry still fits a
+// block.
+constexpr std::size_t MaxListed = 255;
 constexpr unsigned XrefOffsetBits = 13;
 
 // The entries of the stored records, packed one after the other (number, then each text
@@ -48,11 +51,12 @@ class XrefTable {
  public:
   explicit XrefTable(int texts) : texts_(texts) {}
 
-  // False when the memory for the entry cannot be had.
-  bool Add(std::uint16_t number, std::string_view own, std::string_view a,
-           std::string_view b = {}) {
+  // False when the memory for the entry cannot be had. list holds further texts already
+  // packed (a length byte and the characters each), count of them.
+  bool Add(std::uint16_t number, std::string_view own, std::string_view a, std::string_view b,
+           std::string_view list, std::size_t count) {
     const std::array<std::string_view, 3> parts = {own, a, b};
-    std::size_t size = 2;
+    std::size_t size = 2 + 1 + list.size();
     for (int i = 0; i < texts_; ++i) size += 1 + parts[static_cast<std::size_t>(i)].size();
     try {
       if (blocks_.empty() || used_ + size > XrefBlockFill) {
@@ -72,6 +76,8 @@ class XrefTable {
       std::memcpy(p, t.data(), t.size());
       p += t.size();
     }
+    *p++ = static_cast<std::uint8_t>(count);
+    std::memcpy(p, list.data(), list.size());
     used_ += size;
     return true;
   }
@@ -79,6 +85,19 @@ class XrefTable {
   std::size_t size() const { return refs_.size(); }
   std::uint16_t Number(std::size_t i) const { return GetWord(Entry(refs_[i]), 0); }
   std::string_view Text(std::size_t i, int k) const { return TextOf(refs_[i], k); }
+  bool HasListed(std::size_t i) const {
+    const std::uint8_t* p = Entry(refs_[i]) + 2;
+    for (int k = 0; k < texts_; ++k) p += 1 + *p;
+    return *p != 0;
+  }
+  // The further texts of entry i, in the order they were read.
+  template <class Visit>
+  void ForEachListed(std::size_t i, Visit visit) const {
+    const std::uint8_t* p = Entry(refs_[i]) + 2;
+    for (int k = 0; k < texts_; ++k) p += 1 + *p;
+    for (unsigned n = *p++; n > 0; --n, p += 1 + *p)
+      visit(std::string_view(reinterpret_cast<const char*>(p + 1), *p));
+  }
 
   // Shell sort by the own text, compared byte by byte; the gap starts at the number of
   // entries and shrinks by (gap * 5 - 1) div 11 before each pass, gaps below 5 being 1.
@@ -211,6 +230,20 @@ std::string_view NotesOf(std::string_view rest) {
   return rest.empty() ? std::string_view{} : rest.substr(1);
 }
 
+// What goes between the notes and a further line: CONT starts a new line, CONC goes on
+// in the same word, a further NOTE follows after a blank.
+constexpr std::string_view LineBreak = "\r\n";
+constexpr std::string_view Joined = "";
+constexpr std::string_view NextNote = " ";
+
+// A NOTE value that points at a note record ("@N1@"), rather than text that merely
+// begins with "@".
+bool IsPointerWord(std::string_view notes) {
+  std::string_view v = SkipBlanks(notes);
+  v = v.substr(0, v.find(' '));
+  return v.size() >= 3 && v.front() == '@' && v.back() == '@';
+}
+
 // The tag: the first four characters of the word, upper case, padded with blanks. The
 // letters a to z are raised four at a time, as every line has a tag.
 std::array<char, 4> TagOf(std::string_view word) {
@@ -271,12 +304,23 @@ class Importer {
   void Timing(const char* label);
   void Progress();
   bool ReadPointer(std::string_view rest, std::string& out);
+  bool PointerText(std::string_view rest, std::string_view& out);
+  // A FAMS or CHIL pointer, kept in reading order for the order of the links.
+  void AddListed(std::string_view rest);
+  // Second pass, after the links: a person's relationships in the order of the FAMS
+  // lines, a family's children in the order of the CHIL lines.
+  void OrderRelationships();
+  void OrderChildren();
+  bool ListedFirst(const XrefTable& entries, std::size_t i, const XrefTable& named,
+                   std::vector<std::uint16_t>& chain);
+  // A partner's unknown sex set from the role; false when the record could not be stored.
+  bool SetSex(PersonNo p, char sex);
   // A field value into a field, cut to its width (and logged); an empty value changes
   // nothing.
   void SetValue(int field, std::string_view value);
   // The same, empty values included.
   void Assign(int field, std::string_view value);
-  void AddNotes(std::string_view text, bool newLine);
+  void AddNotes(std::string_view text, std::string_view separator);
   void ContinueAddress(std::string_view value);
   void ReadOrdinance(std::string_view rest, int dateField, int placeField);
 
@@ -289,6 +333,11 @@ class Importer {
   int currentField_ = 0;
   int eventContext_ = 0;
   std::string own_, famc_, husb_, wife_;
+  // The FAMS (person) or CHIL (family) pointers of the open record, packed as the
+  // entries hold them.
+  std::string listed_;
+  std::size_t listedCount_ = 0;
+  bool nameTaken_ = false;
   std::string level0Line_;
   std::uint32_t level0No_ = 0;
   bool headerWritten_ = true;
@@ -297,6 +346,9 @@ class Importer {
 
   XrefTable persons_{2};
   XrefTable families_{3};
+  // Work areas of the second pass: marks by record number, a chain and its new order.
+  std::vector<std::uint8_t> placed_;
+  std::vector<std::uint16_t> chain_, order_;
 
   std::chrono::steady_clock::time_point start_, last_;
 };
@@ -328,7 +380,7 @@ void Importer::Progress() {
         std::to_string(families_.size()));
 }
 
-bool Importer::ReadPointer(std::string_view rest, std::string& out) {
+bool Importer::PointerText(std::string_view rest, std::string_view& out) {
   std::string_view v = SkipBlanks(rest);
   if (v.empty() || v[0] != '@') return false;
   v.remove_prefix(1);
@@ -337,8 +389,24 @@ bool Importer::ReadPointer(std::string_view rest, std::string& out) {
     Log("Pointer too big, truncated to " + std::to_string(MaxPointerText));
     v = v.substr(0, MaxPointerText);
   }
+  out = v;
+  return true;
+}
+
+bool Importer::ReadPointer(std::string_view rest, std::string& out) {
+  std::string_view v;
+  if (!PointerText(rest, v)) return false;
   out.assign(v);
   return true;
+}
+
+void Importer::AddListed(std::string_view rest) {
+  std::string_view v;
+  // The count is one byte; pointers past it keep the order the links give them.
+  if (!PointerText(rest, v) || listedCount_ == MaxListed) return;
+  listed_ += static_cast<char>(v.size());
+  listed_.append(v);
+  ++listedCount_;
 }
 
 void Importer::SetValue(int field, std::string_view value) {
@@ -349,20 +417,25 @@ void Importer::Assign(int field, std::string_view value) {
   const FieldInfo& info =
       field > RelBase ? RelationshipFieldTable[static_cast<std::size_t>(field - RelBase)]
                       : PersonFieldTable[static_cast<std::size_t>(field)];
-  if (value.size() > info.Width)
+  if (value.size() > info.Width) {
     Log(std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width));
+    // A value ends without blanks, also where it was cut, so that it reads back the same.
+    value = value.substr(0, info.Width);
+    if (info.Width != 9) value = TrimRightView(value);
+  }
   if (field > RelBase)
     s_.rel.SetField(field - RelBase, value);
   else
     s_.person.SetField(field, value);
 }
 
-void Importer::AddNotes(std::string_view text, bool newLine) {
-  if (text.empty()) return;
+void Importer::AddNotes(std::string_view text, std::string_view separator) {
   const bool person = kind_ == RecordKind::Person;
   std::string& notes = person ? s_.person.Notes : s_.rel.Notes;
+  // An empty CONT is an empty line of the notes; other empty texts add nothing.
+  if (text.empty() && (separator != LineBreak || notes.empty())) return;
   const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
-  std::string_view sep = notes.empty() ? "" : newLine ? "\r\n" : " ";
+  std::string_view sep = notes.empty() ? "" : separator;
   // The separator counts too, so that nothing is cut unseen at the capacity.
   if (notes.size() + sep.size() + text.size() >= limit) {
     Log(std::string(person ? "Pers" : "Rel") + " Notes too long, truncated to " +
@@ -419,13 +492,13 @@ void Importer::ReadOrdinance(std::string_view rest, int dateField, int placeFiel
 
 bool Importer::NotesLine(const std::array<char, 4>& tag, std::string_view rest, int notesField) {
   if (Is(tag, "CONT") || Is(tag, "CONC")) {
-    AddNotes(NotesOf(rest), Is(tag, "CONT"));
+    AddNotes(NotesOf(rest), Is(tag, "CONT") ? LineBreak : Joined);
     return true;
   }
   if (!Is(tag, "NOTE")) return false;
   std::string_view n = NotesOf(rest);
   // A pointer to a note record is not followed.
-  if (SkipBlanks(n).substr(0, 1) != "@") AddNotes(n, false);
+  if (!IsPointerWord(n)) AddNotes(n, NextNote);
   currentField_ = notesField;
   return true;
 }
@@ -434,15 +507,23 @@ void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view res
   const bool lds = s_.options.ShowLDSDetails;
   int& cf = currentField_;
   if (Is(tag, "SEX ")) {
-    SetValue(pfSex, ValueOf(rest));
-    char sex = s_.person.Sex();
-    if (sex != 'M' && sex != 'F') {
-      Log("Sex not valid");
-      s_.person.SetField(pfSex, "M");
+    // M and F, in either case; U, an unknown value or none leave the sex unknown (blank).
+    if (std::string_view v = ValueOf(rest); !v.empty()) {
+      SetValue(pfSex, v);
+      const char sex = static_cast<char>(s_.person.Sex() & ~0x20);
+      if (sex != 'M' && sex != 'F' && sex != 'U') Log("Sex not valid");
+      s_.person.SetField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
     }
     cf = pfSex;
   } else if (Is(tag, "NAME")) {
     std::string_view v = ValueOf(rest);
+    // The first name line names the person; later ones (aliases, married names) would
+    // replace it, so they are only reported.
+    if (nameTaken_) {
+      if (!v.empty()) Log("Second NAME not imported: " + std::string(v));
+      return;
+    }
+    nameTaken_ = !v.empty();
     std::size_t slash = v.find('/');
     if (!v.empty()) Assign(pfFirstName, TrimRightView(v.substr(0, slash)));
     if (slash != std::string_view::npos) {
@@ -453,6 +534,7 @@ void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view res
       cf = pfFirstName;
     }
   } else if (Is(tag, "FAMS")) {
+    AddListed(rest);
   } else if (Is(tag, "FAMC")) {
     if (famc_.empty() && !ReadPointer(rest, famc_)) Log("No FAMily Pointer");
   } else if (Is(tag, "BIRT")) {
@@ -502,6 +584,7 @@ void Importer::FamilyLevel1(const std::array<char, 4>& tag, std::string_view res
     else
       Log("No INDIvidual pointer");
   } else if (Is(tag, "CHIL")) {
+    AddListed(rest);
   } else if (NotesLine(tag, rest, RelNotesField)) {
   } else if (Is(tag, "DIV ")) {
     SetValue(RelBase + rfDivorced, ValueOf(rest));
@@ -528,7 +611,7 @@ void Importer::Level2(const std::array<char, 4>& tag, std::string_view rest) {
     if (cf == pfPlaceOfAddress && kind_ == RecordKind::Person)
       ContinueAddress(ValueOf(rest));
     else
-      AddNotes(NotesOf(rest), Is(tag, "CONT"));
+      AddNotes(NotesOf(rest), Is(tag, "CONT") ? LineBreak : Joined);
   } else {
     Log("Level 2 tag " + std::string(tag.data(), 4) + "  not known");
   }
@@ -548,11 +631,15 @@ void Importer::StoreRecord(bool person) {
     else
       StoreRelationship(st, s_.rel, number);
     // Without its entry a stored record is kept but not linked.
-    const bool kept = !st.OutOfMemoryFlag && (person ? persons_.Add(number, own_, famc_)
-                                                     : families_.Add(number, own_, husb_, wife_));
+    const bool kept = !st.OutOfMemoryFlag &&
+                      (person ? persons_ : families_)
+                          .Add(number, own_, person ? famc_ : husb_, wife_, listed_, listedCount_);
     st.OutOfMemoryFlag = false;
     if (!kept) Log("Out of Memory");
   }
+  listed_.clear();
+  listedCount_ = 0;
+  nameTaken_ = false;
   if (person) {
     ClearPerson(s_.person);
     famc_.clear();
@@ -660,15 +747,96 @@ void Importer::Link() {
         continue;
       }
       PersonNo person = persons_.Number(static_cast<std::size_t>(p));
-      if (SexOf(s_.store, person) != (k == 1 ? 'M' : 'F')) {
+      const char sex = SexOf(s_.store, person);
+      const char role_sex = k == 1 ? 'M' : 'F';
+      if (sex != role_sex && (sex == 'M' || sex == 'F')) {
         Log((k == 1 ? "Family " : "FAM ") + own + role + std::string(ptr) +
             (k == 1 ? " is not Male" : " is not Female"));
         continue;
       }
+      // A partner of unknown sex takes the sex of the role.
+      if (sex != role_sex && !SetSex(person, role_sex)) continue;
       LinkSpouse(s_.store, person, r);
     }
   }
+  placed_.assign(std::size_t{1} << 16, 0);
+  OrderRelationships();
+  OrderChildren();
+  placed_ = {};
+  chain_ = {};
+  order_ = {};
   Timing("end connect spouse");
+}
+
+bool Importer::SetSex(PersonNo p, char sex) {
+  PersonBuffer& b = s_.person;
+  LoadPerson(s_.store, b, p);
+  b.SetField(pfSex, std::string_view(&sex, 1));
+  StorePerson(s_.store, b, p);
+  const bool stored = !s_.store.OutOfMemoryFlag;
+  s_.store.OutOfMemoryFlag = false;
+  ClearPerson(b);
+  if (!stored) Log("Out of Memory");
+  return stored;
+}
+
+// chain: the records of a person's relationship list or of a family's children as linked.
+// The records that the entry's FAMS or CHIL lines name come first, in the order of those
+// lines, then the others in the order they had; true when that is another order.
+bool Importer::ListedFirst(const XrefTable& entries, std::size_t i, const XrefTable& named,
+                           std::vector<std::uint16_t>& chain) {
+  for (std::uint16_t n : chain) placed_[n] = 1;
+  order_.clear();
+  entries.ForEachListed(i, [&](std::string_view text) {
+    const long at = named.Find(text);
+    if (at < 0) return;
+    const std::uint16_t n = named.Number(static_cast<std::size_t>(at));
+    if (placed_[n] != 1) return;  // not in this chain, or named twice
+    placed_[n] = 2;
+    order_.push_back(n);
+  });
+  for (std::uint16_t n : chain) {
+    if (placed_[n] == 1) order_.push_back(n);
+    placed_[n] = 0;
+  }
+  if (order_ == chain) return false;
+  chain.swap(order_);
+  return true;
+}
+
+void Importer::OrderRelationships() {
+  RecordStore& st = s_.store;
+  for (std::size_t i = 0; i < persons_.size(); ++i) {
+    if (!persons_.HasListed(i)) continue;
+    const PersonNo p = persons_.Number(i);
+    chain_.clear();
+    for (RelNo r = FirstSpouseRelOf(st, p); r != 0 && chain_.size() < MaxChainSteps;
+         r = NextRelOf(st, p, r))
+      chain_.push_back(r);
+    if (chain_.size() < 2 || !ListedFirst(persons_, i, families_, chain_)) continue;
+    const bool male = SexOf(st, p) == 'M';
+    SetFirstSpouseRel(st, p, chain_.front());
+    for (std::size_t k = 0; k < chain_.size(); ++k) {
+      const RelNo next = k + 1 < chain_.size() ? chain_[k + 1] : RelNo{0};
+      male ? SetHusbandNextRel(st, chain_[k], next) : SetWifeNextRel(st, chain_[k], next);
+    }
+  }
+}
+
+void Importer::OrderChildren() {
+  RecordStore& st = s_.store;
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    if (!families_.HasListed(i)) continue;
+    const RelNo r = families_.Number(i);
+    chain_.clear();
+    for (PersonNo c = FirstChildOf(st, r); c != 0 && chain_.size() < MaxChainSteps;
+         c = NextSiblingOf(st, c))
+      chain_.push_back(c);
+    if (chain_.size() < 2 || !ListedFirst(families_, i, persons_, chain_)) continue;
+    SetFirstChild(st, r, chain_.front());
+    for (std::size_t k = 0; k < chain_.size(); ++k)
+      SetNextSibling(st, chain_[k], k + 1 < chain_.size() ? chain_[k + 1] : PersonNo{0});
+  }
 }
 
 GedcomImportCounts Importer::Run(std::istream& in) {

@@ -155,8 +155,14 @@ TEST_F(ImportTest, Sex) {
   } cases[] = {
       {{"1 SEX F"}, "F", {}},
       {{"1 SEX M"}, "M", {}},
-      {{"1 SEX U"}, "M", {"Sex not valid"}},
-      {{"1 SEX"}, "M", {"Sex not valid"}},
+      {{"1 SEX m"}, "M", {}},
+      {{"1 SEX f"}, "F", {}},
+      // Unknown stays unknown: a person must not turn male on every round trip.
+      {{"1 SEX U"}, " ", {}},
+      {{"1 SEX"}, " ", {}},
+      {{"1 SEX  "}, " ", {}},
+      {{"1 SEX X"}, " ", {"Sex not valid"}},
+      {{"1 SEX F", "1 SEX U"}, " ", {}},
       {{"1 SEX F", "1 SEX"}, "F", {}},
       {{"1 SEX Female"}, "F", {"Sex too long, truncated to 1"}},
       {{}, " ", {}},  // no sex known
@@ -190,11 +196,20 @@ TEST_F(ImportTest, Names) {
     EXPECT_EQ(p.Field(pfFirstName), c.first) << c.line;
     EXPECT_EQ(p.Field(pfLastName), c.last) << c.line;
   }
-  // A later name line replaces the parts it has.
+  // The first name stays; later ones (aliases) are reported, with their level-2 lines
+  // skipped.
   s.store.Clear();
-  Import(Person({"1 NAME John /Smith/", "1 NAME Jack"}));
-  EXPECT_EQ(P(1).Field(pfFirstName), "Jack");
+  Import(Person({"1 NAME John /Smith/", "1 NAME Jack", "2 GIVN Jack", "1 NAME  Bill /Jones/ "}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "John");
   EXPECT_EQ(P(1).Field(pfLastName), "Smith");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Second NAME not imported: Jack",
+                                                  "Second NAME not imported: Bill /Jones/"}));
+  // A name line without a name takes nothing, so the next one is the first.
+  s.store.Clear();
+  Import(Person({"1 NAME", "1 NAME Ann /Lee/", "0 @I2@ INDI", "1 NAME Bob"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ann");
+  EXPECT_EQ(P(2).Field(pfFirstName), "Bob");  // each record starts afresh
+  EXPECT_EQ(counts.Errors, 0u);
 }
 
 TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
@@ -334,14 +349,33 @@ TEST_F(ImportTest, FamilyTags) {
 }
 
 TEST_F(ImportTest, Notes) {
-  Import(Person({"1 NOTE first", "2 CONT second", "2 CONC third", "1 NOTE @N1@", "1 NOTE",
-                 "1 CONC  fourth ", "1 CONT"}));
-  EXPECT_EQ(P(1).Notes, "first\r\nsecond third  fourth ");
-  EXPECT_EQ(P(1).NotesLength, P(1).Notes.size());
+  // CONC goes on in the same word, CONT starts a line, a further NOTE follows after a
+  // blank; the text after the tag's blank is taken as it stands.
+  struct Case {
+    std::vector<std::string> lines;
+    std::string notes;
+  } cases[] = {
+      {{"1 NOTE first", "2 CONT second", "2 CONC third"}, "first\r\nsecondthird"},
+      {{"1 NOTE Wash", "2 CONC ington"}, "Washington"},
+      {{"1 NOTE wrapped at a ", "2 CONC blank"}, "wrapped at a blank"},
+      {{"1 NOTE two", "2 CONC  blanks ", "2 CONC   kept  "}, "two blanks   kept  "},
+      {{"1 NOTE a", "2 CONT", "2 CONT ", "2 CONT b"}, "a\r\n\r\n\r\nb"},  // empty lines stay
+      {{"1 NOTE  lead", "1 NOTE trail ", "1 NOTE"}, " lead trail "},
+      {{"1 NOTE", "2 CONT", "2 CONC x"}, "x"},  // nothing before the first text
+      {{"1 NOTE @N1@", "1 NOTE  @N2@ ", "1 NOTE @home", "1 NOTE a@b@"}, "@home a@b@"},
+      {{"1 CONC a", "1 CONC b", "1 CONT c", "1 CONT"}, "ab\r\nc\r\n"},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Person(c.lines));
+    EXPECT_EQ(P(1).Notes, c.notes) << c.lines[0] << " " << c.lines[1];
+    EXPECT_EQ(P(1).NotesLength, P(1).Notes.size());
+    EXPECT_EQ(counts.Errors, 0u);
+  }
 
   s.store.Clear();
-  Import(Family({"1 NOTE a", "2 CONT b", "1 CONC c"}));
-  EXPECT_EQ(R(1).Notes, "a\r\nb c");
+  Import(Family({"1 NOTE a", "2 CONT b", "1 CONC c", "1 NOTE d"}));
+  EXPECT_EQ(R(1).Notes, "a\r\nbc d");
 
   // Control characters other than CR and LF are text.
   s.store.Clear();
@@ -353,7 +387,7 @@ TEST_F(ImportTest, NoteRecordsAddToTheRecordBefore) {
   Import(Join({"0 HEAD", "0 @N0@ NOTE header note", "1 CONT lost", "0 @I1@ INDI", "1 NOTE own",
                "0 @N1@ NOTE text", "1 CONT more", "1 CONC still", "0 @F1@ FAM",
                "0 @N2@ NOTE", "1 CONT fam", "0 @S1@ SOUR", "0 NOTE x", "1 CONT gone", "0 TRLR"}));
-  EXPECT_EQ(P(1).Notes, "own\r\nmore still");
+  EXPECT_EQ(P(1).Notes, "own\r\nmorestill");
   EXPECT_EQ(R(1).Notes, "fam");
   EXPECT_EQ(counts.Errors, 0u);
 }
@@ -365,7 +399,7 @@ TEST_F(ImportTest, NotesLimits) {
   Import(Person(body));
   const auto notes = P(1).Notes;
   EXPECT_LT(notes.size(), PersonNotesCapacity);
-  EXPECT_EQ(notes.size(), 200u + 148u * 201u);  // whole lines only
+  EXPECT_EQ(notes.size(), 200u + 148u * 200u);  // whole lines only
   EXPECT_TRUE(Logged("Pers Notes too long, truncated to 30000"));
   EXPECT_EQ(counts.Errors, 12u);
 
@@ -512,18 +546,86 @@ TEST_F(ImportTest, LinkProblemsAreLoggedUnderTheTrailer) {
                             "Line 19 FAM F1 WIFE I2 is not Female",
                             "Line 19 FAM F2 HUSB I8 not found",
                             "Line 19 FAM F2 WIFE I9 not found",
-                            "Line 19 FAM F3 WIFE I3 is not Female",
                         }));
-  EXPECT_EQ(counts.Errors, 8u);
+  EXPECT_EQ(counts.Errors, 7u);
   EXPECT_EQ(HusbandOf(s.store, 1), 0);
   EXPECT_EQ(HusbandOf(s.store, 3), 2);  // the later HUSB line wins
+  // I3 has no SEX line: as a wife she is female, and linked.
+  EXPECT_EQ(WifeOf(s.store, 3), 3);
+  EXPECT_EQ(SexOf(s.store, 3), 'F');
 }
 
-TEST_F(ImportTest, RelationshipsInReverseSortedOrderOfCrossReferences) {
-  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @F2@ FAM", "1 HUSB @I1@", "0 @F10@ FAM",
-               "1 HUSB @I1@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
-  // F1, F10, F2 are linked in that order, each to the front.
-  EXPECT_EQ(RelationshipsOf(s.store, 1), (std::vector<RelNo>{1, 2, 3}));
+TEST_F(ImportTest, PartnersOfUnknownSexTakeTheSexOfTheirRole) {
+  Import(Join({"0 @I1@ INDI", "1 NAME Pat /A/", "1 SEX U", "1 NOTE kept", "0 @I2@ INDI",
+               "1 SEX", "0 @I3@ INDI", "1 SEX F", "0 @I4@ INDI", "0 @F1@ FAM", "1 HUSB @I1@",
+               "1 WIFE @I2@", "0 @F2@ FAM", "1 HUSB @I3@", "1 WIFE @I4@", "0 @F3@ FAM",
+               "1 WIFE @I1@", "0 TRLR"}));
+  EXPECT_EQ(HusbandOf(s.store, 1), 1);
+  EXPECT_EQ(WifeOf(s.store, 1), 2);
+  EXPECT_EQ(P(1).Field(pfSex), "M");
+  EXPECT_EQ(P(1).Field(pfFirstName), "Pat");
+  EXPECT_EQ(P(1).Notes, "kept");
+  EXPECT_EQ(P(2).Field(pfSex), "F");
+  EXPECT_EQ(HusbandOf(s.store, 2), 0);  // a woman is no husband
+  EXPECT_EQ(WifeOf(s.store, 2), 4);
+  EXPECT_EQ(WifeOf(s.store, 3), 0);     // I1 became male as F1's husband
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 TRLR", "Family F2 HUSB I3 is not Male",
+                                                  "FAM F3 WIFE I1 is not Female"}));
+}
+
+// A person's relationships follow the FAMS lines; those that no FAMS line names come
+// after them, in the reverse of the sorted cross-references (F1, F10, F2 are linked in that
+// order, each to the front).
+TEST_F(ImportTest, RelationshipsInTheOrderOfTheFamsLines) {
+  struct Case {
+    std::vector<std::string> fams;
+    std::vector<RelNo> order;  // F2 is 1, F10 is 2, F1 is 3
+  } cases[] = {
+      {{}, {1, 2, 3}},
+      {{"1 FAMS @F1@", "1 FAMS @F2@", "1 FAMS @F10@"}, {3, 1, 2}},
+      {{"1 FAMS @F10@", "1 FAMS @F1@", "1 FAMS @F2@"}, {2, 3, 1}},
+      {{"1 FAMS @F10@"}, {2, 1, 3}},
+      {{"1 FAMS @F1@", "1 FAMS @F9@", "1 FAMS @F1@", "1 FAMS", "1 FAMS @F5@"}, {3, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    for (const char* sex : {"M", "F"}) {
+      s.store.Clear();
+      std::vector<std::string> lines = {"0 @I1@ INDI", std::string("1 SEX ") + sex};
+      lines.insert(lines.end(), c.fams.begin(), c.fams.end());
+      const std::string role = sex[0] == 'M' ? "1 HUSB @I1@" : "1 WIFE @I1@";
+      for (const char* f : {"F2", "F10", "F1"}) {
+        lines.push_back(std::string("0 @") + f + "@ FAM");
+        lines.push_back(role);
+      }
+      // F5 names someone else: its FAMS line does not make it I1's.
+      for (const std::string& l : {"0 @I2@ INDI", "1 SEX M", "1 SEX F", "0 @F5@ FAM", "1 HUSB @I2@",
+                                   "1 WIFE @I2@", "0 TRLR"})
+        lines.push_back(l);
+      Import(Join(lines));
+      EXPECT_EQ(RelationshipsOf(s.store, 1), c.order) << c.fams.size() << sex;
+      EXPECT_EQ(RelationshipsOf(s.store, 2), std::vector<RelNo>{4});
+      EXPECT_EQ(counts.Errors, 1u) << log.str();  // only F5's partner of the wrong sex
+    }
+  }
+}
+
+// Children follow the CHIL lines before the sort by birth date, so that children with the
+// same date (or none) keep the file's order; children that no CHIL line names come after.
+TEST_F(ImportTest, ChildrenOfEqualBirthDatesInTheOrderOfTheChilLines) {
+  Import(Join({"0 @F1@ FAM", "1 CHIL @I2@", "1 CHIL @I6@", "1 CHIL @I9@", "1 CHIL @I3@",
+               "1 CHIL @I6@", "1 CHIL @I5@", "1 CHIL @I1@", "1 CHIL @I7@",
+               "0 @I1@ INDI", "1 FAMC @F1@", "1 BIRT", "2 DATE 1900",
+               "0 @I2@ INDI", "1 FAMC @F1@",
+               "0 @I3@ INDI", "1 FAMC @F1@", "1 BIRT", "2 DATE 1900",
+               "0 @I4@ INDI", "1 FAMC @F1@", "1 BIRT", "2 DATE 1950",
+               "0 @I5@ INDI", "1 FAMC @F2@",
+               "0 @I6@ INDI", "1 FAMC @F1@", "1 BIRT", "2 DATE 1890",
+               "0 @I7@ INDI", "1 FAMC @F1@", "1 BIRT", "2 DATE 1890",
+               "0 @F2@ FAM", "0 TRLR"}));
+  // I4 is named by no CHIL line, I5 is F2's, I9 does not exist.
+  EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{2, 6, 7, 3, 1, 4}));
+  EXPECT_EQ(ChildrenOf(s.store, 2), std::vector<PersonNo>{5});
+  EXPECT_EQ(counts.Errors, 0u) << log.str();
 }
 
 TEST_F(ImportTest, MergesIntoWhatTheStoreHolds) {
@@ -625,7 +727,7 @@ TEST_F(ImportTest, TraceLinesWithDebug) {
   EXPECT_EQ(t[7].substr(0, 21), "     end connect rel ");
   EXPECT_EQ(t[8].substr(0, 21), "  end connect spouse ");
   EXPECT_EQ(t[9], "released 1 * 32768");
-  EXPECT_EQ(t[10], "release 3 * 8176");
+  EXPECT_EQ(t[10], "release 4 * 8176");
   EXPECT_EQ(t[11].substr(0, 21), "  end release memory ");
   EXPECT_EQ(t[12].substr(0, 21), "   end child reorder ");
   EXPECT_EQ(t[13], "0 Errors");
@@ -862,8 +964,10 @@ TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
   WriteGen(second, s);
   EXPECT_EQ(first.str(), second.str());
   EXPECT_TRUE(texts.count("Charlie Accented /ANSEL/"));
-  // A second NAME line replaces the first one's parts.
-  EXPECT_TRUE(texts.count("William John /Smith/"));
+  // The first NAME line names the person, not the alias after it.
+  EXPECT_TRUE(texts.count("Joseph Tag /Torture/"));
+  EXPECT_FALSE(texts.count("William John /Smith/"));
+  EXPECT_TRUE(Logged("Second NAME not imported: William John /Smith/"));
 }
 
 TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
@@ -887,7 +991,8 @@ TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
 
 TEST_F(SampleTest, Utf8NamesComeOutInWindows1252) {
   ImportSample("pres2020.ged");
-  EXPECT_TRUE(Texts().count("Ivana M Winklmayr /Zeln\xED?kov\xE1/"));
+  EXPECT_TRUE(Texts().count("Ivana /Zeln\xED?kov\xE1/"));
+  EXPECT_TRUE(Logged("Second NAME not imported: Ivana M Winklmayr"));
   s.store.Clear();
   ImportSample("Queen.ged");
   EXPECT_TRUE(Texts().count("Lodve TORFINNSON /Hl\xF6\xF0vir \xDEorfinnsson, I, Earl of Orkney/"));
@@ -1018,7 +1123,6 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
           {pfSourceSealToParents, pfDateSealToParents, pfPlaceSealToParents}};
       ExpectFieldsBack(pa, pb, PersonFieldTable, PersonNotesCapacity, where,
                        [&](int i, std::string& va, std::string& vb) {
-                         if (i == pfSex && va == " ") va = "M";  // exported as a bare SEX line
                          ClearLoneSource(pa, sources, i, va);
                          if ((i == pfCauseOfDeath || i == pfSourceOfDeath) &&
                              pa.Field(pfDateOfDeath).empty() && pa.Field(pfPlaceOfDeath).empty() &&
@@ -1140,7 +1244,7 @@ TEST_F(ImportCommandTest, ExtensionAndMissingFile) {
 }
 
 TEST_F(ImportCommandTest, LogFallsBackWhenTheDataFolderIsNotWritable) {
-  test::WriteFile(dir / "t.ged", Person({"1 SEX"}));
+  test::WriteFile(dir / "t.ged", Person({"1 SEX X"}));
   auto r = ReadGedcomFile(dir / "t.ged", s, dir / "missing" / "generr.txt", options.FallbackLog);
   EXPECT_TRUE(r.Opened);
   EXPECT_EQ(r.LogPlace, ImportLogPlace::Fallback);
