@@ -32,19 +32,28 @@ void InsertAt(std::string& s, std::size_t pos, std::string_view what) {
   s.insert(std::min(pos - 1, s.size()), what);
 }
 
-// Qualifier digit 1 to 6 of a three-letter word, 0 when it is none of them.
-int QualifierDigit(std::string_view word) {
-  for (int i = 0; i < 6; ++i)
-    if (word == QualifierWords[static_cast<std::size_t>(i)]) return i + 1;
-  return 0;
-}
+char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Month text of positions 5-6 for month m (1 to 12): " 1" .. "12".
-std::string MonthText(int m) {
-  std::string out(2, ' ');
-  if (m >= 10) out[0] = '1';
-  out[1] = static_cast<char>('0' + m % 10);
-  return out;
+// Up to the first three characters of a word, upper-cased (a to z only): what the
+// month names and qualifiers are compared with.
+struct WordHead {
+  char Text[3] = {};
+  std::size_t Size = 0;
+  explicit WordHead(std::string_view word) : Size(std::min<std::size_t>(word.size(), 3)) {
+    for (std::size_t i = 0; i < Size; ++i) Text[i] = UpperOf(word[i]);
+  }
+  bool operator==(std::string_view name) const {
+    return name.size() == Size && (Size < 1 || name[0] == Text[0]) &&
+           (Size < 2 || name[1] == Text[1]) && (Size < 3 || name[2] == Text[2]);
+  }
+};
+
+// Qualifier digit 1 to 6 of a word's head, 0 when it is none of them.
+int QualifierDigit(const WordHead& head) {
+  if (head.Size != 3) return 0;
+  for (int i = 0; i < 6; ++i)
+    if (head == QualifierWords[static_cast<std::size_t>(i)]) return i + 1;
+  return 0;
 }
 
 // A two-character month or day read from a numeric date: a leading "0" becomes a blank.
@@ -164,60 +173,72 @@ void SetGedcomParseMonths(DateContext& ctx) {
 }
 
 std::string FormatDate(const DateContext& ctx, std::string_view stored) {
-  std::string s = CutTo(stored, kStoredLength);
-  if (s.empty()) return {};
-  s.resize(kStoredLength, ' ');
-
-  std::string body;
-  body += s[6] == '0' ? ' ' : s[6];
-  body += s[7];
-  body += ' ';
-  int month = (s[4] == '1' ? 10 : 0) + (IsDigit(s[5]) ? s[5] - '0' : 0);
-  // The names are three-character texts; a longer one from a language file is cut so
-  // that the date keeps its fixed layout.
-  body += month >= 1 && month <= 12
-              ? PadRight(ctx.DisplayMonthNames[static_cast<std::size_t>(month)], 3)
-              : std::string(3, ' ');
-  body += ' ';
-  body += s.substr(0, 4);
+  if (stored.empty()) return {};
+  char s[kStoredLength];
+  const std::size_t have = std::min(stored.size(), kStoredLength);
+  std::copy_n(stored.data(), have, s);
+  std::fill(s + have, s + kStoredLength, ' ');
 
   switch (s[8]) {
     case '5':
       return "SUBMITTED";
     case '6':
       return "CLEARED";
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-      return std::string(QualifierWords[static_cast<std::size_t>(s[8] - '1')]) + " " + body;
     default:
-      // Blank, or a damaged qualifier that names no word: the date alone.
-      return body;
+      break;
   }
+  // "ABT " and "dd mmm yyyy": 15 characters at the most.
+  char out[15];
+  std::size_t n = 0;
+  // A blank, or a damaged qualifier that names no word, leaves the date alone.
+  if (s[8] >= '1' && s[8] <= '4') {
+    std::copy_n(QualifierWords[static_cast<std::size_t>(s[8] - '1')], 3, out);
+    out[3] = ' ';
+    n = 4;
+  }
+  out[n++] = s[6] == '0' ? ' ' : s[6];
+  out[n++] = s[7];
+  out[n++] = ' ';
+  int month = (s[4] == '1' ? 10 : 0) + (IsDigit(s[5]) ? s[5] - '0' : 0);
+  // The names are three-character texts; a longer one from a language file is cut so
+  // that the date keeps its fixed layout.
+  std::string_view name;
+  if (month >= 1 && month <= 12) name = ctx.DisplayMonthNames[static_cast<std::size_t>(month)];
+  for (std::size_t k = 0; k < 3; ++k) out[n++] = k < name.size() ? name[k] : ' ';
+  out[n++] = ' ';
+  std::copy_n(s, 4, out + n);
+  n += 4;
+  return std::string(out, n);
 }
 
 std::string ParseTextDate(const DateContext& ctx, std::string_view text) {
-  std::string out(kStoredLength, ' ');
+  char out[kStoredLength];
+  std::fill_n(out, kStoredLength, ' ');
   bool seenDay = false, seenMonth = false, seenQualifier = false;
+  const std::size_t size = text.size();
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t begin = text.find_first_not_of(' ', pos);
-    if (begin == std::string_view::npos) break;
-    std::size_t end = text.find(' ', begin);
-    if (end == std::string_view::npos) end = text.size();
-    pos = end;
-    std::string word = UpperAscii(text.substr(begin, end - begin));
+  while (true) {
+    while (pos < size && text[pos] == ' ') ++pos;
+    if (pos == size) break;
+    const std::size_t begin = pos;
+    while (pos < size && text[pos] != ' ') ++pos;
+    const std::string_view word = text.substr(begin, pos - begin);
 
     if (IsDigit(word[0])) {
-      if (word.size() >= 3 && !IsDigit(word[2])) word.resize(2);
-      if (word.size() >= 2 && !IsDigit(word[1])) word.resize(1);
-      if (seenDay || seenMonth || word.size() > 2) {
-        if (word.size() < 4) word.insert(0, 4 - word.size(), ' ');
-        for (std::size_t i = 0; i < 4; ++i) out[i] = IsDigit(word[i]) ? word[i] : ' ';
+      // The number ends at its first or second character that is not a digit.
+      std::size_t len = word.size();
+      if (len >= 3 && !IsDigit(word[2])) len = 2;
+      if (len >= 2 && !IsDigit(word[1])) len = 1;
+      if (seenDay || seenMonth || len > 2) {
+        // Right-aligned in four places; anything but a digit there is an absent digit.
+        const std::size_t lead = len < 4 ? 4 - len : 0;
+        for (std::size_t i = lead; i < 4; ++i) {
+          char c = word[i - lead];
+          out[i] = IsDigit(c) ? c : ' ';
+        }
         break;  // the year ends the date: later words are ignored
       }
-      if (word.size() == 1) {
+      if (len == 1) {
         out[7] = word[0];
       } else {
         out[6] = word[0];
@@ -227,23 +248,24 @@ std::string ParseTextDate(const DateContext& ctx, std::string_view text) {
       continue;
     }
 
-    word = CutTo(word, 3);
+    const WordHead head(word);
     if (!seenDay && !seenMonth && !seenQualifier) {
-      if (int q = QualifierDigit(word)) {
+      if (int q = QualifierDigit(head)) {
         out[8] = static_cast<char>('0' + q);
         seenQualifier = true;
       }
     }
     for (int i = 1; i <= 12; ++i) {
-      if (word == ctx.ParseMonthNames[static_cast<std::size_t>(i)]) {
-        std::string m = MonthText(i);
-        out[4] = m[0];
-        out[5] = m[1];
+      if (head == ctx.ParseMonthNames[static_cast<std::size_t>(i)]) {
+        out[4] = i >= 10 ? '1' : ' ';
+        out[5] = static_cast<char>('0' + i % 10);
         seenMonth = true;
       }
     }
   }
-  return TrimRight(out);
+  std::size_t n = kStoredLength;
+  while (n > 0 && out[n - 1] == ' ') --n;
+  return std::string(out, n);
 }
 
 std::string ParseNumericDate(const DateContext& ctx, std::string_view text) {
@@ -297,29 +319,36 @@ std::string ParseNumericDate(const DateContext& ctx, std::string_view text) {
   for (char& c : out)
     if (!IsDigit(c)) c = ' ';
   out += ' ';
-  if (int q = QualifierDigit(qualifier)) out[8] = static_cast<char>('0' + q);
+  if (int q = QualifierDigit(WordHead(qualifier))) out[8] = static_cast<char>('0' + q);
   return TrimRight(out);
 }
 
 std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
-  std::string s = CutTo(UpperAscii(text), kTypedLength);
+  // The typed text, upper-cased and cut, with room for the blank after a qualifier.
+  char s[kTypedLength + 1];
+  std::size_t n = std::min(text.size(), kTypedLength);
+  std::transform(text.data(), text.data() + n, s, UpperOf);
   std::string stored;
-  if (IsUsableDateSeparator(ctx.DateSeparator) &&
-      std::count(s.begin(), s.end(), ctx.DateSeparator) >= 2) {
-    stored = ParseNumericDate(ctx, s);
+  if (IsUsableDateSeparator(ctx.DateSeparator) && std::count(s, s + n, ctx.DateSeparator) >= 2) {
+    stored = ParseNumericDate(ctx, std::string_view(s, n));
   } else {
     std::size_t run = 0;
-    while (run < s.size() && IsUpperLetter(s[run])) ++run;
-    if (run >= 5) s.insert(3, 1, ' ');  // 'ABTJAN 1900' -> 'ABT JAN 1900'
-    std::string spaced;
-    spaced.reserve(s.size() * 2);
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    while (run < n && IsUpperLetter(s[run])) ++run;
+    if (run >= 5) {  // 'ABTJAN 1900' -> 'ABT JAN 1900'
+      std::copy_backward(s + 3, s + n, s + n + 1);
+      s[3] = ' ';
+      ++n;
+    }
+    // A blank between every letter and digit that meet: at most one for each character.
+    char spaced[2 * (kTypedLength + 1)];
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
       if (i > 0 && ((IsUpperLetter(s[i]) && IsDigit(s[i - 1])) ||
                     (IsDigit(s[i]) && IsUpperLetter(s[i - 1]))))
-        spaced += ' ';
-      spaced += s[i];
+        spaced[m++] = ' ';
+      spaced[m++] = s[i];
     }
-    stored = ParseTextDate(ctx, spaced);
+    stored = ParseTextDate(ctx, std::string_view(spaced, m));
   }
   return FormatDate(ctx, stored);
 }
