@@ -1,6 +1,7 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -164,24 +165,37 @@ void SetRelationshipMark(RecordStore& s, RelNo r, char mark) {
 // ---------------------------------------------------------------------------------
 // Working copies
 
+namespace {
+
+// Assigns text cut at capacity in place: a buffer that is cleared and filled for every
+// record keeps the room its strings already have. memmove, as text may be a piece of to.
+inline void AssignCut(std::string& to, std::string_view text, std::size_t capacity) {
+  const std::size_t len = std::min(text.size(), capacity);
+  to.resize(len);
+  if (len != 0) std::memmove(to.data(), text.data(), len);
+}
+
+}  // namespace
+
 void PersonBuffer::SetField(int i, std::string_view text) {
   if (i < 1 || i > PersonFieldCount) return;
-  fields_[static_cast<std::size_t>(i)].assign(text.substr(0, PersonFieldTable[static_cast<std::size_t>(i)].Width));
+  const auto k = static_cast<std::size_t>(i);
+  AssignCut(fields_[k], text, PersonFieldTable[k].Width);
 }
 
 void PersonBuffer::SetNotes(std::string_view text) {
-  Notes.assign(text.substr(0, PersonNotesCapacity));
+  AssignCut(Notes, text, PersonNotesCapacity);
   NotesLength = static_cast<std::uint16_t>(Notes.size());
 }
 
 void RelationshipBuffer::SetField(int i, std::string_view text) {
   if (i < 1 || i > RelationshipFieldCount) return;
-  fields_[static_cast<std::size_t>(i)].assign(
-      text.substr(0, RelationshipFieldTable[static_cast<std::size_t>(i)].Width));
+  const auto k = static_cast<std::size_t>(i);
+  AssignCut(fields_[k], text, RelationshipFieldTable[k].Width);
 }
 
 void RelationshipBuffer::SetNotes(std::string_view text) {
-  Notes.assign(text.substr(0, RelationshipNotesCapacity));
+  AssignCut(Notes, text, RelationshipNotesCapacity);
   NotesLength = static_cast<std::uint16_t>(Notes.size());
 }
 
@@ -193,7 +207,7 @@ void ClearPerson(PersonBuffer& b) {
 }
 
 void ClearRelationship(RelationshipBuffer& b) {
-  for (int i = 1; i <= RelationshipFieldCount; ++i) b.SetField(i, {});
+  for (int i = 2; i <= RelationshipFieldCount; ++i) b.SetField(i, {});
   b.SetField(rfDivorced, " ");
   b.SetNotes({});
   b.Mark = ' ';
@@ -239,7 +253,8 @@ void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
   b.ParentsRel = GetWord(rec, person_offset::ParentsRel);
   b.FirstSpouseRel = GetWord(rec, person_offset::FirstSpouseRel);
   b.NextSibling = GetWord(rec, person_offset::NextSibling);
-  b.SetField(pfSex, std::string(1, static_cast<char>(rec[person_offset::Sex])));
+  const char sex = static_cast<char>(rec[person_offset::Sex]);
+  b.SetField(pfSex, std::string_view(&sex, 1));
   auto notes = DecodeStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount],
                              PersonFieldCount, GetWord(rec, person_offset::NotesLength),
                              [&](int i, std::string_view t) { b.SetField(i, t); });
@@ -259,7 +274,8 @@ void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
   b.Wife = GetWord(rec, rel_offset::Wife);
   b.HusbandNextRel = GetWord(rec, rel_offset::HusbandNextRel);
   b.WifeNextRel = GetWord(rec, rel_offset::WifeNextRel);
-  b.SetField(rfDivorced, std::string(1, static_cast<char>(rec[rel_offset::Divorced])));
+  const char divorced = static_cast<char>(rec[rel_offset::Divorced]);
+  b.SetField(rfDivorced, std::string_view(&divorced, 1));
   auto notes = DecodeStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount],
                              RelationshipFieldCount, GetWord(rec, rel_offset::NotesLength),
                              [&](int i, std::string_view t) { b.SetField(i, t); });
@@ -269,8 +285,9 @@ void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
 void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool translate) {
   LoadPerson(s, b, n);
   if (!translate) return;
+  std::string t;  // one scratch text for every field
   for (int i = 3; i <= PersonFieldCount; ++i) {
-    std::string t = b.Field(i);
+    t.assign(b.Field(i));
     AnsiToOem(t);
     b.SetField(i, t);
   }
@@ -280,8 +297,9 @@ void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool trans
 void LoadRelationshipOem(const RecordStore& s, RelationshipBuffer& b, RelNo n, bool translate) {
   LoadRelationship(s, b, n);
   if (!translate) return;
+  std::string t;
   for (int i = 2; i <= RelationshipFieldCount; ++i) {
-    std::string t = b.Field(i);
+    t.assign(b.Field(i));
     AnsiToOem(t);
     b.SetField(i, t);
   }
