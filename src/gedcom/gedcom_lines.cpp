@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstring>
 #include <istream>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/codepage.h"
 #include "core/text.h"
@@ -85,8 +88,19 @@ constexpr std::array<char32_t, 128> AnselHigh = [] {
   return t;
 }();
 
-// The first CR or LF in [p, e), or e; eight bytes at a time.
+// The first CR or LF in [p, e), or e; sixteen bytes at a time where the processor has
+// the instructions (the 16 bytes after e may be read: the buffer is padded), else eight.
 const char* FindLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; p < e; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (m != 0) return std::min(p + std::countr_zero(m), e);
+  }
+  return e;
+#else
   constexpr std::uint64_t Ones = 0x0101010101010101ULL;
   constexpr std::uint64_t Highs = Ones * 0x80;
   if constexpr (std::endian::native == std::endian::little) {
@@ -103,11 +117,17 @@ const char* FindLineEnd(const char* p, const char* e) {
   for (; p < e; ++p)
     if (*p == '\r' || *p == '\n') return p;
   return e;
+#endif
 }
 
 bool AllAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
 
@@ -149,11 +169,9 @@ void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
   }
 }
 
-}  // namespace
-
-std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
-  std::string out;
-  out.reserve(t.size());
+// The conversions into buffers that the caller keeps from line to line.
+void CodePointsInto(std::u32string_view t, std::string& out, int* unmappable) {
+  out.clear();
   int bad = 0;
   std::size_t i = 0;
   while (i < t.size()) {
@@ -184,21 +202,12 @@ std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
     i = j;
   }
   if (unmappable) *unmappable += bad;
-  return out;
 }
 
-std::string Utf8LineToCp1252(std::string_view text, int* unmappable) {
-  if (AllAscii(text)) return std::string(text);
-  std::u32string cps;
-  Utf8ToCodePoints(text, cps);
-  return CodePointsToCp1252(cps, unmappable);
-}
-
-std::string AnselToCp1252(std::string_view text, int* unmappable) {
-  if (AllAscii(text)) return std::string(text);
-  // ANSEL writes a letter's diacritics before it; Unicode after it.
-  std::u32string cps, pending;
-  cps.reserve(text.size());
+// ANSEL writes a letter's diacritics before it; Unicode after it.
+void AnselToCodePoints(std::string_view text, std::u32string& cps, std::u32string& pending) {
+  cps.clear();
+  pending.clear();
   for (char ch : text) {
     auto b = static_cast<unsigned char>(ch);
     char32_t cp = b < 0x80 ? char32_t{b} : AnselHigh[b - 0x80];
@@ -211,6 +220,27 @@ std::string AnselToCp1252(std::string_view text, int* unmappable) {
     cps.append(pending);
     pending.clear();
   }
+}
+
+}  // namespace
+
+std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
+  std::string out;
+  CodePointsInto(t, out, unmappable);
+  return out;
+}
+
+std::string Utf8LineToCp1252(std::string_view text, int* unmappable) {
+  if (AllAscii(text)) return std::string(text);
+  std::u32string cps;
+  Utf8ToCodePoints(text, cps);
+  return CodePointsToCp1252(cps, unmappable);
+}
+
+std::string AnselToCp1252(std::string_view text, int* unmappable) {
+  if (AllAscii(text)) return std::string(text);
+  std::u32string cps, pending;
+  AnselToCodePoints(text, cps, pending);
   return CodePointsToCp1252(cps, unmappable);
 }
 
@@ -225,7 +255,7 @@ GedcomCharset CharsetFromName(std::string_view name, bool translate) {
 }
 
 GedcomLineSource::GedcomLineSource(std::istream& in, bool translate) : in_(in) {
-  buf_.resize(ChunkSize);
+  buf_.resize(ChunkSize + Padding);
   Fill();
   Detect(translate);
 }
@@ -237,8 +267,8 @@ bool GedcomLineSource::Fill() {
     end_ -= pos_;
     pos_ = 0;
   }
-  if (end_ == buf_.size()) buf_.resize(buf_.size() + ChunkSize);
-  in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
+  if (end_ == Capacity()) buf_.resize(buf_.size() + ChunkSize);
+  in_.read(buf_.data() + end_, static_cast<std::streamsize>(Capacity() - end_));
   auto got = static_cast<std::size_t>(in_.gcount());
   end_ += got;
   if (!in_) {
@@ -313,33 +343,62 @@ void GedcomLineSource::Detect(bool translate) {
   charset_ = translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
 }
 
-bool GedcomLineSource::NextRawBytes(std::string& raw, bool& overlong) {
-  raw.clear();
-  bool any = false;
-  for (;;) {
-    if (pos_ == end_ && !Fill()) return any;
-    if (skipLf_) {
+// The next line as a view into the buffer, valid until the next call; a line longer than
+// MaxRawLine is cut there.
+bool GedcomLineSource::NextRawBytes(std::string_view& raw, bool& overlong) {
+  if (skipLf_) {
+    if (pos_ == end_) Fill();
+    if (pos_ < end_) {
       skipLf_ = false;
-      if (buf_[pos_] == '\n') {
-        ++pos_;
-        continue;
-      }
+      if (buf_[pos_] == '\n') ++pos_;
     }
-    any = true;
-    const char* p = buf_.data() + pos_;
-    const char* e = buf_.data() + end_;
-    const char* eol = FindLineEnd(p, e);
-    auto n = static_cast<std::size_t>(eol - p);
-    std::size_t room = MaxRawLine - std::min(MaxRawLine, raw.size());
-    if (n > room) overlong = true;
-    raw.append(p, std::min(n, room));
-    if (eol < e) {
+  }
+  std::size_t searched = 0;  // bytes of the line already known to hold no line end
+  for (;;) {
+    const char* base = buf_.data();
+    const char* eol = FindLineEnd(base + pos_ + searched, base + end_);
+    if (eol < base + end_) {
+      raw = std::string_view(base + pos_, static_cast<std::size_t>(eol - (base + pos_)));
       skipLf_ = *eol == '\r';
-      pos_ = static_cast<std::size_t>(eol - buf_.data()) + 1;
+      pos_ = static_cast<std::size_t>(eol - base) + 1;
+      if (raw.size() > MaxRawLine) {
+        overlong = true;
+        raw = raw.substr(0, MaxRawLine);
+      }
       return true;
+    }
+    searched = end_ - pos_;
+    if (searched >= MaxRawLine) {
+      overlong = true;
+      return SkipLongLine(raw);
+    }
+    if (!Fill()) {
+      // The last line, without a line end.
+      if (pos_ == end_) return false;
+      raw = std::string_view(buf_.data() + pos_, end_ - pos_);
+      pos_ = end_;
+      return true;
+    }
+  }
+}
+
+// A line that goes on past the buffer: its first MaxRawLine bytes are kept, the rest is
+// read over up to the line end.
+bool GedcomLineSource::SkipLongLine(std::string_view& raw) {
+  raw_.assign(buf_.data() + pos_, MaxRawLine);
+  raw = raw_;
+  pos_ = end_;
+  while (Fill()) {
+    const char* base = buf_.data();
+    const char* eol = FindLineEnd(base + pos_, base + end_);
+    if (eol < base + end_) {
+      skipLf_ = *eol == '\r';
+      pos_ = static_cast<std::size_t>(eol - base) + 1;
+      break;
     }
     pos_ = end_;
   }
+  return true;
 }
 
 bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& bad) {
@@ -400,24 +459,33 @@ bool GedcomLineSource::Next(GedcomLine& line) {
   if (charset_ == GedcomCharset::Utf16LE || charset_ == GedcomCharset::Utf16BE) {
     int bad = 0;
     if (!NextRawUtf16(units_, line.Overlong, bad)) return false;
-    line.Text = CodePointsToCp1252(units_, &line.Unmappable);
+    CodePointsInto(units_, line.Text, &line.Unmappable);
     line.Unmappable += bad;
+    line.View = line.Text;
     return true;
   }
-  if (!NextRawBytes(raw_, line.Overlong)) return false;
+  std::string_view raw;
+  if (!NextRawBytes(raw, line.Overlong)) return false;
+  line.View = raw;
   switch (charset_) {
     case GedcomCharset::Utf8:
-      line.Text = Utf8LineToCp1252(raw_, &line.Unmappable);
+      if (AllAscii(raw)) break;
+      Utf8ToCodePoints(raw, units_);
+      CodePointsInto(units_, line.Text, &line.Unmappable);
+      line.View = line.Text;
       break;
     case GedcomCharset::Ansel:
-      line.Text = AnselToCp1252(raw_, &line.Unmappable);
+      if (AllAscii(raw)) break;
+      AnselToCodePoints(raw, units_, pending_);
+      CodePointsInto(units_, line.Text, &line.Unmappable);
+      line.View = line.Text;
       break;
     case GedcomCharset::Oem437:
-      line.Text = raw_;
+      line.Text.assign(raw);
       OemToAnsi(line.Text);
+      line.View = line.Text;
       break;
     default:
-      line.Text.swap(raw_);
       break;
   }
   return true;

@@ -19,7 +19,8 @@ enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE };
 inline constexpr std::size_t MaxRawLine = 4096;
 
 struct GedcomLine {
-  std::string Text;          // Windows-1252
+  std::string_view View;     // the line in Windows-1252, valid until the next Next
+  std::string Text;          // room for a converted line (View then shows it)
   int Unmappable = 0;        // characters that became "?"
   bool Overlong = false;     // the raw line was longer than MaxRawLine
 };
@@ -40,7 +41,9 @@ class GedcomLineSource {
 
  private:
   bool Fill();
-  bool NextRawBytes(std::string& raw, bool& overlong);
+  std::size_t Capacity() const { return buf_.size() - Padding; }
+  bool NextRawBytes(std::string_view& raw, bool& overlong);
+  bool SkipLongLine(std::string_view& raw);
   bool NextRawUtf16(std::u32string& raw, bool& overlong, int& bad);
   void Detect(bool translate);
 
@@ -53,7 +56,9 @@ class GedcomLineSource {
   bool skipLf_ = false;
   GedcomCharset charset_ = GedcomCharset::Windows1252;
   std::string raw_;
-  std::u32string units_;
+  std::u32string units_, pending_;
+  // Bytes after the data that a search may read (never taken as part of a line).
+  static constexpr std::size_t Padding = 16;
 };
 
 // Conversions of one line's text to Windows-1252; *unmappable counts the characters

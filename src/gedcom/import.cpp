@@ -855,7 +855,7 @@ GedcomImportCounts Importer::Run(std::istream& in) {
   GedcomLine gl;
   while (source.Next(gl)) {
     ++counts_.LinesRead;
-    std::string_view line = gl.Text;
+    std::string_view line = gl.View;
     const bool cut = gl.Overlong || line.size() > MaxGedcomLine;
     if (line.size() > MaxGedcomLine) line = line.substr(0, MaxGedcomLine);
     Line(line);
