@@ -115,28 +115,40 @@ template <class Word>
 void Store(char* p, Word w) {
   std::memcpy(p, &w, sizeof w);
 }
+// Sixteen bytes at a time; the compiler makes this plain SSE2 where there is some.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
 // Texts are short and seldom hold a break: they are copied a word at a time (the last
 // word overlapping the one before), looking for breaks in the words on the way, and mended
 // only when there is one.
 inline char* Put(char* p, std::string_view text) {
   const char* from = text.data();
   const std::size_t n = text.size();
-  std::uint64_t breaks = 0;  // only whether it is 0 counts
-  if (n >= 8) {
-    for (std::size_t k = 0; k + 8 < n; k += 8) {
-      const auto w = Load<std::uint64_t>(from + k);
-      Store(p + k, w);
-      breaks |= MayBreak(w);
+  bool breaks;
+  if (n >= 16) {
+    Bytes16 low{};  // bytes below 14 seen
+    for (std::size_t k = 0; k + 16 < n; k += 16) {
+      const auto v = Load<Bytes16>(from + k);
+      Store(p + k, v);
+      low |= v < '\r' + 1;
     }
-    const auto w = Load<std::uint64_t>(from + n - 8);
-    Store(p + n - 8, w);
-    breaks |= MayBreak(w);
+    const auto v = Load<Bytes16>(from + n - 16);
+    Store(p + n - 16, v);
+    low |= v < '\r' + 1;
+    breaks = (Load<std::uint64_t>(reinterpret_cast<const char*>(&low)) |
+              Load<std::uint64_t>(reinterpret_cast<const char*>(&low) + 8)) != 0;
+  } else if (n >= 8) {
+    const auto a = Load<std::uint64_t>(from), b = Load<std::uint64_t>(from + n - 8);
+    Store(p, a);
+    Store(p + n - 8, b);
+    breaks = (MayBreak(a) | MayBreak(b)) != 0;
   } else if (n >= 4) {
     const auto a = Load<std::uint32_t>(from), b = Load<std::uint32_t>(from + n - 4);
     Store(p, a);
     Store(p + n - 4, b);
-    breaks = MayBreak(a) | MayBreak(b);
+    breaks = (MayBreak(a) | MayBreak(b)) != 0;
   } else {
+    breaks = false;
     for (std::size_t k = 0; k < n; ++k) {
       p[k] = from[k];
       breaks |= IsBreak(from[k]);
@@ -145,7 +157,7 @@ inline char* Put(char* p, std::string_view text) {
   if (breaks) std::replace_if(p, p + n, IsBreak, ' ');
   return p + n;
 }
-// Decimal without leading zeros; record numbers have at most five digits.
+
 constexpr std::array<char, 200> DigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
@@ -169,6 +181,30 @@ inline char* Put(char* p, Number n) {
     *p = static_cast<char>('0' + v);
   return p + digits;
 }
+
+// Lines built one after the other in room reserved for all of them at once, so that the
+// many short lines of a record need no check for room each.
+class LineCursor {
+ public:
+  explicit LineCursor(char* p) : next_(p) {}
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    char* p = next_;
+    ((p = Put(p, parts)), ...);
+    EndLine(p);
+  }
+  // A line built in place: it starts at Reserve() and ends at p.
+  char* Reserve(std::size_t) const { return next_; }
+  void EndLine(char* p) {
+    p[0] = '\r';
+    p[1] = '\n';
+    next_ = p + 2;
+  }
+  char* End() const { return next_; }
+
+ private:
+  char* next_;
+};
 
 // GEDCOM lines, built in place in one buffer and handed to the sink in large pieces.
 class LineBuffer {
@@ -197,6 +233,12 @@ class LineBuffer {
     p[0] = '\r';
     p[1] = '\n';
     next_ = p + 2;
+    if (next_ >= full_) Flush();
+  }
+  // Room for n bytes of lines.
+  LineCursor Run(std::size_t n) { return LineCursor(Reserve(n)); }
+  void EndRun(const LineCursor& run) {
+    next_ = run.End();
     if (next_ >= full_) Flush();
   }
   void Flush() {
@@ -432,10 +474,20 @@ class GedcomWriter {
   void Line(const Parts&... parts) {
     out_.Line(parts...);
   }
-  template <std::size_t N>
-  void LineIf(const char (&tag)[N], std::string_view value) {
-    if (!value.empty()) Line(tag, value);
+  template <class Out, std::size_t N>
+  static void LineIf(Out& out, const char (&tag)[N], std::string_view value) {
+    if (!value.empty()) out.Line(tag, value);
   }
+
+  // The most a record's own lines can take: every byte of the record gives at most nine
+  // (a lone CR in the notes is a whole "2 CONT " line), and the tags and dates of the
+  // lines that the record's fields open stay well within the rest.
+  static std::size_t RunRoom(const std::uint8_t* rec) {
+    return 4096 + 9 * std::size_t{GetWord(rec, 0)};
+  }
+  // The lines before a record's list of relationships or children: a few fields of
+  // fixed widths.
+  static constexpr std::size_t HeadRoom = 512;
 
   const std::uint8_t* Oem() const { return s_.options.GTranslate ? oem_.data() : nullptr; }
 
@@ -463,7 +515,8 @@ class GedcomWriter {
 
   // "2 DATE " and the date as FormatDate shows it with the English month names, built
   // here in place: a large export writes hundreds of thousands of them.
-  void DateLine(std::string_view stored) {
+  template <class Out>
+  static void DateLine(Out& out, std::string_view stored) {
     // The stored date, cut or padded with blanks to its nine characters.
     char s[9];
     const std::size_t n = stored.size();
@@ -479,9 +532,9 @@ class GedcomWriter {
         std::memcpy(s, stored.data(), n);
       }
     }
-    if (s[8] == '5') return Line("2 DATE SUBMITTED");
-    if (s[8] == '6') return Line("2 DATE CLEARED");
-    char* const line = out_.Reserve(32);
+    if (s[8] == '5') return out.Line("2 DATE SUBMITTED");
+    if (s[8] == '6') return out.Line("2 DATE CLEARED");
+    char* const line = out.Reserve(32);
     char* p = Put(line, "2 DATE ");
     char* const date = p;
     if (s[8] >= '1' && s[8] <= '4') {
@@ -500,7 +553,7 @@ class GedcomWriter {
     p += 4;
     // Only the day and year bytes are copied; the month digits give a name or blanks.
     if (MayBreak(Load<std::uint64_t>(s))) std::replace_if(date, p, IsBreak, ' ');
-    out_.EndLine(p);
+    out.EndLine(p);
   }
 
   // An event opens when one of its date, place and cause is given; a source alone opens
@@ -509,24 +562,24 @@ class GedcomWriter {
   static bool Opens(const Texts& t, EventFields f) {
     return !t[f.Date].empty() || !t[f.Place].empty() || !t[f.Cause].empty();
   }
-  template <class Texts>
-  void SubLines(const Texts& t, EventFields f) {
-    if (!t[f.Date].empty()) DateLine(t[f.Date]);
-    LineIf("2 PLAC ", t[f.Place]);
-    LineIf("2 CAUS ", t[f.Cause]);
-    LineIf("2 SOUR ", t[f.Source]);
+  template <class Out, class Texts>
+  static void SubLines(Out& out, const Texts& t, EventFields f) {
+    if (!t[f.Date].empty()) DateLine(out, t[f.Date]);
+    LineIf(out, "2 PLAC ", t[f.Place]);
+    LineIf(out, "2 CAUS ", t[f.Cause]);
+    LineIf(out, "2 SOUR ", t[f.Source]);
   }
-  template <class Texts, std::size_t N>
-  void Event(const Texts& t, const char (&head)[N], EventFields f) {
+  template <class Out, class Texts, std::size_t N>
+  static void Event(Out& out, const Texts& t, const char (&head)[N], EventFields f) {
     if (!Opens(t, f)) return;
-    Line(head);
-    SubLines(t, f);
+    out.Line(head);
+    SubLines(out, t, f);
   }
 
   // Notes as "1 NOTE " and "2 CONT " lines of at most 72 characters each: a line of the
   // notes is cut after its last blank within the first 72 characters, or at 72 when it
   // has no blank there; a wrapped piece keeps its trailing blank.
-  void WriteNoteLines(std::string_view notes) {
+  static void WriteNoteLines(LineCursor& out, std::string_view notes) {
     const std::size_t length = notes.size();
     bool first = true;
     std::size_t start = 0;
@@ -550,7 +603,7 @@ class GedcomWriter {
           next = start + piece;
         }
       }
-      Line(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
+      out.Line(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
       first = false;
       start = next;
     }
@@ -558,13 +611,13 @@ class GedcomWriter {
 
   // The address as the editor's address box holds it: one line per line break; a break
   // at the very end opens no further line.
-  void WriteAddress(std::string_view text) {
+  static void WriteAddress(LineCursor& out, std::string_view text) {
     bool first = true;
     std::size_t start = 0;
     while (true) {
       std::size_t pos = start;
       while (pos < text.size() && !IsBreak(text[pos])) ++pos;
-      Line(first ? "1 ADDR " : "2 CONT ", text.substr(start, pos - start));
+      out.Line(first ? "1 ADDR " : "2 CONT ", text.substr(start, pos - start));
       first = false;
       if (pos >= text.size()) break;
       start = pos + BreakLength(text, pos);
@@ -575,13 +628,15 @@ class GedcomWriter {
   void WritePerson(PersonNo n, const std::uint8_t* rec) {
     PersonTexts& t = personTexts_;
     t.Decode(rec, Oem());
-    Line("0 @I", Number{n}, "@ INDI");
-    Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
-    LineIf("1 TITL ", t[pfTitle]);
-    Line("1 SEX ", t[pfSex]);
-    LineIf("1 REFN ", t[pfREFN]);
+    LineCursor head = out_.Run(HeadRoom);
+    head.Line("0 @I", Number{n}, "@ INDI");
+    head.Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
+    LineIf(head, "1 TITL ", t[pfTitle]);
+    head.Line("1 SEX ", t[pfSex]);
+    LineIf(head, "1 REFN ", t[pfREFN]);
+    out_.EndRun(head);
     // The person's relationships in list order: the husband's next-links for a man, the
-    // wife's otherwise.
+    // wife's otherwise. A list can be as long as there are relationships.
     const bool male = rec[person_offset::Sex] == 'M';
     guard_.Start();
     for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
@@ -590,33 +645,37 @@ class GedcomWriter {
       if (rel.State == Linked::Written) Line("1 FAMS @F", Number{r}, "@");
       r = male ? rel.Next : rel.WifeNext;
     }
-    if (RelNo p = GetWord(rec, person_offset::ParentsRel); rel_[p].State == Linked::Written)
-      Line("1 FAMC @F", Number{p}, "@");
 
-    Event(t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
-    Event(t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
-    Event(t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
-    Event(t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
-    LineIf("1 RELI ", t[pfReligion]);
-    LineIf("1 OCCU ", t[pfOccupation]);
-    if (!t[pfPlaceOfAddress].empty()) WriteAddress(t[pfPlaceOfAddress]);
-    LineIf("1 PHON ", t[pfPhone]);
-    LineIf("1 AFN ", t[pfAFN]);
-    Event(t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
-    Event(t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
-    Event(t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
-    WriteNoteLines(t.Notes());
+    LineCursor out = out_.Run(RunRoom(rec));
+    if (RelNo p = GetWord(rec, person_offset::ParentsRel); rel_[p].State == Linked::Written)
+      out.Line("1 FAMC @F", Number{p}, "@");
+    Event(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
+    Event(out, t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
+    Event(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
+    Event(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
+    LineIf(out, "1 RELI ", t[pfReligion]);
+    LineIf(out, "1 OCCU ", t[pfOccupation]);
+    if (!t[pfPlaceOfAddress].empty()) WriteAddress(out, t[pfPlaceOfAddress]);
+    LineIf(out, "1 PHON ", t[pfPhone]);
+    LineIf(out, "1 AFN ", t[pfAFN]);
+    Event(out, t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
+    Event(out, t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
+    Event(out, t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
+    WriteNoteLines(out, t.Notes());
+    out_.EndRun(out);
   }
 
   void WriteRelationship(RelNo r, const std::uint8_t* rec) {
     RelationshipTexts& t = relTexts_;
     t.Decode(rec, Oem());
-    Line("0 @F", Number{r}, "@ FAM");
+    LineCursor head = out_.Run(HeadRoom);
+    head.Line("0 @F", Number{r}, "@ FAM");
     // Every person is known by now: the persons were written first.
     if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
-      Line("1 HUSB @I", Number{h}, "@");
+      head.Line("1 HUSB @I", Number{h}, "@");
     if (PersonNo w = GetWord(rec, rel_offset::Wife); person_[w].State == Linked::Written)
-      Line("1 WIFE @I", Number{w}, "@");
+      head.Line("1 WIFE @I", Number{w}, "@");
+    out_.EndRun(head);
     guard_.Start();
     for (PersonNo c = GetWord(rec, rel_offset::FirstChild); c != 0;) {
       const Links& child = person_[c];
@@ -625,22 +684,24 @@ class GedcomWriter {
       c = child.Next;
     }
 
+    LineCursor out = out_.Run(RunRoom(rec));
     const EventFields marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
     if (const bool married = !t[rfMarried].empty(); married || Opens(t, marriage)) {
       if (married)
-        Line("1 MARR N");
+        out.Line("1 MARR N");
       else
-        Line("1 MARR");
-      SubLines(t, marriage);
+        out.Line("1 MARR");
+      SubLines(out, t, marriage);
     }
     // Divorced is one character, written as stored.
     const EventFields divorce{rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce};
     if (t[rfDivorced] != " " || Opens(t, divorce)) {
-      Line("1 DIV ", t[rfDivorced]);
-      SubLines(t, divorce);
+      out.Line("1 DIV ", t[rfDivorced]);
+      SubLines(out, t, divorce);
     }
-    Event(t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
-    WriteNoteLines(t.Notes());
+    Event(out, t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
+    WriteNoteLines(out, t.Notes());
+    out_.EndRun(out);
   }
 
   LineBuffer out_;
