@@ -95,15 +95,18 @@ void SetMarks(RecordStore& s, MarkRule rule, char value, char newMark) {
     }
     return mark;
   };
+  // The records lie wherever the heap put them: asking early for the ones a few numbers
+  // ahead hides the wait for memory (a large export spends more on it than on the marks).
+  auto pass = [&](const RecordTable& table, unsigned limit, std::size_t markOffset) {
+    for (unsigned n = 1; n <= limit; ++n) {
+      if (const std::uint8_t* ahead = table.At(n + 16)) __builtin_prefetch(ahead, 1);
+      if (std::uint8_t* rec = table.At(n))
+        rec[markOffset] = static_cast<std::uint8_t>(apply(static_cast<char>(rec[markOffset])));
+    }
+  };
   s.UpdateScanLimits();
-  for (unsigned n = 1; n <= s.PersonScanLimit; ++n) {
-    const auto p = static_cast<PersonNo>(n);
-    if (s.PersonAt(p)) SetPersonMark(s, p, apply(PersonMark(s, p)));
-  }
-  for (unsigned n = 1; n <= s.RelScanLimit; ++n) {
-    const auto r = static_cast<RelNo>(n);
-    if (s.RelationshipAt(r)) SetRelationshipMark(s, r, apply(RelationshipMark(s, r)));
-  }
+  pass(s.persons, s.PersonScanLimit, person_offset::Mark);
+  pass(s.relationships, s.RelScanLimit, rel_offset::Mark);
 }
 
 void MarkAncestors(RecordStore& s, PersonNo p) {
