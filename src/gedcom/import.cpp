@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -206,20 +207,36 @@ constexpr std::array<EventFields, 10> Events = {{
     {RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse, RelBase + rfSourceSealToSpouse},
 }};
 
+// The event that a field opens, by field number (0 to the relationship's notes).
+constexpr std::array<const EventFields*, RelNotesField + 1> EventByField = [] {
+  std::array<const EventFields*, RelNotesField + 1> t{};
+  for (const auto& e : Events) t[static_cast<std::size_t>(e.event)] = &e;
+  return t;
+}();
+
 const EventFields* EventOf(int field) {
-  for (const auto& e : Events)
-    if (e.event == field) return &e;
-  return nullptr;
+  return field >= 0 && field <= RelNotesField ? EventByField[static_cast<std::size_t>(field)]
+                                              : nullptr;
 }
 
+// Blanks are skipped and trimmed on every line: plain loops beat the general searches.
 std::string_view SkipBlanks(std::string_view t) {
-  std::size_t p = t.find_first_not_of(' ');
-  return p == std::string_view::npos ? std::string_view{} : t.substr(p);
+  std::size_t p = 0;
+  while (p < t.size() && t[p] == ' ') ++p;
+  return t.substr(p);
 }
 
 std::string_view TrimRightView(std::string_view t) {
-  std::size_t p = t.find_last_not_of(' ');
-  return p == std::string_view::npos ? std::string_view{} : t.substr(0, p + 1);
+  std::size_t n = t.size();
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return t.substr(0, n);
+}
+
+// The length of the word at the start of t: up to the first blank.
+std::size_t WordLength(std::string_view t) {
+  std::size_t n = 0;
+  while (n < t.size() && t[n] != ' ') ++n;
+  return n;
 }
 
 // A field value: from the first non-blank to the end, trailing blanks removed.
@@ -240,13 +257,15 @@ constexpr std::string_view NextNote = " ";
 // begins with "@".
 bool IsPointerWord(std::string_view notes) {
   std::string_view v = SkipBlanks(notes);
-  v = v.substr(0, v.find(' '));
+  v = v.substr(0, WordLength(v));
   return v.size() >= 3 && v.front() == '@' && v.back() == '@';
 }
 
 // The tag: the first four characters of the word, upper case, padded with blanks. The
 // letters a to z are raised four at a time, as every line has a tag.
-std::array<char, 4> TagOf(std::string_view word) {
+using Tag = std::uint32_t;
+
+Tag TagOf(std::string_view word) {
   std::uint32_t w = 0x20202020u;
   if (word.size() >= 4)
     std::memcpy(&w, word.data(), 4);
@@ -256,16 +275,18 @@ std::array<char, 4> TagOf(std::string_view word) {
   const std::uint32_t atLeastA = low7 + 0x1F1F1F1Fu;  // high bit: byte >= 'a'
   const std::uint32_t aboveZ = low7 + 0x05050505u;    // high bit: byte > 'z'
   w ^= ((atLeastA & ~aboveZ & ~w & 0x80808080u) >> 2);
-  std::array<char, 4> tag;
-  std::memcpy(tag.data(), &w, 4);
-  return tag;
+  return w;
 }
 
-bool Is(const std::array<char, 4>& tag, const char (&name)[5]) {
-  std::uint32_t a, b;  // one word compare; tags are tested on every line
-  std::memcpy(&a, tag.data(), 4);
-  std::memcpy(&b, name, 4);
-  return a == b;
+// A tag name as the word TagOf gives, for the cases of a switch: tags are dispatched by
+// one word compare, not by comparing texts.
+constexpr Tag T(const char (&name)[5]) {
+  return std::bit_cast<Tag>(std::array<char, 4>{name[0], name[1], name[2], name[3]});
+}
+
+std::string TagText(Tag tag) {
+  const auto chars = std::bit_cast<std::array<char, 4>>(tag);
+  return std::string(chars.data(), 4);
 }
 
 std::string TimeText(std::chrono::steady_clock::duration d) {
@@ -289,11 +310,11 @@ class Importer {
  private:
   void Line(std::string_view line);
   void Level0(std::string_view line, std::string_view rest);
-  void PersonLevel1(const std::array<char, 4>& tag, std::string_view rest);
-  void FamilyLevel1(const std::array<char, 4>& tag, std::string_view rest);
-  void Level2(const std::array<char, 4>& tag, std::string_view rest);
-  // CONT, CONC and NOTE at level 1, alike in both kinds of record; false for other tags.
-  bool NotesLine(const std::array<char, 4>& tag, std::string_view rest, int notesField);
+  void PersonLevel1(Tag tag, std::string_view rest);
+  void FamilyLevel1(Tag tag, std::string_view rest);
+  void Level2(Tag tag, std::string_view rest);
+  // CONT, CONC and NOTE at level 1, alike in both kinds of record.
+  void NotesLine(Tag tag, std::string_view rest, int notesField);
   void EndRecord();
   // Stores the working copy as a new person or relationship and keeps its entry.
   void StoreRecord(bool person);
@@ -307,11 +328,11 @@ class Importer {
   bool PointerText(std::string_view rest, std::string_view& out);
   // A FAMS or CHIL pointer, kept in reading order for the order of the links.
   void AddListed(std::string_view rest);
-  // Second pass, after the links: a person's relationships in the order of the FAMS
-  // lines, a family's children in the order of the CHIL lines.
-  void OrderRelationships();
-  void OrderChildren();
-  bool ListedFirst(const XrefTable& entries, std::size_t i, const XrefTable& named,
+  // Second pass: writes the chains of links_ (a family's children, a person's
+  // relationships), each in the order of its owner's CHIL or FAMS lines.
+  template <class Write>
+  void WriteChains(const XrefTable& owners, const XrefTable& members, Write write);
+  void ListedFirst(const XrefTable& owners, std::size_t i, const XrefTable& members,
                    std::vector<std::uint16_t>& chain);
   // A partner's unknown sex set from the role; false when the record could not be stored.
   bool SetSex(PersonNo p, char sex);
@@ -346,9 +367,16 @@ class Importer {
 
   XrefTable persons_{2};
   XrefTable families_{3};
-  // Work areas of the second pass: marks by record number, a chain and its new order.
+  // The sex of each person stored, by number, for the second pass.
+  std::vector<char> sex_ = std::vector<char>(std::size_t{1} << 16, ' ');
+  // Work areas of the second pass: marks by record number, a chain and its new order, the
+  // links to be made (a child in its family, a family in its partner's list).
+  struct PendingLink {
+    std::uint16_t owner, member;
+  };
   std::vector<std::uint8_t> placed_;
   std::vector<std::uint16_t> chain_, order_;
+  std::vector<PendingLink> links_;
 
   std::chrono::steady_clock::time_point start_, last_;
 };
@@ -490,131 +518,149 @@ void Importer::ReadOrdinance(std::string_view rest, int dateField, int placeFiel
   Assign(placeField, place);
 }
 
-bool Importer::NotesLine(const std::array<char, 4>& tag, std::string_view rest, int notesField) {
-  if (Is(tag, "CONT") || Is(tag, "CONC")) {
-    AddNotes(NotesOf(rest), Is(tag, "CONT") ? LineBreak : Joined);
-    return true;
+void Importer::NotesLine(Tag tag, std::string_view rest, int notesField) {
+  if (tag != T("NOTE")) {
+    AddNotes(NotesOf(rest), tag == T("CONT") ? LineBreak : Joined);
+    return;
   }
-  if (!Is(tag, "NOTE")) return false;
   std::string_view n = NotesOf(rest);
   // A pointer to a note record is not followed.
   if (!IsPointerWord(n)) AddNotes(n, NextNote);
   currentField_ = notesField;
-  return true;
 }
 
-void Importer::PersonLevel1(const std::array<char, 4>& tag, std::string_view rest) {
+void Importer::PersonLevel1(Tag tag, std::string_view rest) {
   const bool lds = s_.options.ShowLDSDetails;
   int& cf = currentField_;
-  if (Is(tag, "SEX ")) {
-    // M and F, in either case; U, an unknown value or none leave the sex unknown (blank).
-    if (std::string_view v = ValueOf(rest); !v.empty()) {
-      SetValue(pfSex, v);
-      const char sex = static_cast<char>(s_.person.Sex() & ~0x20);
-      if (sex != 'M' && sex != 'F' && sex != 'U') Log("Sex not valid");
-      s_.person.SetField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
-    }
-    cf = pfSex;
-  } else if (Is(tag, "NAME")) {
-    std::string_view v = ValueOf(rest);
-    // The first name line names the person; later ones (aliases, married names) would
-    // replace it, so they are only reported.
-    if (nameTaken_) {
-      if (!v.empty()) Log("Second NAME not imported: " + std::string(v));
+  switch (tag) {
+    case T("SEX "):
+      // M and F, in either case; U, an unknown value or none leave the sex unknown.
+      if (std::string_view v = ValueOf(rest); !v.empty()) {
+        SetValue(pfSex, v);
+        const char sex = static_cast<char>(s_.person.Sex() & ~0x20);
+        if (sex != 'M' && sex != 'F' && sex != 'U') Log("Sex not valid");
+        s_.person.SetField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
+      }
+      cf = pfSex;
+      return;
+    case T("NAME"): {
+      std::string_view v = ValueOf(rest);
+      // The first name line names the person; later ones (aliases, married names) would
+      // replace it, so they are only reported.
+      if (nameTaken_) {
+        if (!v.empty()) Log("Second NAME not imported: " + std::string(v));
+        return;
+      }
+      nameTaken_ = !v.empty();
+      std::size_t slash = v.find('/');
+      if (!v.empty()) Assign(pfFirstName, TrimRightView(v.substr(0, slash)));
+      if (slash != std::string_view::npos) {
+        std::string_view after = v.substr(slash + 1);
+        Assign(pfLastName, after.substr(0, after.find('/')));
+        cf = pfLastName;
+      } else {
+        cf = pfFirstName;
+      }
       return;
     }
-    nameTaken_ = !v.empty();
-    std::size_t slash = v.find('/');
-    if (!v.empty()) Assign(pfFirstName, TrimRightView(v.substr(0, slash)));
-    if (slash != std::string_view::npos) {
-      std::string_view after = v.substr(slash + 1);
-      Assign(pfLastName, after.substr(0, after.find('/')));
-      cf = pfLastName;
-    } else {
-      cf = pfFirstName;
-    }
-  } else if (Is(tag, "FAMS")) {
-    AddListed(rest);
-  } else if (Is(tag, "FAMC")) {
-    if (famc_.empty() && !ReadPointer(rest, famc_)) Log("No FAMily Pointer");
-  } else if (Is(tag, "BIRT")) {
-    cf = pfDateOfBirth;
-  } else if (Is(tag, "DEAT")) {
-    cf = pfDateOfDeath;
-  } else if (Is(tag, "BURI")) {
-    cf = pfDateOfBurial;
-  } else if (Is(tag, "CHR ") || Is(tag, "BAPM")) {
-    cf = pfDateOfChristening;
-  } else if (NotesLine(tag, rest, PersonNotesField)) {
-  } else if (Is(tag, "RELI")) {
-    SetValue(cf = pfReligion, ValueOf(rest));
-  } else if (Is(tag, "OCCU")) {
-    SetValue(cf = pfOccupation, ValueOf(rest));
-  } else if (Is(tag, "PHON")) {
-    SetValue(cf = pfPhone, ValueOf(rest));
-  } else if (Is(tag, "ADDR")) {
-    SetValue(cf = pfPlaceOfAddress, ValueOf(rest));
-  } else if (Is(tag, "REFN")) {
-    SetValue(cf = pfREFN, ValueOf(rest));
-  } else if (Is(tag, "TITL")) {
-    SetValue(cf = pfTitle, ValueOf(rest));
-  } else if (lds && Is(tag, "AFN ")) {
-    SetValue(cf = pfAFN, ValueOf(rest));
-  } else if (lds && Is(tag, "BAPL")) {
-    ReadOrdinance(rest, cf = pfDateOfLdsBaptism, pfPlaceOfLdsBaptism);
-  } else if (lds && Is(tag, "ENDL")) {
-    ReadOrdinance(rest, cf = pfDateOfEndowment, pfPlaceOfEndowment);
-  } else if (lds && Is(tag, "SLGC")) {
-    ReadOrdinance(rest, cf = pfDateSealToParents, pfPlaceSealToParents);
-  } else {
-    Log("Level 1 tag " + std::string(tag.data(), 4) + "  not known");
+    case T("FAMS"): AddListed(rest); return;
+    case T("FAMC"):
+      if (famc_.empty() && !ReadPointer(rest, famc_)) Log("No FAMily Pointer");
+      return;
+    case T("BIRT"): cf = pfDateOfBirth; return;
+    case T("DEAT"): cf = pfDateOfDeath; return;
+    case T("BURI"): cf = pfDateOfBurial; return;
+    case T("CHR "):
+    case T("BAPM"): cf = pfDateOfChristening; return;
+    case T("CONT"):
+    case T("CONC"):
+    case T("NOTE"): NotesLine(tag, rest, PersonNotesField); return;
+    case T("RELI"): SetValue(cf = pfReligion, ValueOf(rest)); return;
+    case T("OCCU"): SetValue(cf = pfOccupation, ValueOf(rest)); return;
+    case T("PHON"): SetValue(cf = pfPhone, ValueOf(rest)); return;
+    case T("ADDR"): SetValue(cf = pfPlaceOfAddress, ValueOf(rest)); return;
+    case T("REFN"): SetValue(cf = pfREFN, ValueOf(rest)); return;
+    case T("TITL"): SetValue(cf = pfTitle, ValueOf(rest)); return;
+    case T("AFN "):
+      if (!lds) break;
+      SetValue(cf = pfAFN, ValueOf(rest));
+      return;
+    case T("BAPL"):
+      if (!lds) break;
+      ReadOrdinance(rest, cf = pfDateOfLdsBaptism, pfPlaceOfLdsBaptism);
+      return;
+    case T("ENDL"):
+      if (!lds) break;
+      ReadOrdinance(rest, cf = pfDateOfEndowment, pfPlaceOfEndowment);
+      return;
+    case T("SLGC"):
+      if (!lds) break;
+      ReadOrdinance(rest, cf = pfDateSealToParents, pfPlaceSealToParents);
+      return;
+    default: break;
   }
+  Log("Level 1 tag " + TagText(tag) + "  not known");
 }
 
-void Importer::FamilyLevel1(const std::array<char, 4>& tag, std::string_view rest) {
+void Importer::FamilyLevel1(Tag tag, std::string_view rest) {
   int& cf = currentField_;
-  if (Is(tag, "MARR")) {
-    SetValue(RelBase + rfMarried, ValueOf(rest));
-    if (s_.rel.Field(rfMarried) != "N") s_.rel.SetField(rfMarried, "");
-    cf = RelBase + rfDateOfRel;
-  } else if (Is(tag, "HUSB") || Is(tag, "WIFE")) {
-    std::string pointer;
-    if (ReadPointer(rest, pointer))
-      (Is(tag, "HUSB") ? husb_ : wife_) = pointer;
-    else
-      Log("No INDIvidual pointer");
-  } else if (Is(tag, "CHIL")) {
-    AddListed(rest);
-  } else if (NotesLine(tag, rest, RelNotesField)) {
-  } else if (Is(tag, "DIV ")) {
-    SetValue(RelBase + rfDivorced, ValueOf(rest));
-    cf = RelBase + rfDateOfDivorce;
-  } else if (s_.options.ShowLDSDetails && Is(tag, "SLGS")) {
-    ReadOrdinance(rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
-  } else {
-    Log("Level 1 tag " + std::string(tag.data(), 4) + " not known");
+  switch (tag) {
+    case T("MARR"):
+      SetValue(RelBase + rfMarried, ValueOf(rest));
+      if (s_.rel.Field(rfMarried) != "N") s_.rel.SetField(rfMarried, "");
+      cf = RelBase + rfDateOfRel;
+      return;
+    case T("HUSB"):
+    case T("WIFE"):
+      if (std::string_view pointer; PointerText(rest, pointer))
+        (tag == T("HUSB") ? husb_ : wife_).assign(pointer);
+      else
+        Log("No INDIvidual pointer");
+      return;
+    case T("CHIL"): AddListed(rest); return;
+    case T("CONT"):
+    case T("CONC"):
+    case T("NOTE"): NotesLine(tag, rest, RelNotesField); return;
+    case T("DIV "):
+      SetValue(RelBase + rfDivorced, ValueOf(rest));
+      cf = RelBase + rfDateOfDivorce;
+      return;
+    case T("SLGS"):
+      if (!s_.options.ShowLDSDetails) break;
+      ReadOrdinance(rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
+      return;
+    default: break;
   }
+  Log("Level 1 tag " + TagText(tag) + " not known");
 }
 
-void Importer::Level2(const std::array<char, 4>& tag, std::string_view rest) {
+void Importer::Level2(Tag tag, std::string_view rest) {
   int& cf = currentField_;
   const EventFields* context = EventOf(eventContext_);
-  if (Is(tag, "DATE")) {
-    if (EventOf(cf)) Assign(cf, ParseTextDate(s_.dates, ValueOf(rest)));
-  } else if (Is(tag, "PLAC")) {
-    if (context) SetValue(cf = context->place, ValueOf(rest));
-  } else if (Is(tag, "SOUR")) {
-    if (context) SetValue(cf = context->source, ValueOf(rest));
-  } else if (Is(tag, "CAUS") && eventContext_ == pfDateOfDeath && kind_ == RecordKind::Person) {
-    SetValue(cf = pfCauseOfDeath, ValueOf(rest));
-  } else if (Is(tag, "CONT") || Is(tag, "CONC")) {
-    if (cf == pfPlaceOfAddress && kind_ == RecordKind::Person)
-      ContinueAddress(ValueOf(rest));
-    else
-      AddNotes(NotesOf(rest), Is(tag, "CONT") ? LineBreak : Joined);
-  } else {
-    Log("Level 2 tag " + std::string(tag.data(), 4) + "  not known");
+  switch (tag) {
+    case T("DATE"):
+      if (EventOf(cf)) Assign(cf, ParseTextDate(s_.dates, ValueOf(rest)));
+      return;
+    case T("PLAC"):
+      if (context) SetValue(cf = context->place, ValueOf(rest));
+      return;
+    case T("SOUR"):
+      if (context) SetValue(cf = context->source, ValueOf(rest));
+      return;
+    case T("CAUS"):
+      if (eventContext_ != pfDateOfDeath || kind_ != RecordKind::Person) break;
+      SetValue(cf = pfCauseOfDeath, ValueOf(rest));
+      return;
+    case T("CONT"):
+    case T("CONC"):
+      if (cf == pfPlaceOfAddress && kind_ == RecordKind::Person)
+        ContinueAddress(ValueOf(rest));
+      else
+        AddNotes(NotesOf(rest), tag == T("CONT") ? LineBreak : Joined);
+      return;
+    default: break;
   }
+  Log("Level 2 tag " + TagText(tag) + "  not known");
 }
 
 void Importer::StoreRecord(bool person) {
@@ -626,8 +672,10 @@ void Importer::StoreRecord(bool person) {
     Log(person ? "Too many People" : "Too many Families");
   } else {
     const auto number = static_cast<std::uint16_t>(n);
-    if (person)
+    if (person) {
       StorePerson(st, s_.person, number);
+      sex_[number] = s_.person.Sex();
+    }
     else
       StoreRelationship(st, s_.rel, number);
     // Without its entry a stored record is kept but not linked.
@@ -683,15 +731,16 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
   std::string_view word = SkipBlanks(rest.substr(close + 1));
   if (word.empty()) return;
   auto tag = TagOf(word.substr(0, word.find(' ')));
-  if (Is(tag, "INDI"))
+  if (tag == T("INDI"))
     kind_ = RecordKind::Person;
-  else if (Is(tag, "FAM "))
+  else if (tag == T("FAM "))
     kind_ = RecordKind::Family;
 }
 
 void Importer::Line(std::string_view line) {
-  std::size_t p = line.find_first_not_of(' ');
-  if (p == std::string_view::npos) return;
+  std::size_t p = 0;
+  while (p < line.size() && line[p] == ' ') ++p;
+  if (p == line.size()) return;
   char level = line[p];
   // A level is one digit; "10" and higher are levels this import does not read.
   if (p + 1 < line.size() && line[p + 1] != ' ') return;
@@ -703,7 +752,7 @@ void Importer::Line(std::string_view line) {
   if ((level != '1' && level != '2') || kind_ == RecordKind::None) return;
   if (level == '2' && currentField_ == 0) return;
   rest = SkipBlanks(rest);
-  std::size_t end = std::min(rest.find(' '), rest.size());
+  const std::size_t end = WordLength(rest);
   auto tag = TagOf(rest.substr(0, end));
   rest = rest.substr(end);
   if (level == '1') {
@@ -723,6 +772,11 @@ void Importer::Link() {
   Timing("end sort - Pers XREF");
   families_.Sort();
   Timing("end sort - Rel XREF");
+  RecordStore& st = s_.store;
+  placed_.assign(std::size_t{1} << 16, 0);
+  // Each link is made as if in front of those before it, as LinkChild and LinkSpouse
+  // would; the chains are then written once, in the order of the CHIL and FAMS lines.
+  links_.clear();
   for (std::size_t i = 0; i < persons_.size(); ++i) {
     std::string_view famc = persons_.Text(i, 1);
     if (famc.empty()) continue;
@@ -731,11 +785,18 @@ void Importer::Link() {
       Log("INDI " + std::string(persons_.Text(i, 0)) + " FAMC " + std::string(famc) + " not found");
       continue;
     }
-    LinkChild(s_.store, persons_.Number(i), families_.Number(static_cast<std::size_t>(f)));
+    links_.push_back({families_.Number(static_cast<std::size_t>(f)), persons_.Number(i)});
   }
+  WriteChains(families_, persons_, [&](RelNo r, const std::vector<std::uint16_t>& children) {
+    SetFirstChild(st, r, children.front());
+    for (std::size_t k = 0; k < children.size(); ++k) {
+      SetParentsRel(st, children[k], r);
+      SetNextSibling(st, children[k], k + 1 < children.size() ? children[k + 1] : PersonNo{0});
+    }
+  });
   Timing("end connect rel");
+  links_.clear();
   for (std::size_t i = 0; i < families_.size(); ++i) {
-    const std::string own(families_.Text(i, 0));
     const RelNo r = families_.Number(i);
     for (int k = 1; k <= 2; ++k) {
       std::string_view ptr = families_.Text(i, k);
@@ -743,29 +804,64 @@ void Importer::Link() {
       const char* role = k == 1 ? " HUSB " : " WIFE ";
       long p = persons_.Find(ptr);
       if (p < 0) {
-        Log("FAM " + own + role + std::string(ptr) + " not found");
+        Log("FAM " + std::string(families_.Text(i, 0)) + role + std::string(ptr) + " not found");
         continue;
       }
       PersonNo person = persons_.Number(static_cast<std::size_t>(p));
-      const char sex = SexOf(s_.store, person);
-      const char role_sex = k == 1 ? 'M' : 'F';
-      if (sex != role_sex && (sex == 'M' || sex == 'F')) {
-        Log((k == 1 ? "Family " : "FAM ") + own + role + std::string(ptr) +
-            (k == 1 ? " is not Male" : " is not Female"));
+      const char sex = sex_[person];
+      const char roleSex = k == 1 ? 'M' : 'F';
+      if (sex != roleSex && (sex == 'M' || sex == 'F')) {
+        Log((k == 1 ? "Family " : "FAM ") + std::string(families_.Text(i, 0)) + role +
+            std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"));
         continue;
       }
       // A partner of unknown sex takes the sex of the role.
-      if (sex != role_sex && !SetSex(person, role_sex)) continue;
-      LinkSpouse(s_.store, person, r);
+      if (sex != roleSex && !SetSex(person, roleSex)) continue;
+      links_.push_back({person, r});
     }
   }
-  placed_.assign(std::size_t{1} << 16, 0);
-  OrderRelationships();
-  OrderChildren();
+  WriteChains(persons_, families_, [&](PersonNo p, const std::vector<std::uint16_t>& rels) {
+    const bool male = sex_[p] == 'M';
+    SetFirstSpouseRel(st, p, rels.front());
+    for (std::size_t k = 0; k < rels.size(); ++k) {
+      const RelNo next = k + 1 < rels.size() ? rels[k + 1] : RelNo{0};
+      if (male) {
+        SetHusband(st, rels[k], p);
+        SetHusbandNextRel(st, rels[k], next);
+      } else {
+        SetWife(st, rels[k], p);
+        SetWifeNextRel(st, rels[k], next);
+      }
+    }
+  });
   placed_ = {};
   chain_ = {};
   order_ = {};
+  links_ = {};
   Timing("end connect spouse");
+}
+
+template <class Write>
+void Importer::WriteChains(const XrefTable& owners, const XrefTable& members, Write write) {
+  constexpr std::size_t Numbers = std::size_t{1} << 16;
+  // The links by owner (a counting sort), the latest first as it would head the chain.
+  std::vector<std::uint32_t> start(Numbers + 1, 0);
+  for (const PendingLink& l : links_) ++start[l.owner + 1u];
+  for (std::size_t n = 0; n < Numbers; ++n) start[n + 1] += start[n];
+  std::vector<std::uint16_t> byOwner(links_.size());
+  {
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (auto it = links_.rbegin(); it != links_.rend(); ++it) byOwner[next[it->owner]++] = it->member;
+  }
+  std::vector<std::uint32_t> entry(Numbers, 0);  // the owner's entry, plus one
+  for (std::size_t i = 0; i < owners.size(); ++i) entry[owners.Number(i)] = static_cast<std::uint32_t>(i + 1);
+  for (std::size_t n = 1; n < Numbers; ++n) {
+    if (start[n] == start[n + 1]) continue;
+    chain_.assign(byOwner.begin() + start[n], byOwner.begin() + start[n + 1]);
+    if (chain_.size() >= 2 && entry[n] != 0 && owners.HasListed(entry[n] - 1))
+      ListedFirst(owners, entry[n] - 1, members, chain_);
+    write(static_cast<std::uint16_t>(n), chain_);
+  }
 }
 
 bool Importer::SetSex(PersonNo p, char sex) {
@@ -776,21 +872,24 @@ bool Importer::SetSex(PersonNo p, char sex) {
   const bool stored = !s_.store.OutOfMemoryFlag;
   s_.store.OutOfMemoryFlag = false;
   ClearPerson(b);
-  if (!stored) Log("Out of Memory");
+  if (stored)
+    sex_[p] = sex;
+  else
+    Log("Out of Memory");
   return stored;
 }
 
-// chain: the records of a person's relationship list or of a family's children as linked.
-// The records that the entry's FAMS or CHIL lines name come first, in the order of those
-// lines, then the others in the order they had; true when that is another order.
-bool Importer::ListedFirst(const XrefTable& entries, std::size_t i, const XrefTable& named,
+// chain: the members of an owner's chain as linked. Those that the owner's FAMS or CHIL
+// lines name come first, in the order of those lines, then the others in the order they
+// had.
+void Importer::ListedFirst(const XrefTable& owners, std::size_t i, const XrefTable& members,
                            std::vector<std::uint16_t>& chain) {
   for (std::uint16_t n : chain) placed_[n] = 1;
   order_.clear();
-  entries.ForEachListed(i, [&](std::string_view text) {
-    const long at = named.Find(text);
+  owners.ForEachListed(i, [&](std::string_view text) {
+    const long at = members.Find(text);
     if (at < 0) return;
-    const std::uint16_t n = named.Number(static_cast<std::size_t>(at));
+    const std::uint16_t n = members.Number(static_cast<std::size_t>(at));
     if (placed_[n] != 1) return;  // not in this chain, or named twice
     placed_[n] = 2;
     order_.push_back(n);
@@ -799,44 +898,7 @@ bool Importer::ListedFirst(const XrefTable& entries, std::size_t i, const XrefTa
     if (placed_[n] == 1) order_.push_back(n);
     placed_[n] = 0;
   }
-  if (order_ == chain) return false;
   chain.swap(order_);
-  return true;
-}
-
-void Importer::OrderRelationships() {
-  RecordStore& st = s_.store;
-  for (std::size_t i = 0; i < persons_.size(); ++i) {
-    if (!persons_.HasListed(i)) continue;
-    const PersonNo p = persons_.Number(i);
-    chain_.clear();
-    for (RelNo r = FirstSpouseRelOf(st, p); r != 0 && chain_.size() < MaxChainSteps;
-         r = NextRelOf(st, p, r))
-      chain_.push_back(r);
-    if (chain_.size() < 2 || !ListedFirst(persons_, i, families_, chain_)) continue;
-    const bool male = SexOf(st, p) == 'M';
-    SetFirstSpouseRel(st, p, chain_.front());
-    for (std::size_t k = 0; k < chain_.size(); ++k) {
-      const RelNo next = k + 1 < chain_.size() ? chain_[k + 1] : RelNo{0};
-      male ? SetHusbandNextRel(st, chain_[k], next) : SetWifeNextRel(st, chain_[k], next);
-    }
-  }
-}
-
-void Importer::OrderChildren() {
-  RecordStore& st = s_.store;
-  for (std::size_t i = 0; i < families_.size(); ++i) {
-    if (!families_.HasListed(i)) continue;
-    const RelNo r = families_.Number(i);
-    chain_.clear();
-    for (PersonNo c = FirstChildOf(st, r); c != 0 && chain_.size() < MaxChainSteps;
-         c = NextSiblingOf(st, c))
-      chain_.push_back(c);
-    if (chain_.size() < 2 || !ListedFirst(families_, i, persons_, chain_)) continue;
-    SetFirstChild(st, r, chain_.front());
-    for (std::size_t k = 0; k < chain_.size(); ++k)
-      SetNextSibling(st, chain_[k], k + 1 < chain_.size() ? chain_[k + 1] : PersonNo{0});
-  }
 }
 
 GedcomImportCounts Importer::Run(std::istream& in) {
