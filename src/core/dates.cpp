@@ -29,7 +29,13 @@ void SetAt(std::string& s, std::size_t pos, char c) {
 }
 
 void InsertAt(std::string& s, std::size_t pos, std::string_view what) {
-  s.insert(std::min(pos - 1, s.size()), what);
+  // Built anew rather than inserted in place: gcc 12 misreads the in-place insert as an
+  // overlapping copy (-Wrestrict) once it is inlined.
+  const std::size_t at = std::min(pos - 1, s.size());
+  std::string out;
+  out.reserve(s.size() + what.size());
+  out.append(s, 0, at).append(what).append(s, at, std::string::npos);
+  s.swap(out);
 }
 
 char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
