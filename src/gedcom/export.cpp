@@ -97,9 +97,9 @@ char* Put(char* p, const char (&tag)[N]) {
   std::memcpy(p, tag, N - 1);
   return p + N - 1;
 }
-// Non-zero when v may hold a CR or an LF: the high bit is set in every byte below 14
-// (the test reads bytes from 0x80 up as plain text). Bytes below 14 other than the breaks
-// are rare in texts, and a false alarm only costs an exact look.
+// Non-zero exactly when a byte of v is below 14, so may be a CR or an LF (bytes from 0x80
+// up count as plain text). Other bytes below 14 are rare in texts, and a false alarm only
+// costs an exact look.
 template <class Word>
 Word MayBreak(Word v) {
   constexpr Word ones = static_cast<Word>(~Word{0}) / 0xFF;
@@ -224,7 +224,7 @@ class LineBuffer {
   char* Reserve(std::size_t n) {
     if (static_cast<std::size_t>(end_ - next_) < n) {
       Flush();
-      // Only a settings text can be longer than any record line.
+      // A settings text or the lines of a record with long notes can need more.
       if (static_cast<std::size_t>(end_ - next_) < n) Allocate(n);
     }
     return next_;
@@ -320,7 +320,7 @@ class RepeatGuard {
 template <std::size_t Count>
 class RecordTexts {
  public:
-  // Every field but the first is converted from firstConverted on.
+  // When converting, the fields from firstConverted on and the notes are converted.
   RecordTexts(const std::array<FieldInfo, Count + 1>& table, std::size_t header,
               std::size_t notesOffset, std::size_t notesCapacity, int firstConverted)
       : header_(header),
