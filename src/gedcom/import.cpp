@@ -100,29 +100,22 @@ class XrefTable {
       visit(std::string_view(reinterpret_cast<const char*>(p + 1), *p));
   }
 
-  // Shell sort by the own text, compared byte by byte; the gap starts at the number of
-  // entries and shrinks by (gap * 5 - 1) div 11 before each pass, gaps below 5 being 1.
-  // While the links are made, each reference carries the first eight bytes of its text
-  // as a number, so that most comparisons need not reach the entries.
+  // Sorted by the own text, compared byte by byte. Each reference carries the first eight
+  // bytes of its text as a number, so that most comparisons need not reach the entries.
+  // Distinct texts have one order however they are sorted; only where a text occurs twice
+  // does the order of the specified shell sort decide which entry a pointer finds, so
+  // then that sort is run.
   void Sort() {
-    sorted_.resize(refs_.size());
-    for (std::size_t i = 0; i < refs_.size(); ++i) sorted_[i] = {Prefix(TextOf(refs_[i], 0)), refs_[i]};
-    const long n = static_cast<long>(sorted_.size());
-    long gap = n;
-    do {
-      gap = (gap * 5 - 1) / 11;
-      if (gap < 5) gap = 1;
-      for (long i = gap; i < n; ++i) {
-        const Keyed moving = sorted_[static_cast<std::size_t>(i)];
-        const std::string_view key = TextOf(moving.ref, 0);
-        long j = i;
-        while (j >= gap && Before(moving.prefix, key, sorted_[static_cast<std::size_t>(j - gap)])) {
-          sorted_[static_cast<std::size_t>(j)] = sorted_[static_cast<std::size_t>(j - gap)];
-          j -= gap;
-        }
-        sorted_[static_cast<std::size_t>(j)] = moving;
-      }
-    } while (gap > 1);
+    Load();
+    std::sort(sorted_.begin(), sorted_.end(), [this](const Keyed& a, const Keyed& b) {
+      return Before(a.prefix, TextOf(a.ref, 0), b);
+    });
+    for (std::size_t i = 1; i < sorted_.size(); ++i) {
+      if (Before(sorted_[i - 1].prefix, TextOf(sorted_[i - 1].ref, 0), sorted_[i])) continue;
+      Load();
+      ShellSort();
+      break;
+    }
     for (std::size_t i = 0; i < sorted_.size(); ++i) refs_[i] = sorted_[i].ref;
   }
 
@@ -154,6 +147,31 @@ class XrefTable {
     std::uint64_t prefix;
     std::uint32_t ref;
   };
+  // The references in storing order, keyed.
+  void Load() {
+    sorted_.resize(refs_.size());
+    for (std::size_t i = 0; i < refs_.size(); ++i) sorted_[i] = {Prefix(TextOf(refs_[i], 0)), refs_[i]};
+  }
+  // The gap starts at the number of entries and shrinks by (gap * 5 - 1) div 11 before
+  // each pass, gaps below 5 being 1.
+  void ShellSort() {
+    const long n = static_cast<long>(sorted_.size());
+    long gap = n;
+    do {
+      gap = (gap * 5 - 1) / 11;
+      if (gap < 5) gap = 1;
+      for (long i = gap; i < n; ++i) {
+        const Keyed moving = sorted_[static_cast<std::size_t>(i)];
+        const std::string_view key = TextOf(moving.ref, 0);
+        long j = i;
+        while (j >= gap && Before(moving.prefix, key, sorted_[static_cast<std::size_t>(j - gap)])) {
+          sorted_[static_cast<std::size_t>(j)] = sorted_[static_cast<std::size_t>(j - gap)];
+          j -= gap;
+        }
+        sorted_[static_cast<std::size_t>(j)] = moving;
+      }
+    } while (gap > 1);
+  }
   // The first eight bytes as a big-endian number, zeros after a shorter text: ordered as
   // the texts are, except that equal numbers need the texts to decide.
   static std::uint64_t Prefix(std::string_view t) {
