@@ -556,11 +556,12 @@ class GedcomWriter {
     out.EndLine(p);
   }
 
-  // An event opens when one of its date, place and cause is given; a source alone opens
-  // nothing.
+  // An event opens when any of its date, place, cause and source is given, so that a
+  // source recorded without a date or place is not lost.
   template <class Texts>
   static bool Opens(const Texts& t, EventFields f) {
-    return !t[f.Date].empty() || !t[f.Place].empty() || !t[f.Cause].empty();
+    return !t[f.Date].empty() || !t[f.Place].empty() || !t[f.Cause].empty() ||
+           !t[f.Source].empty();
   }
   template <class Out, class Texts>
   static void SubLines(Out& out, const Texts& t, EventFields f) {
@@ -576,12 +577,14 @@ class GedcomWriter {
     SubLines(out, t, f);
   }
 
-  // Notes as "1 NOTE " and "2 CONT " lines of at most 72 characters each: a line of the
-  // notes is cut after its last blank within the first 72 characters, or at 72 when it
-  // has no blank there; a wrapped piece keeps its trailing blank.
+  // Notes as a "1 NOTE " line and further lines of at most 72 characters each: a line of
+  // the notes is cut after its last blank within the first 72 characters, or at 72 when
+  // it has no blank there; a wrapped piece keeps its trailing blank. A piece after a line
+  // break goes on "2 CONT " (a new line), one after a wrap on "2 CONC " (the same line
+  // goes on), so that every reader joins the pieces back as they were.
   static void WriteNoteLines(LineCursor& out, std::string_view notes) {
     const std::size_t length = notes.size();
-    bool first = true;
+    enum { First, NewLine, SameLine } joint = First;
     std::size_t start = 0;
     while (start < length) {
       // The piece ends at the first break within 72 characters, else after the last blank
@@ -595,7 +598,8 @@ class GedcomWriter {
       const std::size_t pos = start + i;
       std::size_t piece = i;
       std::size_t next = start + i;
-      if (pos < length && IsBreak(notes[pos])) {
+      const bool lineBreak = pos < length && IsBreak(notes[pos]);
+      if (lineBreak) {
         next = pos + BreakLength(notes, pos);
       } else if (pos < length && i > 1) {
         if (const void* blank = ::memrchr(from + 1, ' ', i - 1)) {
@@ -603,14 +607,17 @@ class GedcomWriter {
           next = start + piece;
         }
       }
-      out.Line(first ? "1 NOTE " : "2 CONT ", notes.substr(start, piece));
-      first = false;
+      out.Line(joint == First ? "1 NOTE " : joint == NewLine ? "2 CONT " : "2 CONC ",
+               notes.substr(start, piece));
+      joint = lineBreak ? NewLine : SameLine;
       start = next;
     }
+    // A break at the very end leaves an empty last line.
+    if (joint == NewLine) out.Line("2 CONT ");
   }
 
-  // The address as the editor's address box holds it: one line per line break; a break
-  // at the very end opens no further line.
+  // The address as the editor's address box holds it: one line per line break, so a break
+  // at the very end gives an empty last line.
   static void WriteAddress(LineCursor& out, std::string_view text) {
     bool first = true;
     std::size_t start = 0;
@@ -621,7 +628,6 @@ class GedcomWriter {
       first = false;
       if (pos >= text.size()) break;
       start = pos + BreakLength(text, pos);
-      if (start >= text.size()) break;
     }
   }
 

@@ -105,7 +105,7 @@ class ExportFamily : public ::testing::Test {
                      {pfSourceSealToParents, "LDS 3"}},
                     "Born in Leeds.\r\nThe miller of the village for thirty years, "
                     "then moved to York with his whole family.");
-    // A source alone opens no event.
+    // A source alone opens its event, so that it is not lost.
     SetPersonFields(st, 2, {{pfSourceOfBirth, "Hearsay"}, {pfSourceOfEndowment, "LDS 9"}});
     SetRelationshipFields(st, 1,
                           {{rfDateOfRel, "1924 6 1"},
@@ -119,7 +119,8 @@ class ExportFamily : public ::testing::Test {
                            {rfPlaceSealToSpouse, "Temple"},
                            {rfSourceSealToSpouse, "LDS 4"}},
                           "abc\r\n\r\ndef");
-    SetRelationshipFields(st, 2, {{rfMarried, "N"}, {rfDateOfDivorce, "1940 2"}});
+    SetRelationshipFields(st, 2, {{rfMarried, "N"}, {rfDateOfDivorce, "1940 2"},
+                                  {rfSourceSealToSpouse, "LDS 8"}});
     SetRelationshipFields(st, 3, {{rfDateOfRel, "1999"}});
   }
 
@@ -159,6 +160,7 @@ const std::vector<std::string> JohnEvents = {
     "2 CONT Leeds",
     "2 CONT ",
     "2 CONT England",
+    "2 CONT ",  // the address ends with a line break
     "1 PHON 0113 000",
     "1 AFN AF1",
     "1 BAPL",
@@ -172,7 +174,7 @@ const std::vector<std::string> JohnEvents = {
     "2 SOUR LDS 3",
     "1 NOTE Born in Leeds.",
     "2 CONT The miller of the village for thirty years, then moved to York with his ",
-    "2 CONT whole family.",
+    "2 CONC whole family.",  // wrapped: the same line goes on
 };
 
 using Lines = std::vector<std::string>;
@@ -200,11 +202,13 @@ TEST_F(ExportFamily, AllWritesEveryFieldKind) {
       Lines{"0 @S0@ SUBM", "1 NAME Ann Author",      "1 ADDR 1 Main St", "2 CONT Springfield",
             "2 CONT ",     "2 CONT ann@example.org", "1 PHON 555 0100"} +
       John + Lines{"1 FAMS @F1@"} + JohnEvents +
-      Lines{"0 @I2@ INDI", "1 NAME Mari\xE9 /JONES/", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@"} +
+      Lines{"0 @I2@ INDI", "1 NAME Mari\xE9 /JONES/", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@",
+            "1 BIRT", "2 SOUR Hearsay", "1 ENDL", "2 SOUR LDS 9"} +
       Tom + Lines{"0 @I4@ INDI", "1 NAME Bob /BROWN/", "1 SEX M", "1 FAMS @F2@"} +
       Lines{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@"} + Family1Events +
       Lines{"0 @F2@ FAM", "1 HUSB @I4@",        "1 WIFE @I2@", "1 MARR N",
-            "1 DIV  ",    "2 DATE    Feb 1940", "0 TRLR"};
+            "1 DIV  ",    "2 DATE    Feb 1940", "1 SLGS",      "2 SOUR LDS 8",
+            "0 TRLR"};
   EXPECT_EQ(Export(KinshipChoice::All, 1), Crlf(expected));
 }
 
@@ -253,7 +257,9 @@ std::vector<std::string> NoteLines(const std::string& notes) {
   for (std::size_t pos = 0; pos < text.size();) {
     auto end = text.find("\r\n", pos);
     std::string line = text.substr(pos, end - pos);
-    if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CONT", 0) == 0) lines.push_back(line);
+    if (line.rfind("1 NOTE", 0) == 0 || line.rfind("2 CONT", 0) == 0 ||
+        line.rfind("2 CONC", 0) == 0)
+      lines.push_back(line);
     pos = end + 2;
   }
   return lines;
@@ -271,13 +277,16 @@ TEST(ExportNotes, WrapAtSeventyTwo) {
       {"abc\r\n\r\ndef", {"1 NOTE abc", "2 CONT ", "2 CONT def"}},
       {a72 + "\r\nnext", {"1 NOTE " + a72, "2 CONT next"}},
       {a72, {"1 NOTE " + a72}},
-      {std::string(100, 'b'), {"1 NOTE " + std::string(72, 'b'), "2 CONT " + std::string(28, 'b')}},
+      // A wrap goes on with CONC (the same line), a line break with CONT (a new line).
+      {std::string(100, 'b'), {"1 NOTE " + std::string(72, 'b'), "2 CONC " + std::string(28, 'b')}},
       {" " + std::string(79, 'c'),
-       {"1 NOTE  " + std::string(71, 'c'), "2 CONT " + std::string(8, 'c')}},
+       {"1 NOTE  " + std::string(71, 'c'), "2 CONC " + std::string(8, 'c')}},
       // Cut after the last blank, which stays at the end of the line.
-      {a70 + " bbbbb", {"1 NOTE " + a70 + " ", "2 CONT bbbbb"}},
+      {a70 + " bbbbb", {"1 NOTE " + a70 + " ", "2 CONC bbbbb"}},
+      {a70 + " bbbbb\r\nc " + a72,
+       {"1 NOTE " + a70 + " ", "2 CONC bbbbb", "2 CONT c ", "2 CONC " + a72}},
       {"\r\nsecond", {"1 NOTE ", "2 CONT second"}},
-      {"last\r\n", {"1 NOTE last"}},
+      {"last\r\n", {"1 NOTE last", "2 CONT "}},  // an empty last line
       // Breaks other than CR LF still end a line and never reach the file raw.
       {"lf\nonly", {"1 NOTE lf", "2 CONT only"}},
       {"cr\ronly", {"1 NOTE cr", "2 CONT only"}},

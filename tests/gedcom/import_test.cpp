@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -598,7 +599,7 @@ TEST_F(ImportTest, RelationshipsInTheOrderOfTheFamsLines) {
         lines.push_back(role);
       }
       // F5 names someone else: its FAMS line does not make it I1's.
-      for (const std::string& l : {"0 @I2@ INDI", "1 SEX M", "1 SEX F", "0 @F5@ FAM", "1 HUSB @I2@",
+      for (const char* l : {"0 @I2@ INDI", "1 SEX M", "1 SEX F", "0 @F5@ FAM", "1 HUSB @I2@",
                                    "1 WIFE @I2@", "0 TRLR"})
         lines.push_back(l);
       Import(Join(lines));
@@ -1020,12 +1021,21 @@ TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
   EXPECT_GE(le.size(), 3u);
 }
 
-// Import, export, import again. What the two imports hold differs only where the formats
-// force it; everything else must come back field for field and link for link.
+// Import, export, import again: the second import holds what the first one did, field
+// for field, link for link and in the same list orders. What the formats force:
+// - a family that links nobody is not exported, so the second import numbers the others
+//   1, 2, ... (washington.ged has two such families);
+// - a date is exported in its display form, and a stored date that this form cannot tell
+//   from another comes back as that other one: a day stored as "05" is shown as " 5", and
+//   a year that the first import stored left-aligned because the file's text had more
+//   after its digits ("935/950", "497?", "abt. 56 (or 171?)" in Queen.ged) is shown
+//   without its blanks and read back right-aligned;
+// - a child whose birth date came back so may then sort to another place among its
+//   siblings.
 class RoundTripTest : public SampleTest {
  protected:
   // The exported families of the first import (those with a husband, wife or child), in
-  // number order: the second import numbers them 1, 2, ...
+  // number order.
   static std::map<RelNo, RelNo> ExportedFamilies(const RecordStore& st) {
     std::map<RelNo, RelNo> map;
     RelNo next = 0;
@@ -1036,51 +1046,9 @@ class RoundTripTest : public SampleTest {
         map[static_cast<RelNo>(r)] = ++next;
     return map;
   }
-  // Line breaks and blanks go: the export wraps notes and addresses on CONT lines, which
-  // come back as line breaks, and an empty notes line comes back as nothing.
-  static std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text)
-      if (c != '\r' && c != '\n' && c != ' ') out += c;
-    return out;
-  }
-  struct SourceRule {
-    int source, date, place;
-  };
-  // A source is exported only inside its event, which needs a date or a place.
-  template <class Buffer, std::size_t N>
-  static void ClearLoneSource(const Buffer& a, const SourceRule (&rules)[N], int i, std::string& va) {
-    for (const auto& r : rules)
-      if (i == r.source && a.Field(r.date).empty() && a.Field(r.place).empty()) va.clear();
-  }
-  // Every field and the notes of a record after the round trip (b) against before it (a).
-  // adjust turns a's value into what must come back, or compares itself and says false.
-  template <class Buffer, std::size_t N, class Adjust>
-  static void ExpectFieldsBack(const Buffer& a, const Buffer& b, const std::array<FieldInfo, N>& table,
-                               std::size_t notesCapacity, const std::string& where, Adjust adjust) {
-    for (std::size_t i = 1; i < N; ++i) {
-      std::string va = a.Field(static_cast<int>(i)), vb = b.Field(static_cast<int>(i));
-      if (!adjust(static_cast<int>(i), va, vb)) continue;
-      if (table[i].Width == 9) {
-        va = Date(va);
-        vb = Date(vb);
-      }
-      // A value cut at its width may end in a blank, which the next import trims.
-      if (va.size() == table[i].Width) {
-        va = TrimRight(va);
-        vb = TrimRight(vb);
-      }
-      EXPECT_EQ(vb, va) << where << " " << table[i].Name;
-    }
-    // Wrapped on CONT lines, long notes grow by a line break per line and may then lose
-    // lines at the capacity.
-    if (Squeezed(b.Notes) != Squeezed(a.Notes)) {
-      EXPECT_GT(b.Notes.size(), notesCapacity - 300) << where;
-    }
-  }
-  // A day written with a leading zero is shown, and so exported, without it; a year word
-  // with a non-digit after its digits ("935/950") is stored left-aligned and comes back
-  // right-aligned.
+  // What a stored date comes back as: the export writes it in its display form, which
+  // shows a day "05" as " 5", and the import reads a year word that has something after
+  // its digits ("935/950") from the display form right-aligned.
   static std::string Date(std::string d) {
     if (d.size() >= 8 && d[6] == '0') d[6] = ' ';
     if (d.size() < 4) d.resize(4, ' ');
@@ -1088,7 +1056,66 @@ class RoundTripTest : public SampleTest {
     d.replace(0, 4, std::string(4 - year.size(), ' ') + year);
     return TrimRight(d);
   }
+  // Returns the number of dates that came back in another form.
+  template <class Buffer, std::size_t N>
+  static int ExpectFieldsBack(const Buffer& a, const Buffer& b,
+                              const std::array<FieldInfo, N>& table, const std::string& where) {
+    int dates = 0;
+    for (std::size_t i = 1; i < N; ++i) {
+      const std::string& va = a.Field(static_cast<int>(i));
+      const std::string& vb = b.Field(static_cast<int>(i));
+      if (table[i].Width == 9 && va != vb) {
+        ++dates;
+        EXPECT_EQ(TrimRight(vb), Date(va)) << where << " " << table[i].Name;
+        continue;
+      }
+      EXPECT_EQ(vb, va) << where << " " << table[i].Name;
+    }
+    EXPECT_EQ(b.Notes, a.Notes) << where;
+    return dates;
+  }
 };
+
+// Small files through import, export and import again: both imports are one GEN file.
+TEST_F(ImportTest, SnippetsComeBackThroughTheExport) {
+  const std::string words = "The quick brown fox jumps over the lazy dog and runs on to the "
+                            "river bank where it waits.";
+  const std::string word(90, 'w');
+  const std::vector<std::vector<std::string>> cases = {
+      // Notes: wraps, words split by CONC, blanks at the ends, empty lines.
+      {"0 @I1@ INDI", "1 NOTE " + words, "2 CONC " + words, "2 CONT", "2 CONT  indented ",
+       "2 CONC " + word, "2 CONT", "1 NOTE next"},
+      {"0 @I1@ INDI", "1 NOTE Wash", "2 CONC ington ", "2 CONC  D.C.", "2 CONT"},
+      // The address with an empty line inside and at its end.
+      {"0 @I1@ INDI", "1 ADDR 1 Main St", "2 CONT", "2 CONT Springfield", "2 CONT"},
+      // Sources and a cause without a date or place.
+      {"0 @I1@ INDI", "1 BIRT", "2 SOUR Family bible", "1 DEAT", "2 CAUS Fever", "1 CHR",
+       "2 SOUR Register", "0 @F1@ FAM", "1 HUSB @I1@", "1 MARR", "2 SOUR Banns", "1 DIV",
+       "2 SOUR Court"},
+      // Unknown sex, also of a partner; a second name.
+      {"0 @I1@ INDI", "1 NAME Pat /Doe/", "1 NAME Patricia /Doe/", "1 SEX U", "0 @I2@ INDI",
+       "0 @I3@ INDI", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I1@"},
+      // A person's marriages and a family's children (equal birth dates) in file order.
+      {"0 @I1@ INDI", "1 SEX F", "1 FAMS @F3@", "1 FAMS @F10@", "1 FAMS @F2@", "0 @F2@ FAM",
+       "1 WIFE @I1@", "1 CHIL @I7@", "1 CHIL @I5@", "1 CHIL @I6@", "0 @F10@ FAM", "1 WIFE @I1@",
+       "0 @F3@ FAM", "1 WIFE @I1@", "0 @I5@ INDI", "1 FAMC @F2@", "1 BIRT", "2 DATE 1900",
+       "0 @I6@ INDI", "1 FAMC @F2@", "1 BIRT", "2 DATE 1900", "0 @I7@ INDI", "1 FAMC @F2@"},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Join({"0 HEAD"}) + Join(c) + Join({"0 TRLR"}));
+    std::ostringstream gedcom, first, second;
+    WriteGedcom(gedcom, s, KinshipChoice::All, 1);
+    WriteGen(first, s);
+    Session again;
+    std::istringstream in(gedcom.str());
+    std::ostringstream againLog;
+    ReadGedcom(in, again, againLog);
+    WriteGen(second, again);
+    EXPECT_TRUE(first.str() == second.str()) << c[1] << "\n" << gedcom.str();
+    EXPECT_EQ(againLog.str(), "") << c[1];
+  }
+}
 
 TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
   for (const auto& f : Samples) {
@@ -1102,69 +1129,52 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     std::istringstream in(gedcom.str());
     std::ostringstream againLog;
     ReadGedcom(in, again, againLog);
+    EXPECT_EQ(againLog.str(), "") << f.name;
     const RecordStore& a = s.store;
     const RecordStore& b = again.store;
     const auto families = ExportedFamilies(a);
     ASSERT_EQ(b.PersonCount, a.PersonCount) << f.name;
     ASSERT_EQ(b.RelCount, families.size()) << f.name;
     auto fam = [&](RelNo r) { return r ? families.at(r) : RelNo{0}; };
+    int dates = 0;
+    std::set<PersonNo> birthChanged;
     for (unsigned n = 1; n <= a.PersonCount; ++n) {
       const auto p = static_cast<PersonNo>(n);
       PersonBuffer pa, pb;
       LoadPerson(a, pa, p);
       LoadPerson(b, pb, p);
       const std::string where = std::string(f.name) + " person " + std::to_string(n);
-      const SourceRule sources[] = {
-          {pfSourceOfBirth, pfDateOfBirth, pfPlaceOfBirth},
-          {pfSourceOfBurial, pfDateOfBurial, pfPlaceOfBurial},
-          {pfSourceOfChristening, pfDateOfChristening, pfPlaceOfChristening},
-          {pfSourceOfLdsBaptism, pfDateOfLdsBaptism, pfPlaceOfLdsBaptism},
-          {pfSourceOfEndowment, pfDateOfEndowment, pfPlaceOfEndowment},
-          {pfSourceSealToParents, pfDateSealToParents, pfPlaceSealToParents}};
-      ExpectFieldsBack(pa, pb, PersonFieldTable, PersonNotesCapacity, where,
-                       [&](int i, std::string& va, std::string& vb) {
-                         ClearLoneSource(pa, sources, i, va);
-                         if ((i == pfCauseOfDeath || i == pfSourceOfDeath) &&
-                             pa.Field(pfDateOfDeath).empty() && pa.Field(pfPlaceOfDeath).empty() &&
-                             pa.Field(pfCauseOfDeath).empty())
-                           va.clear();
-                         if (i != pfPlaceOfAddress) return true;
-                         // Wrapped lines come back as line breaks, and may not all fit.
-                         va = Squeezed(va);
-                         vb = Squeezed(vb);
-                         EXPECT_EQ(va.substr(0, vb.size()), vb) << where;
-                         return false;
-                       });
+      dates += ExpectFieldsBack(pa, pb, PersonFieldTable, where);
+      if (pa.Field(pfDateOfBirth) != pb.Field(pfDateOfBirth)) birthChanged.insert(p);
       EXPECT_EQ(ParentsRelOf(b, p), fam(ParentsRelOf(a, p))) << where;
-      std::set<RelNo> ra, rb;
-      for (RelNo r : RelationshipsOf(a, p)) ra.insert(fam(r));
-      for (RelNo r : RelationshipsOf(b, p)) rb.insert(r);
-      EXPECT_EQ(rb, ra) << where;
+      std::vector<RelNo> ra;
+      for (RelNo r : RelationshipsOf(a, p)) ra.push_back(fam(r));
+      EXPECT_EQ(RelationshipsOf(b, p), ra) << where;
     }
     for (const auto& [ra, rb] : families) {
       RelationshipBuffer x, y;
       LoadRelationship(a, x, ra);
       LoadRelationship(b, y, rb);
       const std::string where = std::string(f.name) + " family " + std::to_string(ra);
-      const SourceRule sources[] = {{rfSourceSealToSpouse, rfDateSealToSpouse, rfPlaceSealToSpouse}};
-      ExpectFieldsBack(x, y, RelationshipFieldTable, RelationshipNotesCapacity, where,
-                       [&](int i, std::string& va, std::string&) {
-                         ClearLoneSource(x, sources, i, va);
-                         if (i == rfSourceOfRel && x.Field(rfDateOfRel).empty() &&
-                             x.Field(rfPlaceOfRel).empty() && x.Field(rfMarried).empty())
-                           va.clear();
-                         if (i == rfSourceOfDivorce && x.Field(rfDateOfDivorce).empty() &&
-                             x.Field(rfPlaceOfDivorce).empty() && x.Field(rfDivorced) == " ")
-                           va.clear();
-                         return true;
-                       });
+      dates += ExpectFieldsBack(x, y, RelationshipFieldTable, where);
       EXPECT_EQ(HusbandOf(b, rb), HusbandOf(a, ra)) << where;
       EXPECT_EQ(WifeOf(b, rb), WifeOf(a, ra)) << where;
-      auto ca = ChildrenOf(a, ra), cb = ChildrenOf(b, rb);
-      EXPECT_EQ(std::set<PersonNo>(cb.begin(), cb.end()), std::set<PersonNo>(ca.begin(), ca.end()))
-          << where;
-      for (std::size_t k = 1; k < cb.size(); ++k)
-        EXPECT_LE(StoredBirthDate(b, cb[k - 1]), StoredBirthDate(b, cb[k])) << where;
+      const auto ca = ChildrenOf(a, ra), cb = ChildrenOf(b, rb);
+      if (std::none_of(ca.begin(), ca.end(), [&](PersonNo c) { return birthChanged.count(c); })) {
+        EXPECT_EQ(cb, ca) << where;
+      } else {
+        EXPECT_EQ(std::set<PersonNo>(cb.begin(), cb.end()), std::set<PersonNo>(ca.begin(), ca.end()))
+            << where;
+        for (std::size_t k = 1; k < cb.size(); ++k)
+          EXPECT_LE(StoredBirthDate(b, cb[k - 1]), StoredBirthDate(b, cb[k])) << where;
+      }
+    }
+    // Where no date differs and every family was exported, the two are one GEN file.
+    if (dates == 0 && families.size() == a.RelCount) {
+      std::ostringstream genA, genB;
+      WriteGen(genA, s);
+      WriteGen(genB, again);
+      EXPECT_TRUE(genA.str() == genB.str()) << f.name;
     }
   }
 }
