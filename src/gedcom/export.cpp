@@ -788,8 +788,9 @@ bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, 
     GedcomWriter(sink, s).Write();
     err = sink.Error();
   }
-  // On disk before it replaces anything, so a crash cannot leave an empty file behind.
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  // On disk before it replaces an existing file, so that a crash cannot swap a good file
+  // for an empty one. A new file replaces nothing: the export can simply be run again.
+  if (err == 0 && existed && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
