@@ -88,35 +88,23 @@ constexpr std::array<char32_t, 128> AnselHigh = [] {
   return t;
 }();
 
-// The first CR or LF in [p, e), or e; sixteen bytes at a time where the processor has
-// the instructions (the 16 bytes after e may be read: the buffer is padded), else eight.
-const char* FindLineEnd(const char* p, const char* e) {
+// One bit for each CR or LF among the 64 bytes at p (bit i for p[i]).
+std::uint64_t LineEndBits(const char* p) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; p < e; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto m = static_cast<unsigned>(
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto m = static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    if (m != 0) return std::min(p + std::countr_zero(m), e);
+    bits |= std::uint64_t{m} << (16 * k);
   }
-  return e;
+  return bits;
 #else
-  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t Highs = Ones * 0x80;
-  if constexpr (std::endian::native == std::endian::little) {
-    while (e - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      const std::uint64_t cr = w ^ (Ones * '\r'), lf = w ^ (Ones * '\n');
-      // The lowest flagged byte is exactly the first CR or LF (higher flags may be false).
-      const std::uint64_t found = ((cr - Ones) & ~cr & Highs) | ((lf - Ones) & ~lf & Highs);
-      if (found) return p + std::countr_zero(found) / 8;
-      p += 8;
-    }
-  }
-  for (; p < e; ++p)
-    if (*p == '\r' || *p == '\n') return p;
-  return e;
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i)
+    if (p[i] == '\r' || p[i] == '\n') bits |= std::uint64_t{1} << i;
+  return bits;
 #endif
 }
 
@@ -267,6 +255,7 @@ bool GedcomLineSource::Fill() {
     end_ -= pos_;
     pos_ = 0;
   }
+  blockEnd_ = 0;  // the bytes move, or more come
   if (end_ == Capacity()) buf_.resize(buf_.size() + ChunkSize);
   in_.read(buf_.data() + end_, static_cast<std::streamsize>(Capacity() - end_));
   auto got = static_cast<std::size_t>(in_.gcount());
@@ -356,7 +345,7 @@ bool GedcomLineSource::NextRawBytes(std::string_view& raw, bool& overlong) {
   std::size_t searched = 0;  // bytes of the line already known to hold no line end
   for (;;) {
     const char* base = buf_.data();
-    const char* eol = FindLineEnd(base + pos_ + searched, base + end_);
+    const char* eol = base + NextLineEnd(pos_ + searched);
     if (eol < base + end_) {
       raw = std::string_view(base + pos_, static_cast<std::size_t>(eol - (base + pos_)));
       skipLf_ = *eol == '\r';
@@ -382,6 +371,26 @@ bool GedcomLineSource::NextRawBytes(std::string_view& raw, bool& overlong) {
   }
 }
 
+// The first CR or LF at or after from, or end_. The line ends are found 64 bytes at a
+// time and kept as bits, so that the short lines of a GEDCOM file take a few
+// instructions each and few mispredicted branches.
+std::size_t GedcomLineSource::NextLineEnd(std::size_t from) {
+  for (;;) {
+    if (from >= block_ && from < blockEnd_) {
+      const std::uint64_t left = ends_ & (~std::uint64_t{0} << (from - block_));
+      if (left != 0) return block_ + static_cast<std::size_t>(std::countr_zero(left));
+      from = blockEnd_;
+    }
+    if (from >= end_) return end_;
+    // The 64 bytes may reach into the padding; bits past the data are dropped.
+    block_ = from;
+    ends_ = LineEndBits(buf_.data() + from);
+    const std::size_t n = end_ - from;
+    if (n < 64) ends_ &= (std::uint64_t{1} << n) - 1;
+    blockEnd_ = from + std::min<std::size_t>(n, 64);
+  }
+}
+
 // A line that goes on past the buffer: its first MaxRawLine bytes are kept, the rest is
 // read over up to the line end.
 bool GedcomLineSource::SkipLongLine(std::string_view& raw) {
@@ -390,7 +399,7 @@ bool GedcomLineSource::SkipLongLine(std::string_view& raw) {
   pos_ = end_;
   while (Fill()) {
     const char* base = buf_.data();
-    const char* eol = FindLineEnd(base + pos_, base + end_);
+    const char* eol = base + NextLineEnd(pos_);
     if (eol < base + end_) {
       skipLf_ = *eol == '\r';
       pos_ = static_cast<std::size_t>(eol - base) + 1;
@@ -464,9 +473,10 @@ bool GedcomLineSource::Next(GedcomLine& line) {
     line.View = line.Text;
     return true;
   }
-  std::string_view raw;
-  if (!NextRawBytes(raw, line.Overlong)) return false;
-  line.View = raw;
+  // Straight into the line: a view built on the stack and copied whole would be read back
+  // in one piece from two separate writes, which stalls the processor on every line.
+  if (!NextRawBytes(line.View, line.Overlong)) return false;
+  const std::string_view raw = line.View;
   switch (charset_) {
     case GedcomCharset::Utf8:
       if (AllAscii(raw)) break;

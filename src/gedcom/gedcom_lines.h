@@ -44,6 +44,7 @@ class GedcomLineSource {
   std::size_t Capacity() const { return buf_.size() - Padding; }
   bool NextRawBytes(std::string_view& raw, bool& overlong);
   bool SkipLongLine(std::string_view& raw);
+  std::size_t NextLineEnd(std::size_t from);
   bool NextRawUtf16(std::u32string& raw, bool& overlong, int& bad);
   void Detect(bool translate);
 
@@ -57,8 +58,12 @@ class GedcomLineSource {
   GedcomCharset charset_ = GedcomCharset::Windows1252;
   std::string raw_;
   std::u32string units_, pending_;
+  // Line ends found ahead: a bit for each CR or LF in [block_, blockEnd_).
+  std::size_t block_ = 0;
+  std::size_t blockEnd_ = 0;
+  std::uint64_t ends_ = 0;
   // Bytes after the data that a search may read (never taken as part of a line).
-  static constexpr std::size_t Padding = 16;
+  static constexpr std::size_t Padding = 64;
 };
 
 // Conversions of one line's text to Windows-1252; *unmappable counts the characters

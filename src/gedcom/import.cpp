@@ -107,11 +107,10 @@ class XrefTable {
   // then that sort is run.
   void Sort() {
     Load();
-    std::sort(sorted_.begin(), sorted_.end(), [this](const Keyed& a, const Keyed& b) {
-      return Before(a.prefix, TextOf(a.ref, 0), b);
-    });
+    std::sort(sorted_.begin(), sorted_.end(),
+              [this](const Keyed& a, const Keyed& b) { return Before(a, b); });
     for (std::size_t i = 1; i < sorted_.size(); ++i) {
-      if (Before(sorted_[i - 1].prefix, TextOf(sorted_[i - 1].ref, 0), sorted_[i])) continue;
+      if (Before(sorted_[i - 1], sorted_[i])) continue;
       Load();
       ShellSort();
       break;
@@ -121,12 +120,19 @@ class XrefTable {
 
   // Index of the first entry whose own text equals text, or -1 (after Sort).
   long Find(std::string_view text) const {
-    const std::uint64_t prefix = Prefix(text);
+    const Keyed probe = KeyOf(text, 0);
     auto it = std::partition_point(sorted_.begin(), sorted_.end(), [&](const Keyed& k) {
-      return k.prefix != prefix ? k.prefix < prefix : Less(TextOf(k.ref, 0), text);
+      if (k.prefix != probe.prefix) return k.prefix < probe.prefix;
+      if (k.size <= 8 && probe.size <= 8) return k.size < probe.size;
+      return Less(TextOf(k.ref, 0), text);
     });
-    if (it == sorted_.end() || it->prefix != prefix || TextOf(it->ref, 0) != text) return -1;
-    return static_cast<long>(it - sorted_.begin());
+    if (it == sorted_.end()) return -1;
+    const auto i = static_cast<std::size_t>(it - sorted_.begin());
+    return Is(i, probe, text) ? static_cast<long>(i) : -1;
+  }
+  // Whether Find (text) gives entry i: its text is text and no entry before it has it.
+  bool Finds(std::size_t i, std::string_view text) const {
+    return Is(i, KeyOf(text, 0), text) && (i == 0 || Before(sorted_[i - 1], sorted_[i]));
   }
 
   std::size_t StorageBlocks() const { return blocks_.size(); }
@@ -143,14 +149,34 @@ class XrefTable {
   }
 
  private:
+  // A reference with the first eight bytes of its text as a big-endian number (zeros
+  // after a shorter text) and the text's length: texts of up to eight bytes are ordered and
+  // told apart without reading them.
   struct Keyed {
     std::uint64_t prefix;
     std::uint32_t ref;
+    std::uint8_t size;  // 255 for any longer text
   };
+  static Keyed KeyOf(std::string_view t, std::uint32_t ref) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    return {v, ref, static_cast<std::uint8_t>(std::min<std::size_t>(t.size(), 255))};
+  }
+  bool Before(const Keyed& a, const Keyed& b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.size <= 8 && b.size <= 8) return a.size < b.size;
+    return Less(TextOf(a.ref, 0), TextOf(b.ref, 0));
+  }
+  bool Is(std::size_t i, const Keyed& probe, std::string_view text) const {
+    const Keyed& k = sorted_[i];
+    if (k.prefix != probe.prefix || k.size != probe.size) return false;
+    return k.size <= 8 || TextOf(k.ref, 0) == text;
+  }
   // The references in storing order, keyed.
   void Load() {
     sorted_.resize(refs_.size());
-    for (std::size_t i = 0; i < refs_.size(); ++i) sorted_[i] = {Prefix(TextOf(refs_[i], 0)), refs_[i]};
+    for (std::size_t i = 0; i < refs_.size(); ++i) sorted_[i] = KeyOf(TextOf(refs_[i], 0), refs_[i]);
   }
   // The gap starts at the number of entries and shrinks by (gap * 5 - 1) div 11 before
   // each pass, gaps below 5 being 1.
@@ -162,26 +188,14 @@ class XrefTable {
       if (gap < 5) gap = 1;
       for (long i = gap; i < n; ++i) {
         const Keyed moving = sorted_[static_cast<std::size_t>(i)];
-        const std::string_view key = TextOf(moving.ref, 0);
         long j = i;
-        while (j >= gap && Before(moving.prefix, key, sorted_[static_cast<std::size_t>(j - gap)])) {
+        while (j >= gap && Before(moving, sorted_[static_cast<std::size_t>(j - gap)])) {
           sorted_[static_cast<std::size_t>(j)] = sorted_[static_cast<std::size_t>(j - gap)];
           j -= gap;
         }
         sorted_[static_cast<std::size_t>(j)] = moving;
       }
     } while (gap > 1);
-  }
-  // The first eight bytes as a big-endian number, zeros after a shorter text: ordered as
-  // the texts are, except that equal numbers need the texts to decide.
-  static std::uint64_t Prefix(std::string_view t) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
-    return v;
-  }
-  bool Before(std::uint64_t prefix, std::string_view text, const Keyed& other) const {
-    return prefix != other.prefix ? prefix < other.prefix : Less(text, TextOf(other.ref, 0));
   }
 
   const std::uint8_t* Entry(std::uint32_t ref) const {
@@ -394,6 +408,7 @@ class Importer {
   };
   std::vector<std::uint8_t> placed_;
   std::vector<std::uint16_t> chain_, order_;
+  std::vector<std::uint32_t> memberEntry_;
   std::vector<PendingLink> links_;
 
   std::chrono::steady_clock::time_point start_, last_;
@@ -855,6 +870,7 @@ void Importer::Link() {
   placed_ = {};
   chain_ = {};
   order_ = {};
+  memberEntry_ = {};
   links_ = {};
   Timing("end connect spouse");
 }
@@ -871,8 +887,12 @@ void Importer::WriteChains(const XrefTable& owners, const XrefTable& members, Wr
     std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
     for (auto it = links_.rbegin(); it != links_.rend(); ++it) byOwner[next[it->owner]++] = it->member;
   }
-  std::vector<std::uint32_t> entry(Numbers, 0);  // the owner's entry, plus one
+  // The entry of each owner and of each member by number, plus one.
+  std::vector<std::uint32_t> entry(Numbers, 0);
   for (std::size_t i = 0; i < owners.size(); ++i) entry[owners.Number(i)] = static_cast<std::uint32_t>(i + 1);
+  memberEntry_.assign(Numbers, 0);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    memberEntry_[members.Number(i)] = static_cast<std::uint32_t>(i + 1);
   for (std::size_t n = 1; n < Numbers; ++n) {
     if (start[n] == start[n + 1]) continue;
     chain_.assign(byOwner.begin() + start[n], byOwner.begin() + start[n + 1]);
@@ -904,11 +924,20 @@ void Importer::ListedFirst(const XrefTable& owners, std::size_t i, const XrefTab
                            std::vector<std::uint16_t>& chain) {
   for (std::uint16_t n : chain) placed_[n] = 1;
   order_.clear();
+  // In a short chain the named member is sought among the chain's own, else in the table.
+  const bool shortChain = chain.size() <= 16;
   owners.ForEachListed(i, [&](std::string_view text) {
-    const long at = members.Find(text);
-    if (at < 0) return;
-    const std::uint16_t n = members.Number(static_cast<std::size_t>(at));
-    if (placed_[n] != 1) return;  // not in this chain, or named twice
+    std::uint16_t n = 0;
+    if (shortChain) {
+      for (std::uint16_t m : chain)
+        if (placed_[m] == 1 && members.Finds(memberEntry_[m] - 1, text)) {
+          n = m;
+          break;
+        }
+    } else if (const long at = members.Find(text); at >= 0) {
+      n = members.Number(static_cast<std::size_t>(at));
+    }
+    if (n == 0 || placed_[n] != 1) return;  // not in this chain, or named twice
     placed_[n] = 2;
     order_.push_back(n);
   });
