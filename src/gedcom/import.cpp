@@ -251,7 +251,8 @@ const EventFields* EventOf(int field) {
                                               : nullptr;
 }
 
-// Blanks are skipped and trimmed on every line: plain loops beat the general searches.
+// Blanks are skipped and trimmed on every line: plain loops beat the general searches,
+// and the few bytes they usually look at do not pay for a call.
 std::string_view SkipBlanks(std::string_view t) {
   std::size_t p = 0;
   while (p < t.size() && t[p] == ' ') ++p;
@@ -264,15 +265,36 @@ std::string_view TrimRightView(std::string_view t) {
   return t.substr(0, n);
 }
 
-// The length of the word at the start of t: up to the first blank.
+// The length of the word at the start of t: up to the first blank; eight bytes at a time,
+// as tags and pointers are short.
 std::size_t WordLength(std::string_view t) {
   std::size_t n = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    for (std::uint64_t w; n + 8 <= t.size(); n += 8) {
+      std::memcpy(&w, t.data() + n, 8);
+      const std::uint64_t x = w ^ (Ones * ' ');
+      // The lowest flagged byte is exactly the first blank.
+      if (const std::uint64_t found = (x - Ones) & ~x & (Ones * 0x80))
+        return n + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
   while (n < t.size() && t[n] != ' ') ++n;
   return n;
 }
 
+// The first c in t, or its size: for the few bytes of a value, a loop is quicker than a
+// call of the library's search.
+std::size_t FindIn(std::string_view t, char c) {
+  std::size_t n = 0;
+  while (n < t.size() && t[n] != c) ++n;
+  return n;
+}
+
 // A field value: from the first non-blank to the end, trailing blanks removed.
-std::string_view ValueOf(std::string_view rest) { return TrimRightView(SkipBlanks(rest)); }
+std::string_view ValueOf(std::string_view rest) {
+  return TrimRightView(SkipBlanks(rest));
+}
 
 // Notes text: everything after the tag and the one blank behind it.
 std::string_view NotesOf(std::string_view rest) {
@@ -445,7 +467,7 @@ bool Importer::PointerText(std::string_view rest, std::string_view& out) {
   std::string_view v = SkipBlanks(rest);
   if (v.empty() || v[0] != '@') return false;
   v.remove_prefix(1);
-  v = v.substr(0, v.find('@'));
+  v = v.substr(0, FindIn(v, '@'));
   if (v.size() > MaxPointerText) {
     Log("Pointer too big, truncated to " + std::to_string(MaxPointerText));
     v = v.substr(0, MaxPointerText);
