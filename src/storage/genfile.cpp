@@ -327,7 +327,18 @@ class FdBuf : public std::streambuf {
         done += static_cast<std::size_t>(w);
       }
     }
+    written_ += done;
+    // Start the disk writes of each finished megabyte now, so that the closing fsync
+    // has little left to wait for instead of the whole file.
+    if (written_ - flushed_ >= kWritebackChunk) {
+      ::sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(written_ - flushed_),
+                        SYNC_FILE_RANGE_WRITE);
+      flushed_ = written_;
+    }
   }
+  static constexpr std::size_t kWritebackChunk = 1 << 20;
+  std::size_t written_ = 0;
+  std::size_t flushed_ = 0;
 
   int fd_;
   int error_ = 0;
