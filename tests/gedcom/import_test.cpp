@@ -829,6 +829,27 @@ TEST_F(ImportTest, OemCodePageForIbmpcAndTranslate) {
   EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
 }
 
+// Lines of every length, whose ends fall on every place of the read blocks and chunks
+// (a CR LF split between two chunks included), come out as a plain split gives them.
+TEST(GedcomLineSourceTest, LinesAcrossBlocksAndChunks) {
+  for (std::string eol : {"\r\n", "\n", "\r"}) {
+    std::vector<std::string> lines;
+    std::string text;
+    for (std::size_t i = 0; text.size() < 300000; ++i) {
+      std::string line(i % 131, static_cast<char>('a' + i % 26));
+      if (i % 7 == 0) line.clear();
+      lines.push_back(line);
+      text += line + eol;
+    }
+    std::istringstream in(text);
+    GedcomLineSource src(in, false);
+    GedcomLine got;
+    std::vector<std::string> read;
+    while (src.Next(got)) read.emplace_back(got.View);
+    EXPECT_EQ(read, lines) << eol.size();
+  }
+}
+
 TEST(GedcomCharsetTest, CharLineFoundOnlyInTheHeader) {
   auto detect = [](const std::string& text) {
     std::istringstream in(text);
