@@ -69,6 +69,7 @@ class XrefTable {
       return false;
     }
     std::uint8_t* p = blocks_.back().get() + used_;
+    maxNumber_ = std::max<std::size_t>(maxNumber_, number);
     SetWord(p, 0, number);
     p += 2;
     for (int i = 0; i < texts_; ++i) {
@@ -84,6 +85,7 @@ class XrefTable {
   }
 
   std::size_t size() const { return refs_.size(); }
+  std::size_t MaxNumber() const { return maxNumber_; }
   std::uint16_t Number(std::size_t i) const { return GetWord(Entry(refs_[i]), 0); }
   std::string_view Text(std::size_t i, int k) const { return TextOf(refs_[i], k); }
   bool HasListed(std::size_t i) const {
@@ -212,6 +214,7 @@ class XrefTable {
   std::size_t used_ = 0;
   std::vector<std::uint32_t> refs_;
   std::vector<Keyed> sorted_;
+  std::size_t maxNumber_ = 0;
 };
 
 // ---------------------------------------------------------------------------------
@@ -422,7 +425,7 @@ class Importer {
   XrefTable persons_{2};
   XrefTable families_{3};
   // The sex of each person stored, by number, for the second pass.
-  std::vector<char> sex_ = std::vector<char>(std::size_t{1} << 16, ' ');
+  std::vector<char> sex_;
   // Work areas of the second pass: marks by record number, a chain and its new order, the
   // links to be made (a child in its family, a family in its partner's list).
   struct PendingLink {
@@ -729,6 +732,7 @@ void Importer::StoreRecord(bool person) {
     const auto number = static_cast<std::uint16_t>(n);
     if (person) {
       StorePerson(st, s_.person, number);
+      if (number >= sex_.size()) sex_.resize(std::size_t{number} + 1, ' ');
       sex_[number] = s_.person.Sex();
     }
     else
@@ -828,7 +832,9 @@ void Importer::Link() {
   families_.Sort();
   Timing("end sort - Rel XREF");
   RecordStore& st = s_.store;
-  placed_.assign(std::size_t{1} << 16, 0);
+  // The work areas go by record number, as far as this import's numbers go: a small file
+  // merged into an empty store needs little.
+  placed_.assign(std::max(persons_.MaxNumber(), families_.MaxNumber()) + std::size_t{1}, 0);
   // Each link is made as if in front of those before it, as LinkChild and LinkSpouse
   // would; the chains are then written once, in the order of the CHIL and FAMS lines.
   links_.clear();
@@ -899,23 +905,23 @@ void Importer::Link() {
 
 template <class Write>
 void Importer::WriteChains(const XrefTable& owners, const XrefTable& members, Write write) {
-  constexpr std::size_t Numbers = std::size_t{1} << 16;
+  const std::size_t numbers = std::max(owners.MaxNumber(), members.MaxNumber()) + std::size_t{1};
   // The links by owner (a counting sort), the latest first as it would head the chain.
-  std::vector<std::uint32_t> start(Numbers + 1, 0);
+  std::vector<std::uint32_t> start(numbers + 1, 0);
   for (const PendingLink& l : links_) ++start[l.owner + 1u];
-  for (std::size_t n = 0; n < Numbers; ++n) start[n + 1] += start[n];
+  for (std::size_t n = 0; n < numbers; ++n) start[n + 1] += start[n];
   std::vector<std::uint16_t> byOwner(links_.size());
   {
     std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
     for (auto it = links_.rbegin(); it != links_.rend(); ++it) byOwner[next[it->owner]++] = it->member;
   }
   // The entry of each owner and of each member by number, plus one.
-  std::vector<std::uint32_t> entry(Numbers, 0);
+  std::vector<std::uint32_t> entry(numbers, 0);
   for (std::size_t i = 0; i < owners.size(); ++i) entry[owners.Number(i)] = static_cast<std::uint32_t>(i + 1);
-  memberEntry_.assign(Numbers, 0);
+  memberEntry_.assign(numbers, 0);
   for (std::size_t i = 0; i < members.size(); ++i)
     memberEntry_[members.Number(i)] = static_cast<std::uint32_t>(i + 1);
-  for (std::size_t n = 1; n < Numbers; ++n) {
+  for (std::size_t n = 1; n < numbers; ++n) {
     if (start[n] == start[n + 1]) continue;
     chain_.assign(byOwner.begin() + start[n], byOwner.begin() + start[n + 1]);
     if (chain_.size() >= 2 && entry[n] != 0 && owners.HasListed(entry[n] - 1))
