@@ -462,7 +462,7 @@ bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& ba
   }
 }
 
-bool GedcomLineSource::Next(GedcomLine& line) {
+bool GedcomLineSource::NextLine(GedcomLine& line) {
   line.Unmappable = 0;
   line.Overlong = false;
   if (charset_ == GedcomCharset::Utf16LE || charset_ == GedcomCharset::Utf16BE) {

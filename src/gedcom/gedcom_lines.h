@@ -3,6 +3,7 @@
 // and line ends: CR LF, LF or CR alone; Windows-1252, code page 437, ANSEL, UTF-8 and
 // UTF-16 (either byte order). The character set is found from the byte-order mark or
 // the header's CHAR line before the first line is handed out.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -34,12 +35,37 @@ class GedcomLineSource {
   GedcomLineSource& operator=(const GedcomLineSource&) = delete;
 
   // The next line without its line end; false at the end of the input.
-  bool Next(GedcomLine& line);
+  bool Next(GedcomLine& line) {
+    // Most lines of a Windows-1252 file end inside the block of line ends already found:
+    // those are handed out here without a call.
+    if (charset_ == GedcomCharset::Windows1252 && pos_ < end_) {
+      if (skipLf_) {
+        skipLf_ = false;
+        if (buf_[pos_] == '\n') ++pos_;
+      }
+      if (pos_ >= block_ && pos_ < blockEnd_) {
+        const std::uint64_t left = ends_ & (~std::uint64_t{0} << (pos_ - block_));
+        if (left != 0) {
+          const std::size_t eol = block_ + static_cast<std::size_t>(std::countr_zero(left));
+          if (eol - pos_ <= MaxRawLine) {
+            line.View = std::string_view(buf_.data() + pos_, eol - pos_);
+            line.Unmappable = 0;
+            line.Overlong = false;
+            skipLf_ = buf_[eol] == '\r';
+            pos_ = eol + 1;
+            return true;
+          }
+        }
+      }
+    }
+    return NextLine(line);
+  }
   GedcomCharset Charset() const { return charset_; }
   // True when the input failed with a read error (not merely ended).
   bool ReadFailed() const { return readFailed_; }
 
  private:
+  bool NextLine(GedcomLine& line);
   bool Fill();
   std::size_t Capacity() const { return buf_.size() - Padding; }
   bool NextRawBytes(std::string_view& raw, bool& overlong);
