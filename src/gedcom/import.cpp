@@ -103,14 +103,13 @@ class XrefTable {
   }
 
   // Sorted by the own text, compared byte by byte. Each reference carries the first eight
-  // bytes of its text as a number, so that most comparisons need not reach the entries.
+  // bytes of its text as a number, which orders nearly all of them by itself.
   // Distinct texts have one order however they are sorted; only where a text occurs twice
   // does the order of the specified shell sort decide which entry a pointer finds, so
   // then that sort is run.
   void Sort() {
     Load();
-    std::sort(sorted_.begin(), sorted_.end(),
-              [this](const Keyed& a, const Keyed& b) { return Before(a, b); });
+    RadixSort();
     for (std::size_t i = 1; i < sorted_.size(); ++i) {
       if (Before(sorted_[i - 1], sorted_[i])) continue;
       Load();
@@ -174,6 +173,29 @@ class XrefTable {
     const Keyed& k = sorted_[i];
     if (k.prefix != probe.prefix || k.size != probe.size) return false;
     return k.size <= 8 || TextOf(k.ref, 0) == text;
+  }
+  // By the eight-byte numbers a byte at a time, from the last (a byte that every entry
+  // has alike is passed over), then each run of equal numbers by the rest of its texts.
+  void RadixSort() {
+    const std::size_t n = sorted_.size();
+    std::vector<Keyed> other(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::array<std::uint32_t, 257> start{};
+      for (const Keyed& k : sorted_) ++start[((k.prefix >> shift) & 0xFF) + 1];
+      if (n == 0 || start[((sorted_[0].prefix >> shift) & 0xFF) + 1] == n) continue;
+      for (std::size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+      for (const Keyed& k : sorted_) other[start[(k.prefix >> shift) & 0xFF]++] = k;
+      sorted_.swap(other);
+    }
+    auto before = [this](const Keyed& a, const Keyed& b) { return Before(a, b); };
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && sorted_[j].prefix == sorted_[i].prefix) ++j;
+      if (j - i > 1)
+        std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(i),
+                  sorted_.begin() + static_cast<std::ptrdiff_t>(j), before);
+      i = j;
+    }
   }
   // The references in storing order, keyed.
   void Load() {
