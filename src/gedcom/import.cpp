@@ -105,8 +105,8 @@ class XrefTable {
   // Sorted by the own text, compared byte by byte. Each reference carries the first eight
   // bytes of its text as a number, which orders nearly all of them by itself.
   // Distinct texts have one order however they are sorted; only where a text occurs twice
-  // does the order of the specified shell sort decide which entry a pointer finds, so
-  // then that sort is run.
+  // does the order of the shell sort that the import has always used decide which entry a
+  // pointer finds, so then that sort is run.
   void Sort() {
     Load();
     RadixSort();
