@@ -398,6 +398,8 @@ class Importer {
   // Stores the working copy as a new person or relationship and keeps its entry.
   void StoreRecord(bool person);
   void Link();
+  // Second pass: the children that only their family's CHIL lines name.
+  void LinkListedChildren();
 
   void Log(std::string_view text);
   void Trace(const std::string& text);
@@ -456,6 +458,10 @@ class Importer {
   std::vector<std::uint8_t> placed_;
   std::vector<std::uint16_t> chain_, order_;
   std::vector<std::uint32_t> memberEntry_;
+  // Each person's parents' family as it is being linked, by number: the family's sorted
+  // entry plus one (0: none yet), and whether a FAMC line gave it.
+  std::vector<std::uint32_t> parentEntry_;
+  std::vector<std::uint8_t> parentByFamc_;
   std::vector<PendingLink> links_;
 
   std::chrono::steady_clock::time_point start_, last_;
@@ -860,6 +866,8 @@ void Importer::Link() {
   // Each link is made as if in front of those before it, as LinkChild and LinkSpouse
   // would; the chains are then written once, in the order of the CHIL and FAMS lines.
   links_.clear();
+  parentEntry_.assign(persons_.MaxNumber() + std::size_t{1}, 0);
+  parentByFamc_.assign(parentEntry_.size(), 0);
   for (std::size_t i = 0; i < persons_.size(); ++i) {
     std::string_view famc = persons_.Text(i, 1);
     if (famc.empty()) continue;
@@ -869,7 +877,10 @@ void Importer::Link() {
       continue;
     }
     links_.push_back({families_.Number(static_cast<std::size_t>(f)), persons_.Number(i)});
+    parentEntry_[persons_.Number(i)] = static_cast<std::uint32_t>(f) + 1;
+    parentByFamc_[persons_.Number(i)] = 1;
   }
+  LinkListedChildren();
   WriteChains(families_, persons_, [&](RelNo r, const std::vector<std::uint16_t>& children) {
     SetFirstChild(st, r, children.front());
     for (std::size_t k = 0; k < children.size(); ++k) {
@@ -918,11 +929,44 @@ void Importer::Link() {
     }
   });
   placed_ = {};
+  parentEntry_ = {};
+  parentByFamc_ = {};
   chain_ = {};
   order_ = {};
   memberEntry_ = {};
   links_ = {};
   Timing("end connect spouse");
+}
+
+// Some programs write a family's children only as its CHIL lines. A child named so who
+// has no parents' relationship from a FAMC line is linked to the first family (in sorted
+// order) that names it; one that already has parents keeps them, as a person has one
+// parents' relationship, and the disagreement is logged.
+void Importer::LinkListedChildren() {
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    if (!families_.HasListed(i)) continue;
+    families_.ForEachListed(i, [&](std::string_view chil) {
+      if (chil.empty()) return;
+      const long p = persons_.Find(chil);
+      if (p < 0) {
+        Log("FAM " + std::string(families_.Text(i, 0)) + " CHIL " + std::string(chil) +
+            " not found");
+        return;
+      }
+      const PersonNo child = persons_.Number(static_cast<std::size_t>(p));
+      std::uint32_t& parents = parentEntry_[child];
+      if (parents == i + 1) return;
+      if (parents == 0) {
+        parents = static_cast<std::uint32_t>(i + 1);
+        links_.push_back({families_.Number(i), child});
+        return;
+      }
+      const std::string kept(families_.Text(parents - 1, 0));
+      if (kept == families_.Text(i, 0)) return;  // a second family of the same text
+      Log("INDI " + std::string(chil) + " CHIL of " + std::string(families_.Text(i, 0)) +
+          " but " + (parentByFamc_[child] ? "FAMC " : "CHIL of ") + kept + ", kept " + kept);
+    });
+  }
 }
 
 template <class Write>

@@ -333,7 +333,8 @@ TEST_F(ImportTest, FamilyTags) {
       {{"1 DIV Y"}, "", "Y", {}},
       {{"1 DIV"}, "", " ", {}},
       {{"1 DIVORCE Y"}, "", " ", {"Level 1 tag DIVO not known"}},
-      {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ", {"Level 1 tag _MST not known"}},
+      {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ",
+       {"Level 1 tag _MST not known", "0 TRLR", "FAM F1 CHIL I1 not found"}},
       {{"1 HUSB", "1 WIFE I2"}, "", " ", {"No INDIvidual pointer", "No INDIvidual pointer"}},
   };
   for (const auto& c : cases) {
@@ -626,7 +627,63 @@ TEST_F(ImportTest, ChildrenOfEqualBirthDatesInTheOrderOfTheChilLines) {
   // I4 is named by no CHIL line, I5 is F2's, I9 does not exist.
   EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{2, 6, 7, 3, 1, 4}));
   EXPECT_EQ(ChildrenOf(s.store, 2), std::vector<PersonNo>{5});
-  EXPECT_EQ(counts.Errors, 0u) << log.str();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 TRLR", "FAM F1 CHIL I9 not found",
+                                                  "INDI I5 CHIL of F1 but FAMC F2, kept F2"}));
+}
+
+// Some programs name a family's children only by its CHIL lines; a child keeps the parents
+// its FAMC line gives.
+TEST_F(ImportTest, ChildrenLinkedFromChilWhereFamcIsMissing) {
+  const std::vector<std::string> people = {"0 @I1@ INDI", "0 @I2@ INDI", "0 @F1@ FAM",
+                                           "0 @F2@ FAM"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;  // inserted after the record header they follow
+    std::vector<std::vector<PersonNo>> children;  // of F1 and F2
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"CHIL only", {"F1:1 CHIL @I2@", "F1:1 CHIL @I1@"}, {{2, 1}, {}}, {}},
+      // Without CHIL lines or dates the later cross-reference comes first, as it always has.
+      {"FAMC only", {"I1:1 FAMC @F2@", "I2:1 FAMC @F2@"}, {{}, {2, 1}}, {}},
+      {"both agree", {"I1:1 FAMC @F1@", "F1:1 CHIL @I1@", "F1:1 CHIL @I1@"}, {{1}, {}}, {}},
+      {"both disagree",
+       {"I1:1 FAMC @F2@", "F1:1 CHIL @I1@", "F1:1 CHIL @I2@"},
+       {{2}, {1}},
+       {"INDI I1 CHIL of F1 but FAMC F2, kept F2"}},
+      {"FAMC not found, CHIL links",
+       {"I1:1 FAMC @F7@", "F2:1 CHIL @I1@"},
+       {{}, {1}},
+       {"INDI I1 FAMC F7 not found"}},
+      {"two families name one child",
+       {"F2:1 CHIL @I1@", "F1:1 CHIL @I1@"},
+       {{1}, {}},
+       {"INDI I1 CHIL of F2 but CHIL of F1, kept F1"}},
+      {"CHIL of a missing person", {"F1:1 CHIL @I9@", "F1:1 CHIL @@"}, {{}, {}},
+       {"FAM F1 CHIL I9 not found"}},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    std::vector<std::string> lines;
+    for (const auto& header : people) {
+      lines.push_back(header);
+      const std::string owner = header.substr(3, 2);
+      for (const auto& l : c.lines)
+        if (l.substr(0, 3) == owner + ":") lines.push_back(l.substr(3));
+    }
+    lines.push_back("0 TRLR");
+    Import(Join(lines));
+    EXPECT_EQ(ChildrenOf(s.store, 1), c.children[0]) << c.what;
+    EXPECT_EQ(ChildrenOf(s.store, 2), c.children[1]) << c.what;
+    for (PersonNo p : {1, 2}) {
+      const RelNo parents = ParentsRelOf(s.store, static_cast<PersonNo>(p));
+      const auto& of = parents ? c.children[parents - 1u] : std::vector<PersonNo>{};
+      EXPECT_TRUE(parents == 0 || std::count(of.begin(), of.end(), p) == 1) << c.what;
+    }
+    std::vector<std::string> expected;
+    if (!c.messages.empty()) expected.push_back("0 TRLR");
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    EXPECT_EQ(Messages(), expected) << c.what;
+  }
 }
 
 TEST_F(ImportTest, MergesIntoWhatTheStoreHolds) {
