@@ -1,8 +1,10 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "core/codepage.h"
@@ -111,15 +113,23 @@ PersonNo PartnerOf(const RecordStore& s, PersonNo p, RelNo r) {
   return SexOf(s, p) == 'M' ? WifeOf(s, r) : HusbandOf(s, r);
 }
 
-std::string StoredBirthDate(const RecordStore& s, PersonNo p) {
-  const auto* rec = s.PersonAt(p);
+namespace {
+
+// The stored birth date as it lies in the record, trailing blanks removed.
+std::string_view BirthDateIn(const std::uint8_t* rec) {
   if (!rec) return {};
   std::size_t size = GetWord(rec, person_offset::TotalLength);
   if (size <= PersonHeaderSize || rec[person_offset::StringCount] < 2) return {};
   std::size_t len = std::min<std::size_t>(rec[PersonHeaderSize], size - PersonHeaderSize - 1);
-  std::string date(reinterpret_cast<const char*>(rec + PersonHeaderSize + 1), len);
-  while (!date.empty() && date.back() == ' ') date.pop_back();
+  std::string_view date(reinterpret_cast<const char*>(rec + PersonHeaderSize + 1), len);
+  while (!date.empty() && date.back() == ' ') date.remove_suffix(1);
   return date;
+}
+
+}  // namespace
+
+std::string StoredBirthDate(const RecordStore& s, PersonNo p) {
+  return std::string(BirthDateIn(s.PersonAt(p)));
 }
 
 void SetParentsRel(RecordStore& s, PersonNo p, RelNo r) {
@@ -569,19 +579,11 @@ std::vector<RelNo> RelationshipsOf(const RecordStore& s, PersonNo p) {
       [&](RelNo r) { return NextRelOf(s, p, r); });
 }
 
-bool SortChildren(RecordStore& s, RelNo r) {
-  if (!s.RelationshipAt(r)) return false;
-  // Relinking the collected list also mends a sibling chain that a damaged file linked
-  // in a circle.
-  std::vector<PersonNo> a = ChildrenOf(s, r);
-  std::size_t k = a.size();
-  if (k <= 1) {
-    if (k == 1) SetNextSibling(s, a[0], 0);
-    return true;
-  }
-  std::vector<std::string> key(k);
-  for (std::size_t i = 0; i < k; ++i) key[i] = StoredBirthDate(s, a[i]);
-  // Shell sort: the order it gives children with equal birth dates is the one users know.
+namespace {
+
+// Shell sort of a[0..k) by key: the order it gives children with equal birth dates is the
+// one users know. Then relinks the children in that order.
+void RelinkSorted(RecordStore& s, RelNo r, PersonNo* a, std::string_view* key, std::size_t k) {
   const auto n = static_cast<long>(k);
   for (long gap = n / 2; gap > 0; gap /= 2)
     for (long i = gap; i < n; ++i)
@@ -594,6 +596,42 @@ bool SortChildren(RecordStore& s, RelNo r) {
   SetFirstChild(s, r, a[0]);
   for (std::size_t i = 0; i + 1 < k; ++i) SetNextSibling(s, a[i], a[i + 1]);
   SetNextSibling(s, a[k - 1], 0);
+}
+
+}  // namespace
+
+bool SortChildren(RecordStore& s, RelNo r) {
+  if (!s.RelationshipAt(r)) return false;
+  // Relinking the collected list also mends a sibling chain that a damaged file linked
+  // in a circle. Most families have few children: those are collected on the stack, the
+  // chain walked as ChildrenOf walks it.
+  constexpr std::size_t Few = 16;
+  std::array<PersonNo, Few> few;
+  std::array<std::string_view, Few> fewKeys;
+  std::size_t k = 0;
+  bool more = false;
+  for (PersonNo c = FirstChildOf(s, r); c != 0;) {
+    const std::uint8_t* rec = s.PersonAt(c);
+    if (!rec || std::find(few.begin(), few.begin() + static_cast<long>(k), c) !=
+                    few.begin() + static_cast<long>(k))
+      break;
+    if (k == Few) {
+      more = true;
+      break;
+    }
+    fewKeys[k] = BirthDateIn(rec);
+    few[k++] = c;
+    c = GetWord(rec, person_offset::NextSibling);
+  }
+  if (!more) {
+    if (k == 1) SetNextSibling(s, few[0], 0);
+    if (k >= 2) RelinkSorted(s, r, few.data(), fewKeys.data(), k);
+    return true;
+  }
+  std::vector<PersonNo> a = ChildrenOf(s, r);
+  std::vector<std::string_view> key(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) key[i] = BirthDateIn(s.PersonAt(a[i]));
+  RelinkSorted(s, r, a.data(), key.data(), a.size());
   return true;
 }
 
