@@ -423,19 +423,6 @@ class Importer {
   // The same, empty values included.
   void Assign(int field, std::string_view value);
   void AddNotes(std::string_view text, std::string_view separator);
-  // The working copies' fields are set through these, so that a record clears only the
-  // fields it set: the same as ClearPerson and ClearRelationship, without visiting the
-  // thirty-odd fields a record mostly leaves empty.
-  void PersonField(int field, std::string_view value) {
-    s_.person.SetField(field, value);
-    personSet_ |= std::uint64_t{1} << field;
-  }
-  void RelField(int field, std::string_view value) {
-    s_.rel.SetField(field, value);
-    relSet_ |= std::uint64_t{1} << field;
-  }
-  void ClearWorkingPerson();
-  void ClearWorkingRelationship();
   void ContinueAddress(std::string_view value);
   void ReadOrdinance(std::string_view rest, int dateField, int placeField);
 
@@ -453,8 +440,6 @@ class Importer {
   std::string listed_;
   std::size_t listedCount_ = 0;
   bool nameTaken_ = false;
-  // The fields of the working copies that may hold text, one bit each by field number.
-  std::uint64_t personSet_ = 0, relSet_ = 0;
   std::string level0Line_;
   std::uint32_t level0No_ = 0;
   bool headerWritten_ = true;
@@ -553,9 +538,9 @@ void Importer::Assign(int field, std::string_view value) {
     if (info.Width != 9) value = TrimRightView(value);
   }
   if (field > RelBase)
-    RelField(field - RelBase, value);
+    s_.rel.SetField(field - RelBase, value);
   else
-    PersonField(field, value);
+    s_.person.SetField(field, value);
 }
 
 void Importer::AddNotes(std::string_view text, std::string_view separator) {
@@ -590,7 +575,7 @@ void Importer::ContinueAddress(std::string_view value) {
     return;
   }
   // An address that is still empty starts with the continuation itself.
-  PersonField(pfPlaceOfAddress,
+  s_.person.SetField(pfPlaceOfAddress,
                      old.empty() ? std::string(value) : old + "\r\n" + std::string(value));
 }
 
@@ -640,7 +625,7 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
         SetValue(pfSex, v);
         const char sex = static_cast<char>(s_.person.Sex() & ~0x20);
         if (sex != 'M' && sex != 'F' && sex != 'U') Log("Sex not valid");
-        PersonField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
+        s_.person.SetField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
       }
       cf = pfSex;
       return;
@@ -708,7 +693,7 @@ void Importer::FamilyLevel1(Tag tag, std::string_view rest) {
   switch (tag) {
     case T("MARR"):
       SetValue(RelBase + rfMarried, ValueOf(rest));
-      if (s_.rel.Field(rfMarried) != "N") RelField(rfMarried, "");
+      if (s_.rel.Field(rfMarried) != "N") s_.rel.SetField(rfMarried, "");
       cf = RelBase + rfDateOfRel;
       return;
     case T("HUSB"):
@@ -791,36 +776,13 @@ void Importer::StoreRecord(bool person) {
   listedCount_ = 0;
   nameTaken_ = false;
   if (person) {
-    ClearWorkingPerson();
+    ClearPerson(s_.person);
     famc_.clear();
   } else {
-    ClearWorkingRelationship();
+    ClearRelationship(s_.rel);
     husb_.clear();
     wife_.clear();
   }
-}
-
-void Importer::ClearWorkingPerson() {
-  PersonBuffer& b = s_.person;
-  for (std::uint64_t set = personSet_; set != 0; set &= set - 1)
-    b.SetField(std::countr_zero(set), {});
-  personSet_ = 0;
-  if (!b.Notes.empty()) b.SetNotes({});
-  b.NotesLength = 0;
-  b.Mark = ' ';
-  b.ParentsRel = b.FirstSpouseRel = b.NextSibling = 0;
-}
-
-void Importer::ClearWorkingRelationship() {
-  RelationshipBuffer& b = s_.rel;
-  for (std::uint64_t set = relSet_; set != 0; set &= set - 1)
-    b.SetField(std::countr_zero(set), {});
-  relSet_ = 0;
-  b.SetField(rfDivorced, " ");
-  if (!b.Notes.empty()) b.SetNotes({});
-  b.NotesLength = 0;
-  b.Mark = ' ';
-  b.FirstChild = b.Husband = b.Wife = b.HusbandNextRel = b.WifeNextRel = 0;
 }
 
 void Importer::EndRecord() {
