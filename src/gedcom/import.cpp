@@ -277,17 +277,18 @@ const EventFields* EventOf(int field) {
 }
 
 // Blanks are skipped and trimmed on every line: plain loops beat the general searches,
-// and the few bytes they usually look at do not pay for a call.
-std::string_view SkipBlanks(std::string_view t) {
+// and the few bytes they usually look at do not pay for a call (nor for the range checks
+// of substr).
+[[gnu::always_inline]] inline std::string_view SkipBlanks(std::string_view t) {
   std::size_t p = 0;
   while (p < t.size() && t[p] == ' ') ++p;
-  return t.substr(p);
+  return {t.data() + p, t.size() - p};
 }
 
-std::string_view TrimRightView(std::string_view t) {
+[[gnu::always_inline]] inline std::string_view TrimRightView(std::string_view t) {
   std::size_t n = t.size();
   while (n > 0 && t[n - 1] == ' ') --n;
-  return t.substr(0, n);
+  return {t.data(), n};
 }
 
 // The length of the word at the start of t: up to the first blank; eight bytes at a time,
@@ -317,7 +318,7 @@ std::size_t FindIn(std::string_view t, char c) {
 }
 
 // A field value: from the first non-blank to the end, trailing blanks removed.
-std::string_view ValueOf(std::string_view rest) {
+[[gnu::always_inline]] inline std::string_view ValueOf(std::string_view rest) {
   return TrimRightView(SkipBlanks(rest));
 }
 
