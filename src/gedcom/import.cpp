@@ -463,6 +463,8 @@ class Importer {
   // entry plus one (0: none yet), and whether a FAMC line gave it.
   std::vector<std::uint32_t> parentEntry_;
   std::vector<std::uint8_t> parentByFamc_;
+  // The family entry plus one that each person entry's FAMC line found (0: none).
+  std::vector<std::uint32_t> famcEntry_;
   std::vector<PendingLink> links_;
 
   std::chrono::steady_clock::time_point start_, last_;
@@ -869,6 +871,7 @@ void Importer::Link() {
   links_.clear();
   parentEntry_.assign(persons_.MaxNumber() + std::size_t{1}, 0);
   parentByFamc_.assign(parentEntry_.size(), 0);
+  famcEntry_.assign(persons_.size(), 0);
   for (std::size_t i = 0; i < persons_.size(); ++i) {
     std::string_view famc = persons_.Text(i, 1);
     if (famc.empty()) continue;
@@ -880,6 +883,7 @@ void Importer::Link() {
     links_.push_back({families_.Number(static_cast<std::size_t>(f)), persons_.Number(i)});
     parentEntry_[persons_.Number(i)] = static_cast<std::uint32_t>(f) + 1;
     parentByFamc_[persons_.Number(i)] = 1;
+    famcEntry_[i] = static_cast<std::uint32_t>(f) + 1;
   }
   LinkListedChildren();
   WriteChains(families_, persons_, [&](RelNo r, const std::vector<std::uint16_t>& children) {
@@ -932,6 +936,7 @@ void Importer::Link() {
   placed_ = {};
   parentEntry_ = {};
   parentByFamc_ = {};
+  famcEntry_ = {};
   chain_ = {};
   order_ = {};
   memberEntry_ = {};
@@ -944,10 +949,26 @@ void Importer::Link() {
 // order) that names it; one that already has parents keeps them, as a person has one
 // parents' relationship, and the disagreement is logged.
 void Importer::LinkListedChildren() {
+  // The entries of the children that FAMC lines gave each family, by the family's entry:
+  // most CHIL lines name one of those, which is then checked without a search.
+  std::vector<std::uint32_t> start(families_.size() + 1, 0);
+  for (std::uint32_t f : famcEntry_)
+    if (f != 0) ++start[f];
+  for (std::size_t f = 0; f < families_.size(); ++f) start[f + 1] += start[f];
+  std::vector<std::uint32_t> children(start.back());
+  {
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (std::size_t j = 0; j < famcEntry_.size(); ++j)
+      if (famcEntry_[j] != 0) children[next[famcEntry_[j] - 1]++] = static_cast<std::uint32_t>(j);
+  }
   for (std::size_t i = 0; i < families_.size(); ++i) {
     if (!families_.HasListed(i)) continue;
+    const bool few = start[i + 1] - start[i] <= 16;
     families_.ForEachListed(i, [&](std::string_view chil) {
       if (chil.empty()) return;
+      if (few)
+        for (std::uint32_t k = start[i]; k < start[i + 1]; ++k)
+          if (persons_.Finds(children[k], chil)) return;  // its FAMC line agrees
       const long p = persons_.Find(chil);
       if (p < 0) {
         Log("FAM " + std::string(families_.Text(i, 0)) + " CHIL " + std::string(chil) +
