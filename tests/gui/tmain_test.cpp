@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
+#include "window_fixture.h"
 #include "twelcome.h"
 
 namespace norv::gui {
@@ -62,15 +63,8 @@ void DoubleClickLine(QListWidget* list, int row) {
   send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
-class TMainTest : public ::testing::Test {
+class TMainTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    test::WriteFile(dir / "NorvFT.INI", "[NorvFT]\nDelay=n\nAutoOpen=F\n");
-    window = std::make_unique<TMain>(session, dir / "NorvFT.INI");
-    window->StartUp();
-    window->show();
-    QApplication::processEvents();
-  }
 
   // Grandparents, parents, the person with a sister, a wife and a child.
   std::string WriteFamily() {
@@ -98,9 +92,6 @@ class TMainTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  test::ScratchDir dir;
-  Session session;
-  std::unique_ptr<TMain> window;
 };
 
 TEST_F(TMainTest, StartsEmptyWithTheFullMenuAndOnlyWorkingCommandsEnabled) {

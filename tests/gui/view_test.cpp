@@ -20,6 +20,7 @@
 #include "mainwindow/family_fixture.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
+#include "window_fixture.h"
 #include "tchecksp.h"
 #include "tmain.h"
 
@@ -78,15 +79,8 @@ void Answer(QWidget* modal, QMessageBox::StandardButton which) {
   box->button(which)->click();
 }
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    test::WriteFile(dir / "NorvFT.INI", "[NorvFT]\nDelay=n\nAutoOpen=F\n");
-    window = std::make_unique<TMain>(session, dir / "NorvFT.INI");
-    window->StartUp();
-    window->show();
-    QApplication::processEvents();
-  }
 
   // Tom and Ann Hale with their son Jim (1950).
   void MakeFamily() {
@@ -100,9 +94,6 @@ class ViewTest : public ::testing::Test {
 
   TView* View() { return window->findChild<TView*>(); }
 
-  test::ScratchDir dir;
-  Session session;
-  std::unique_ptr<TMain> window;
   PersonNo tom = 0, ann = 0, jim = 0;
   RelNo rel = 0;
 };

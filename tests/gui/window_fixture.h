@@ -1,0 +1,30 @@
+#pragma once
+// A started main window over a fresh session and a scratch settings file without the
+// splash and without opening a recent file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "storage/session.h"
+#include "support/test_support.h"
+#include "tmain.h"
+
+namespace norv::gui {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteFile(dir / "NorvFT.INI", "[NorvFT]\nDelay=n\nAutoOpen=F\n");
+    window = std::make_unique<TMain>(session, dir / "NorvFT.INI");
+    window->StartUp();
+    window->show();
+    QApplication::processEvents();
+  }
+
+  test::ScratchDir dir;
+  Session session;
+  std::unique_ptr<TMain> window;
+};
+
+}  // namespace norv::gui
