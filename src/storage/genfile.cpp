@@ -212,26 +212,27 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
     std::size_t body = reader.Read(rec.get() + 3, bodyWanted);
     const bool cut = body < bodyWanted;
     const std::size_t size = 3 + body;
-    const std::string who = Subject(kind, number);
+    // Named only when something is wrong with it: the name is not built for sound records.
+    auto who = [&] { return Subject(kind, number); };
 
     if (number == 0 || number > (kind == 'P' ? MaxPersonNo : MaxRelNo)) {
-      report.Problems.push_back(who + " skipped: number out of range");
+      report.Problems.push_back(who() + " skipped: number out of range");
     } else if (table.At(number) != nullptr) {
-      report.Problems.push_back(who + " skipped: the number occurs twice (the first is kept)");
+      report.Problems.push_back(who() + " skipped: the number occurs twice (the first is kept)");
     } else if (total < headerSize) {
-      report.Problems.push_back(who + " skipped: its length " + std::to_string(total) +
+      report.Problems.push_back(who() + " skipped: its length " + std::to_string(total) +
                                 " is too short for a record");
     } else if (size < headerSize) {
-      report.Problems.push_back(who + " skipped: cut short by the end of the file");
+      report.Problems.push_back(who() + " skipped: cut short by the end of the file");
     } else {
       SetWord(rec.get(), 0, static_cast<std::uint16_t>(size));
       rec[2] = ' ';
       std::string problem = kind == 'P' ? CheckPersonRecord(rec.get(), size)
                                         : CheckRelationshipRecord(rec.get(), size);
       if (cut)
-        report.Problems.push_back(who + " cut short by the end of the file: kept as far as it goes");
+        report.Problems.push_back(who() + " cut short by the end of the file: kept as far as it goes");
       else if (!problem.empty())
-        report.Problems.push_back(who + " repaired: " + problem);
+        report.Problems.push_back(who() + " repaired: " + problem);
       if (cut || !problem.empty()) {
         rec = RepairRecord(kind, std::move(rec));
         if (!rec) throw std::bad_alloc();
