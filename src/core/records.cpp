@@ -226,28 +226,6 @@ void ClearRelationship(RelationshipBuffer& b) {
 
 namespace {
 
-// Reads the packed strings of a record: fields 2..count into set(i, text) for
-// i <= maxField, skipping any further ones, then the notes. Every length is bounded by
-// the record's size, so a damaged record can never be read past its end.
-template <class SetFieldFn>
-std::string_view DecodeStrings(const std::uint8_t* rec, std::size_t size, std::size_t start,
-                               int count, int maxField, std::size_t notesLength,
-                               SetFieldFn set) {
-  std::size_t pos = start;
-  for (int i = 2; i <= count; ++i) {
-    if (pos >= size) {
-      if (i <= maxField) set(i, std::string_view{});
-      continue;
-    }
-    std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
-    if (i <= maxField) set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
-    pos += 1 + len;
-  }
-  for (int i = std::max(count + 1, 2); i <= maxField; ++i) set(i, std::string_view{});
-  std::size_t notes = pos < size ? std::min(notesLength, size - pos) : 0;
-  return std::string_view(reinterpret_cast<const char*>(rec + std::min(pos, size)), notes);
-}
-
 std::size_t RecordSize(const std::uint8_t* rec) { return GetWord(rec, 0); }
 
 }  // namespace
@@ -265,7 +243,7 @@ void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
   b.NextSibling = GetWord(rec, person_offset::NextSibling);
   const char sex = static_cast<char>(rec[person_offset::Sex]);
   b.SetField(pfSex, std::string_view(&sex, 1));
-  auto notes = DecodeStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount],
+  auto notes = DecodePackedStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount],
                              PersonFieldCount, GetWord(rec, person_offset::NotesLength),
                              [&](int i, std::string_view t) { b.SetField(i, t); });
   b.SetNotes(notes);
@@ -286,7 +264,7 @@ void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
   b.WifeNextRel = GetWord(rec, rel_offset::WifeNextRel);
   const char divorced = static_cast<char>(rec[rel_offset::Divorced]);
   b.SetField(rfDivorced, std::string_view(&divorced, 1));
-  auto notes = DecodeStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount],
+  auto notes = DecodePackedStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount],
                              RelationshipFieldCount, GetWord(rec, rel_offset::NotesLength),
                              [&](int i, std::string_view t) { b.SetField(i, t); });
   b.SetNotes(notes);

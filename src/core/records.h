@@ -1,6 +1,7 @@
 #pragma once
 // Packed person and relationship records, the working copies they are decoded into and
 // the link operations that change the family structure in place.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,30 @@ inline std::uint16_t GetWord(const std::uint8_t* p, std::size_t offset) {
 inline void SetWord(std::uint8_t* p, std::size_t offset, std::uint16_t value) {
   p[offset] = static_cast<std::uint8_t>(value & 0xFF);
   p[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// Reads the packed strings of a record of `size` bytes whose first string starts at
+// `start`: fields 2..count go to set(i, text) for i <= maxField (those a short record
+// lacks as empty texts; strings past maxField are skipped), and the notes are returned.
+// Every length is bounded by the record's size, so a damaged record can never be read
+// past its end.
+template <class SetFieldFn>
+std::string_view DecodePackedStrings(const std::uint8_t* rec, std::size_t size, std::size_t start,
+                                     int count, int maxField, std::size_t notesLength,
+                                     SetFieldFn set) {
+  std::size_t pos = start;
+  for (int i = 2; i <= count; ++i) {
+    if (pos >= size) {
+      if (i <= maxField) set(i, std::string_view{});
+      continue;
+    }
+    std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
+    if (i <= maxField) set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
+    pos += 1 + len;
+  }
+  for (int i = std::max(count + 1, 2); i <= maxField; ++i) set(i, std::string_view{});
+  std::size_t notes = pos < size ? std::min(notesLength, size - pos) : 0;
+  return std::string_view(reinterpret_cast<const char*>(rec + std::min(pos, size)), notes);
 }
 
 // Offsets of the words at the head of the packed records.

@@ -332,24 +332,15 @@ class RecordTexts {
 
   // oem: the ANSI to OEM table, or nullptr for no conversion.
   void Decode(const std::uint8_t* rec, const std::uint8_t* oem) {
-    const std::size_t size = GetWord(rec, 0);
-    const std::size_t count = rec[3];
     // The one-character first field is the last byte of the header.
     field_[1] = Text(rec + header_ - 1, 1);
-    std::size_t pos = header_;
-    std::size_t i = 2;
-    for (const std::size_t last = std::min(count, Count); i <= last && pos < size; ++i) {
-      const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
-      field_[i] = Text(rec + pos + 1, std::min<std::size_t>(len, width_[i]));
-      pos += 1 + len;
-    }
-    // Fields past the record's own are empty; only those the record before set need it.
-    for (std::size_t k = i; k < set_; ++k) field_[k] = {};
-    set_ = oem ? Count + 1 : i;
-    // Strings past the last field of the table are skipped on the way to the notes.
-    for (; i <= count && pos < size; ++i) pos += 1 + std::min<std::size_t>(rec[pos], size - pos - 1);
-    const std::size_t notes = pos < size ? std::min<std::size_t>(GetWord(rec, notesOffset_), size - pos) : 0;
-    notes_ = Text(rec + std::min(pos, size), std::min(notes, notesCapacity_));
+    const std::string_view notes = DecodePackedStrings(
+        rec, GetWord(rec, 0), header_, rec[3], static_cast<int>(Count), GetWord(rec, notesOffset_),
+        [&](int i, std::string_view t) {
+          const auto k = static_cast<std::size_t>(i);
+          field_[k] = t.substr(0, width_[k]);
+        });
+    notes_ = notes.substr(0, notesCapacity_);
     if (oem) Convert(oem);
   }
 
@@ -381,7 +372,6 @@ class RecordTexts {
   std::size_t header_, notesOffset_, notesCapacity_;
   int firstConverted_;
   std::array<std::string_view, Count + 1> field_{};
-  std::size_t set_ = Count + 1;  // fields from here on are empty
   std::string_view notes_;
   // Room for every field at the widest a length byte allows.
   std::array<char, (Count + 1) * 255> converted_{};
