@@ -1,0 +1,300 @@
+// What every command of norv-cli shares: text out, the settings and language the
+// session is prepared with, the family file formats, argument helpers.
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "cli/cli.h"
+#include "core/codepage.h"
+#include "gedcom/export.h"
+#include "gedcom/import.h"
+#include "platform/prompts.h"
+#include "storage/genfile.h"
+#include "storage/language.h"
+#include "storage/settings.h"
+
+namespace norv::cli {
+
+namespace fs = std::filesystem;
+
+void BadUsage(std::string message) { throw Failure{ExitBadUsage, std::move(message)}; }
+void BadInput(std::string message) { throw Failure{ExitBadInput, std::move(message)}; }
+
+std::optional<std::string> Arguments::Option(std::string_view name) const {
+  auto it = options.find(name);
+  if (it == options.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+std::vector<std::string> Arguments::Values(std::string_view name) const {
+  auto it = options.find(name);
+  return it == options.end() ? std::vector<std::string>{} : it->second;
+}
+
+// ---------------------------------------------------------------------------------
+// Text out
+
+std::string Printable(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    switch (b) {
+      case '\n': plain += "\\n"; continue;
+      case '\r': plain += "\\r"; continue;
+      case '\t': plain += "\\t"; continue;
+      case '\\': plain += "\\\\"; continue;
+      default: break;
+    }
+    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      plain += hex;
+    } else {
+      plain += ch;
+    }
+  }
+  return Cp1252ToUtf8(plain);
+}
+
+std::string Typed(std::string_view utf8) { return Utf8ToCp1252(utf8); }
+
+std::string Joined(std::span<const std::string> words) {
+  std::string out;
+  for (const auto& w : words) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Preparing the session: settings and language
+
+namespace {
+
+// A Prompts that answers like SilentPrompts and keeps the last message, so that what the
+// file functions would show in a box becomes the command's one line on stderr.
+class CapturingPrompts : public platform::SilentPrompts {
+ public:
+  platform::Answer Message(const std::string& text, const std::string& caption,
+                           platform::Buttons buttons, platform::Icon icon) override {
+    last_ = text;
+    return SilentPrompts::Message(text, caption, buttons, icon);
+  }
+  // The last message on one line.
+  std::string Last() const {
+    std::string one = last_;
+    for (char& c : one)
+      if (c == '\n' || c == '\r') c = ' ';
+    return one;
+  }
+
+ private:
+  std::string last_;
+};
+
+bool IsRegularFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+void PrepareSettings(Context& c) {
+  fs::path file;
+  if (auto given = c.args.Option("--settings")) {
+    file = *given;
+    // A file named on purpose must be there; the user's own may be missing (defaults).
+    if (!IsRegularFile(file)) BadInput(file.string() + ": cannot read the settings file");
+  } else {
+    file = SettingsFilePath();
+  }
+  SettingsFile settings(file);
+  ReadSettings(settings, c.session.options, c.session.dates);
+}
+
+void PrepareLanguage(Context& c) {
+  fs::path file;
+  if (auto given = c.args.Option("--language"))
+    file = *given;
+  else
+    file = LanguageFilePath(c.session.options.Language);
+  Session& s = c.session;
+  if (!IsRegularFile(file) || !ReadLanguageFile(file, s.language, s.dates, s.options))
+    c.Warn("Cannot find Language file, " + file.string() + " (dates have no month names)");
+}
+
+// ---------------------------------------------------------------------------------
+// File formats
+
+namespace {
+
+void LoadGen(Context& c, const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) BadInput(path + ": " + std::strerror(errno));
+  Session& s = c.session;
+  ResetStore(s);
+  GenLoadReport report;
+  if (ReadGen(in, s, report) == GenReadResult::NotGen) {
+    ResetStore(s);
+    BadInput(path + ": Not a GEN file");
+  }
+  for (const auto& problem : report.Problems) c.Warn(problem);
+  s.CurrentFileName = path;
+  // Where the user was, as the main window takes it after opening the file.
+  s.CurrentPerson = s.header.CurrentPerson;
+  s.CurrentRelationship = s.header.CurrentRelationship;
+}
+
+void SaveGen(Context& c, const std::string& path) {
+  Session& s = c.session;
+  s.CurrentFileName = path;
+  CapturingPrompts prompts;
+  if (!SaveGenFile(s, prompts)) BadInput(prompts.Last());
+}
+
+}  // namespace
+
+Selection ParseSelection(const Context& c) {
+  Selection sel;
+  if (auto word = c.args.Option("--select")) {
+    auto choice = ParseKinshipWord(*word);
+    if (!choice) {
+      std::string words;
+      for (int k = 1; k <= 10; ++k)
+        words += (k > 1 ? ", " : "") + std::string(KinshipWord(static_cast<KinshipChoice>(k)));
+      BadUsage("--select must be one of " + words + ", not '" + *word + "'");
+    }
+    sel.choice = *choice;
+  }
+  if (auto person = c.args.Option("--person"))
+    sel.person = ParseNumber(*person, 1, MaxPersonNo, "--person");
+  return sel;
+}
+
+PersonNo SelectionPerson(const Context& c, const Selection& sel) {
+  const Session& s = c.session;
+  const std::string& file = c.Words()[0];
+  if (sel.person && !s.store.PersonAt(static_cast<unsigned>(sel.person)))
+    BadInput("no person " + std::to_string(sel.person) + " in " + file);
+  const PersonNo p = sel.person ? static_cast<PersonNo>(sel.person) : s.CurrentPerson;
+  if (NeedsCurrentPerson(sel.choice) && !s.store.PersonAt(p))
+    BadInput(file + " has no current person to select " + KinshipWord(sel.choice) +
+             " of; give --person N");
+  return p;
+}
+
+namespace {
+
+// Written to exactly the name given, with the selection of --select and --person.
+void SaveGedcom(Context& c, const std::string& path) {
+  const Selection sel = ParseSelection(c);
+  std::string error;
+  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error))
+    BadInput(error);
+}
+
+// A GEDCOM file is imported into an empty family, or merged into the GEN file of --into.
+// The error log goes beside the output file of convert (else beside the input) or to
+// --log; the summary goes to stdout for convert, else to stderr.
+void LoadGedcom(Context& c, const std::string& path) {
+  Session& s = c.session;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
+  if (auto into = c.args.Option("--into"))
+    LoadGen(c, *into);
+  else
+    ResetStore(s);
+  const bool convert = c.args.words[0] == "convert";
+  fs::path log;
+  if (auto given = c.args.Option("--log"))
+    log = *given;
+  else
+    log = fs::path(convert ? c.Words()[1] : path).parent_path() / ImportLogName;
+  log = fs::absolute(log, ec);  // the summary names the log by its full path
+  const GedcomFileImport r = ReadGedcomFile(path, s, {}, log);
+  if (!r.Opened) BadInput(path + ": " + std::strerror(errno));
+  std::string summary = ImportSummaryText(r);
+  for (std::size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.replace(at, 2, "\n");
+  (convert ? c.out : c.err) << summary << '\n';
+  // As the main window shows an imported file: from its first person.
+  if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
+}
+
+struct FileFormat {
+  std::string_view extension;  // without the dot, compared without regard to case
+  void (*load)(Context&, const std::string& path);
+  void (*save)(Context&, const std::string& path);
+};
+
+const FileFormat kFormats[] = {
+    {"gen", LoadGen, SaveGen},
+    {"ged", LoadGedcom, SaveGedcom},
+};
+
+}  // namespace
+
+std::string ExtensionOf(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  for (char& ch : ext)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return ext;
+}
+
+namespace {
+
+const FileFormat* FormatOf(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
+  for (const auto& f : kFormats)
+    if (f.extension == ext) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+// Any file that no other format claims is read as a GEN file: backups (".BAK") are GEN
+// files too, and the header tells whether the bytes are one.
+void LoadFamily(Context& c, const std::string& path) {
+  const FileFormat* f = FormatOf(path);
+  (f ? f->load : LoadGen)(c, path);
+}
+
+void SaveFamily(Context& c, const std::string& path) {
+  const FileFormat* f = FormatOf(path);
+  if (!f) {
+    std::string known;
+    for (const auto& k : kFormats) known += (known.empty() ? "." : ", .") + std::string(k.extension);
+    BadInput(path + ": cannot write this kind of file (known: " + known + ")");
+  }
+  f->save(c, path);
+}
+
+// ---------------------------------------------------------------------------------
+// Argument helpers
+
+void ExpectWords(const Context& c, std::size_t min, std::size_t max) {
+  std::size_t n = c.Words().size();
+  if (n < min) BadUsage(c.args.words[0] + ": missing arguments");
+  if (n > max) BadUsage(c.args.words[0] + ": too many arguments");
+}
+
+long ParseNumber(std::string_view text, long min, long max, std::string_view what) {
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    BadUsage(std::string(what) + " must be a number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ", not '" + std::string(text) + "'");
+  return value;
+}
+
+}  // namespace norv::cli

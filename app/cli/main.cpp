@@ -1,0 +1,158 @@
+// norv-cli's entry: the command table of every area, the parser of the command line, the
+// usage text and the exit status.
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace norv::cli {
+namespace {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = [] {
+    std::vector<Command> table;
+    AddFamilyCommands(table);
+    AddFindCommands(table);
+    AddReportCommands(table);
+    AddToolCommands(table);
+    return table;
+  }();
+  return commands;
+}
+
+// Options every command takes.
+constexpr OptionSpec kCommonOptions[] = {{"--settings"}, {"--language"}};
+
+// The usage lines of one command, or of all of them with the common options.
+std::string UsageText(const Command* only = nullptr) {
+  if (only) {
+    std::string text;
+    for (const auto& u : only->usage)
+      text += (text.empty() ? "usage: norv-cli " : "       norv-cli ") + std::string(u.synopsis) + "\n";
+    return text + "(norv-cli --help shows every command and option)\n";
+  }
+  std::string text = "usage: norv-cli COMMAND ... [--settings FILE] [--language FILE]\n";
+  std::size_t width = 0;
+  for (const auto& cmd : Commands())
+    for (const auto& u : cmd.usage) width = std::max(width, u.synopsis.size());
+  for (const auto& cmd : Commands())
+    for (const auto& u : cmd.usage)
+      text += "  " + std::string(u.synopsis) + std::string(width + 2 - u.synopsis.size(), ' ') +
+              std::string(u.meaning) + "\n";
+  text +=
+      "options:\n"
+      "  --settings FILE  the settings file to use instead of your own\n"
+      "  --language FILE  the language file to use instead of the one the settings name\n";
+  return text;
+}
+
+// How an option is written, looked up over every command (an option name means the same
+// kind of option wherever it is used); nullptr for an unknown option.
+const OptionSpec* FindOption(std::string_view name) {
+  for (const auto& o : kCommonOptions)
+    if (o.name == name) return &o;
+  for (const auto& cmd : Commands())
+    for (const auto& o : cmd.options)
+      if (o.name == name) return &o;
+  return nullptr;
+}
+
+// Options may stand anywhere on the line, as "--name value" or "--name=value" (a flag
+// alone); after "--" every word is positional (a name that begins with "--", say).
+Arguments Parse(std::span<char*> argv) {
+  Arguments a;
+  bool positionalOnly = false;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    std::string word = argv[i];
+    if (positionalOnly || !word.starts_with("--")) {
+      a.words.push_back(std::move(word));
+      continue;
+    }
+    if (word == "--") {
+      positionalOnly = true;
+      continue;
+    }
+    std::string name = word, value;
+    bool hasValue = false;
+    if (auto eq = word.find('='); eq != std::string::npos) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--help") {
+      a.options["--help"];
+      continue;
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) BadUsage("unknown option " + name);
+    if (spec->kind == OptionKind::Flag) {
+      if (hasValue) BadUsage(name + " takes no value");
+    } else if (!hasValue) {
+      if (i + 1 >= argv.size()) BadUsage(name + " needs a value");
+      value = argv[++i];
+    }
+    auto& values = a.options[name];
+    if (!values.empty() && spec->kind != OptionKind::Repeated) BadUsage(name + " is given twice");
+    values.push_back(value);
+  }
+  return a;
+}
+
+int Run(std::span<char*> argv, std::ostream& out, std::ostream& err) {
+  const Arguments args = Parse(argv);
+  if (args.Has("--help")) {
+    out << UsageText();
+    return ExitOk;
+  }
+  if (args.words.empty()) BadUsage("no command given");
+  const Command* cmd = nullptr;
+  for (const auto& candidate : Commands())
+    if (candidate.name == args.words[0]) cmd = &candidate;
+  if (!cmd) BadUsage("unknown command '" + args.words[0] + "'");
+  try {
+    for (const auto& [name, value] : args.options) {
+      bool allowed = false;
+      for (const auto& o : kCommonOptions) allowed = allowed || o.name == name;
+      for (const auto& o : cmd->options) allowed = allowed || o.name == name;
+      if (!allowed) BadUsage(std::string(cmd->name) + " does not take " + name);
+    }
+    Session session;
+    Context c{session, args, out, err};
+    if (cmd->needsSettings) PrepareSettings(c);
+    if (cmd->needsLanguage) PrepareLanguage(c);
+    return cmd->run(c);
+  } catch (Failure& f) {
+    if (f.code == ExitBadUsage) f.command = cmd;
+    throw;
+  }
+}
+
+}  // namespace
+}  // namespace norv::cli
+
+int main(int argc, char** argv) {
+  using namespace norv::cli;
+  std::ios::sync_with_stdio(false);
+  int code;
+  try {
+    code = Run(std::span<char*>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)),
+               std::cout, std::cerr);
+  } catch (const Failure& f) {
+    std::cerr << "norv-cli: " << f.message << '\n';
+    if (f.code == ExitBadUsage) std::cerr << UsageText(f.command);
+    return f.code;
+  } catch (const std::exception& e) {
+    std::cerr << "norv-cli: " << e.what() << '\n';
+    return ExitBadInput;
+  }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "norv-cli: cannot write the output\n";
+    return ExitBadInput;
+  }
+  return code;
+}
