@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "core/text.h"
 
@@ -361,6 +363,75 @@ std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
 
 std::string DateTextToStored(const DateContext& ctx, std::string_view text) {
   return ParseTextDate(ctx, NormaliseDateText(ctx, text));
+}
+
+namespace {
+
+// The runs of digits of a text, each without its leading zeros ("04" and "4" are one number).
+std::vector<std::string_view> NumbersIn(std::string_view text) {
+  std::vector<std::string_view> numbers;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    std::string_view run = text.substr(i, end - i);
+    while (!run.empty() && run.front() == '0') run.remove_prefix(1);
+    numbers.push_back(run);
+    i = end;
+  }
+  return numbers;
+}
+
+}  // namespace
+
+DateTextLoss NormalisingLoses(const DateContext& ctx, std::string_view typed) {
+  if (TrimBoth(typed).empty()) return DateTextLoss::None;
+  const std::string stored = DateTextToStored(ctx, typed);
+  if (stored.empty()) return DateTextLoss::Everything;
+  // The numbers kept are those of the year, the month and the day; the qualifier digit
+  // stands for a word, not for digits the user typed.
+  const std::string padded = PadRight(stored, kStoredLength);
+  struct Kept {
+    std::string_view number;
+    bool year;
+    bool used = false;
+  };
+  std::vector<Kept> kept;
+  for (auto [from, size, year] : {std::tuple{0, 4, true}, {4, 2, false}, {6, 2, false}})
+    for (std::string_view n : NumbersIn(std::string_view(padded).substr(from, size)))
+      kept.push_back({n, year});
+  for (std::string_view number : NumbersIn(typed)) {
+    auto match = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
+      if (k.used) return false;
+      if (k.number == number) return true;
+      // A two-digit year typed in numbers is stored in the 1900s ('99' as 1999).
+      return k.year && number.size() <= 2 && k.number.size() == 4 && k.number.starts_with("19") &&
+             std::string(2 - number.size(), '0') + std::string(number) == k.number.substr(2);
+    });
+    if (match == kept.end()) return DateTextLoss::Digits;
+    match->used = true;
+  }
+  return DateTextLoss::None;
+}
+
+std::string DateLossWarning(const DateContext& ctx, std::string_view typed) {
+  const DateTextLoss loss = NormalisingLoses(ctx, typed);
+  const std::string quoted = "\"" + TrimBoth(typed) + "\"";
+  switch (loss) {
+    case DateTextLoss::None:
+      return {};
+    case DateTextLoss::Everything:
+      return "The date " + quoted +
+             " is not understood and would be stored as no date at all. Store it like that?";
+    case DateTextLoss::Digits:
+      break;
+  }
+  const std::string shown = CollapseBlanks(TrimBoth(NormaliseDateText(ctx, typed)));
+  return "The date " + quoted + " would be stored as \"" + shown +
+         "\", without some of the numbers typed. Store it like that?";
 }
 
 std::string TodayStoredDate(const DateContext& ctx) {

@@ -48,6 +48,20 @@ std::string DateDifference(const DateContext& ctx, std::string_view first, std::
 std::string FormatLongDate(DateParts parts);
 int BirthdayKey(std::string_view stored);
 
+// What normalising a typed date would throw away of what the user typed.
+enum class DateTextLoss {
+  None,        // every number typed is kept (letters that are no month or qualifier may go)
+  Digits,      // some digits typed would be dropped ('3.4.1901' kept as day 3)
+  Everything,  // a text that is not blank would become an empty date ('hello')
+};
+DateTextLoss NormalisingLoses(const DateContext& ctx, std::string_view typed);
+
+inline constexpr const char* DateLossCaption = "Warning";
+// The Yes/No question asked before a typed date that loses something is normalised: the
+// typed text and what would be stored. Empty when nothing would be lost. Yes keeps the
+// normalised date; No goes back to the typed text.
+std::string DateLossWarning(const DateContext& ctx, std::string_view typed);
+
 // True when c can serve as a date separator: digits, letters and blanks cannot.
 bool IsUsableDateSeparator(char c);
 

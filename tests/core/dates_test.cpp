@@ -382,5 +382,53 @@ TEST(Robustness, ArbitraryBytesNeverFail) {
   }
 }
 
+TEST(NormalisingLoses, TellsWhenTypedDigitsOrTheWholeTextWouldGo) {
+  struct Case {
+    char separator;
+    char order;
+    const char* typed;
+    DateTextLoss loss;
+  };
+  const std::vector<Case> cases = {
+      {'/', '0', "", DateTextLoss::None},
+      {'/', '0', "   ", DateTextLoss::None},
+      {'/', '0', "3/4/1901", DateTextLoss::None},
+      {'/', '0', "03/04/1901", DateTextLoss::None},  // leading zeros are the same numbers
+      {'/', '0', "12/25/99", DateTextLoss::None},    // 99 is kept as 1999
+      {'/', '0', "abt 12 jan 1900", DateTextLoss::None},
+      {'/', '0', "12jan1900", DateTextLoss::None},
+      {'/', '0', "SUBMITTED", DateTextLoss::None},
+      {'/', '0', "summer 1900", DateTextLoss::None},  // only letters go
+      {'/', '0', "1900-04-03", DateTextLoss::Digits},
+      {'/', '0', "3.4.1901", DateTextLoss::Digits},
+      {'/', '0', "JAN 12 1900", DateTextLoss::Digits},
+      {'/', '0', "BET 1900 AND 1910", DateTextLoss::Digits},
+      {'/', '0', "1/2/3/4", DateTextLoss::Digits},
+      {'/', '0', "hello", DateTextLoss::Everything},
+      {'/', '0', "--", DateTextLoss::Everything},
+      {'9', '9', "3/4/1901", DateTextLoss::Digits},  // no separator known: kept as day 3
+      {'.', '1', "3.4.1901", DateTextLoss::None},
+      {'-', '2', "1901-04-03", DateTextLoss::None},
+  };
+  for (const auto& c : cases) {
+    DateContext ctx = EnglishContext(c.separator, c.order);
+    EXPECT_EQ(NormalisingLoses(ctx, c.typed), c.loss) << c.typed << " sep " << c.separator;
+  }
+}
+
+TEST(DateLossWarning, NamesTheTypedTextAndWhatWouldBeStored) {
+  DateContext ctx = EnglishContext('/', '0');
+  EXPECT_EQ(DateLossWarning(ctx, "3/4/1901"), "");
+  EXPECT_EQ(DateLossWarning(ctx, "3.4.1901"),
+            "The date \"3.4.1901\" would be stored as \"3\", without some of the numbers "
+            "typed. Store it like that?");
+  EXPECT_EQ(DateLossWarning(ctx, "1900-04-03"),
+            "The date \"1900-04-03\" would be stored as \"1900\", without some of the numbers "
+            "typed. Store it like that?");
+  EXPECT_EQ(DateLossWarning(ctx, "hello"),
+            "The date \"hello\" is not understood and would be stored as no date at all. Store "
+            "it like that?");
+}
+
 }  // namespace
 }  // namespace norv
