@@ -12,6 +12,9 @@ struct Options {
   bool Upper = true;
   bool First = false;
   bool GTranslate = false;
+  // "GCharset": the character set of a GEDCOM export, "UTF-8" or "ANSI" (Windows-1252);
+  // GTranslate, when on, wins and writes the IBM PC code page.
+  std::string GCharset = "UTF-8";
   bool ShowBaptism = false;
   bool ShowBapforBirth = true;
   int Left = 10;

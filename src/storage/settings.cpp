@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::size_t SubmitterCapacity = 70;
 constexpr std::size_t LanguageNameCapacity = 8;
+constexpr std::size_t CharsetNameCapacity = 8;
 
 // Fallbacks of the international values when neither the file nor the locale has them.
 constexpr char NoDateSeparator = '9';
@@ -201,12 +202,13 @@ struct OptionKey {
 };
 
 // In the order in which the settings are read.
-const std::array<OptionKey, 35> OptionKeys = {{
+const std::array<OptionKey, 36> OptionKeys = {{
     {"NRGENS", &Options::MainGenerations},
     {"DEBUG", &Options::Debug},
     {"Upper", &Options::Upper},
     {"First", &Options::First},
     {"GTranslate", &Options::GTranslate},
+    {"GCharset", TextOption{&Options::GCharset, CharsetNameCapacity}},
     {"ShowBaptism", &Options::ShowBaptism},
     {"ShowBapforBirth", &Options::ShowBapforBirth},
     {"Left", &Options::Left},

@@ -227,12 +227,13 @@ TEST_F(SettingsTest, WrittenOptionsReadBackInTheirOwnKeys) {
   written.BoxWidth = 25;
   written.SUBM = "Jane Doe";
   written.GEDEmail = "jane@example.org";
+  written.GCharset = "ANSI";
   written.Language = "DEUTSCH";
   written.AutoOpen = false;
   written.RecentFiles = {"/a/1.GEN", "/a/2.GEN", "", "/a/4.GEN"};
   SettingsFile f(File());
   for (const char* key : {"NRGENS", "Upper", "ShowBaptism", "Left", "Right", "Top", "Bottom",
-                          "BoxWidth", "SUBM", "GEDEmail", "Language", "AutoOpen"})
+                          "BoxWidth", "SUBM", "GEDEmail", "GCharset", "Language", "AutoOpen"})
     ASSERT_TRUE(WriteOption(f, key, written)) << key;
   ASSERT_TRUE(WriteRecentFiles(f, written));
   EXPECT_FALSE(WriteOption(f, "NoSuchKey", written));
@@ -248,6 +249,7 @@ TEST_F(SettingsTest, WrittenOptionsReadBackInTheirOwnKeys) {
   EXPECT_EQ(options.BoxWidth, 25);
   EXPECT_EQ(options.SUBM, "Jane Doe");
   EXPECT_EQ(options.GEDEmail, "jane@example.org");
+  EXPECT_EQ(options.GCharset, "ANSI");
   EXPECT_EQ(options.Language, "DEUTSCH");
   EXPECT_FALSE(options.AutoOpen);
   EXPECT_EQ(options.RecentFiles, written.RecentFiles);
