@@ -67,6 +67,13 @@ int FamilyList::WholeItemsHeight(int requested, int item) {
   return (requested - frame) / item * item + frame;
 }
 
+void FamilyList::mousePressEvent(QMouseEvent* e) {
+  // A press starts a click of its own: the release that ended the last double click
+  // may never have come here (the editor that the double click opened took it).
+  doubleClicked_ = false;
+  QListWidget::mousePressEvent(e);
+}
+
 void FamilyList::mouseReleaseEvent(QMouseEvent* e) {
   QListWidget::mouseReleaseEvent(e);
   if (e->button() != Qt::LeftButton) return;

@@ -229,10 +229,14 @@ void TView::CreateControls() {
     else
       Refresh(false);
   });
-  connect(AddButton("CancelBtn", "Cancel", kButtonX, 32, kButtonW), &QPushButton::clicked, this,
-          &QDialog::reject);
-  connect(AddButton("HelpBtn", "Help", kButtonX, 60, kButtonW), &QPushButton::clicked, this,
-          [this] { help_.ShowContext(model_.HelpContext); });
+  // A click on Cancel or Help takes no focus, so it does not leave a half-typed date
+  // edit (and ask about it) first; Tab still reaches both.
+  auto* cancel = AddButton("CancelBtn", "Cancel", kButtonX, 32, kButtonW);
+  cancel->setFocusPolicy(Qt::TabFocus);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* help = AddButton("HelpBtn", "Help", kButtonX, 60, kButtonW);
+  help->setFocusPolicy(Qt::TabFocus);
+  connect(help, &QPushButton::clicked, this, [this] { help_.ShowContext(model_.HelpContext); });
   connect(AddButton("FindPreviousBtn", "<", kButtonX, 100, 36), &QPushButton::clicked, this,
           [this] {
             if (model_.FindNextBtnClick(false)) Refresh();
@@ -353,12 +357,19 @@ bool TView::eventFilter(QObject* watched, QEvent* e) {
   const auto it = std::find(fields_.begin(), fields_.end(), watched);
   if (it == fields_.end()) return QDialog::eventFilter(watched, e);
   const auto f = static_cast<F>(it - fields_.begin());
-  if (e->type() == QEvent::FocusOut && InfoOf(f).Date) {
-    model_.DateExit(f);
+  if (e->type() == QEvent::FocusOut && InfoOf(f).Date && !askingDate_) {
+    // Leaving the form for another window, or for the date question itself, is no exit.
+    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+      return QDialog::eventFilter(watched, e);
+    askingDate_ = true;
+    const bool left = model_.DateExit(f);
+    askingDate_ = false;
     filling_ = true;
     RefreshText(f);
     static_cast<QLabel*>(Control("AgeofPerson"))->setText(Qt8(model_.AgeText));
     filling_ = false;
+    if (!left) FocusField(f);
   } else if (f == F::Cause && e->type() == QEvent::KeyPress) {
     // A key that types or deletes, not one that moves the focus or closes the form.
     const auto* key = static_cast<QKeyEvent*>(e);

@@ -68,6 +68,7 @@ class TView : public QDialog {
   // Labels that show and hide with a field.
   std::map<QWidget*, EditorField> labelOf_;
   bool filling_ = false;
+  bool askingDate_ = false;  // the date question is open: its focus moves are no exits
 };
 
 }  // namespace norv::gui

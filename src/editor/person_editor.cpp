@@ -324,15 +324,27 @@ void PersonEditor::SetText(EditorField f, const std::string& utf8) {
   RecordChanged = true;
 }
 
-void PersonEditor::DateExit(EditorField f) {
-  if (!InfoOf(f).Date) return;
+bool PersonEditor::NormaliseDateField(EditorField f) {
   const std::string typed = CutTo(Utf8ToCp1252(Text(f)), kDateTextLength);
+  if (const std::string warning = DateLossWarning(s_.dates, typed); !warning.empty()) {
+    if (prompts_.Message(warning, DateLossCaption, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+      Focus = f;
+      return false;
+    }
+  }
   std::string normal = FromStore(NormaliseDateText(s_.dates, typed));
   if (normal != Text(f)) {
     Put(f, std::move(normal));
     RecordChanged = true;
   }
+  return true;
+}
+
+bool PersonEditor::DateExit(EditorField f) {
+  if (!InfoOf(f).Date) return true;
+  const bool left = NormaliseDateField(f);
   UpdateAge();
+  return left;
 }
 
 void PersonEditor::UpdateAge() {
@@ -430,6 +442,10 @@ bool PersonEditor::SaveRecord() {
   RelNo parentsRel = ParentsRelOf(st, s_.ViewPerson);
   RelNo rel = s_.ViewRelationship;
 
+  // OK pressed with the keyboard leaves no date edit, so a typed date is checked here too.
+  for (int i = 0; i < EditorFieldCount; ++i)
+    if (const auto f = static_cast<EditorField>(i); InfoOf(f).Date && !NormaliseDateField(f))
+      return false;
   if (Text(F::Sex) != "M" && Text(F::Sex) != "F") {
     ShowError("Sex not valid");
     return false;

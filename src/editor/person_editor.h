@@ -115,8 +115,10 @@ class PersonEditor {
   // The change event of an edit: takes the typed text (upper case and maximum length
   // applied) and marks the record changed.
   void SetText(EditorField f, const std::string& utf8);
-  // Leaving a date edit: the text becomes its normal form, the age follows.
-  void DateExit(EditorField f);
+  // Leaving a date edit: the text becomes its normal form, the age follows. When that
+  // would drop typed digits or the whole text, the "Warning" question comes first; No
+  // keeps the typed text, puts Focus on the field and returns false.
+  bool DateExit(EditorField f);
   void UpdateAge();
   // A key press in Cause: the placeholder goes first. True when it was removed.
   bool CauseKeyPress();
@@ -144,6 +146,7 @@ class PersonEditor {
   static std::size_t Index(EditorField f) { return static_cast<std::size_t>(f); }
   void Put(EditorField f, std::string utf8) { text_[Index(f)] = std::move(utf8); }
   void FillPlaceColumn();
+  bool NormaliseDateField(EditorField f);
   void SavePlaceSource();
   void Reload();
   std::string ToStore(EditorField f) const;

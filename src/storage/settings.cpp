@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -292,8 +293,10 @@ std::string EnvironmentLocale(const char* category) {
   return {};
 }
 
-// The C and POSIX locales are what a process gets when nobody chose a locale; they say
-// nothing about the user's date habits.
+// The C and POSIX locales (and C.UTF-8) are queried for nothing: their date format is
+// fixed, and a locale that cannot be made leaves the process in the C locale too.
+constexpr std::string_view CLocaleDateFormat = "%m/%d/%y";
+
 bool IsChosenLocale(const std::string& name) {
   return !name.empty() && name != "C" && name != "POSIX" && name.rfind("C.", 0) != 0;
 }
@@ -323,13 +326,11 @@ struct InternationalValues {
 InternationalValues FromLocale() {
   InternationalValues v;
   // Query the user's locale through locale objects: the process-wide locale stays as it is.
-  if (ScopedLocale time(LC_TIME_MASK, "LC_TIME"); time.get() != nullptr) {
-    if (const char* format = ::nl_langinfo_l(D_FMT, time.get()); format != nullptr) {
-      const auto [separator, order] = DateValuesFromFormat(format);
-      v.DateSeparator = separator;
-      v.DateOrder = order;
-    }
-  }
+  std::string_view format = CLocaleDateFormat;
+  ScopedLocale time(LC_TIME_MASK, "LC_TIME");
+  if (time.get() != nullptr)
+    if (const char* chosen = ::nl_langinfo_l(D_FMT, time.get()); chosen != nullptr) format = chosen;
+  std::tie(v.DateSeparator, v.DateOrder) = DateValuesFromFormat(format);
 #if defined(__GLIBC__) && defined(LC_MEASUREMENT_MASK)
   if (ScopedLocale measure(LC_MEASUREMENT_MASK, "LC_MEASUREMENT"); measure.get() != nullptr) {
     const char* m = ::nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, measure.get());

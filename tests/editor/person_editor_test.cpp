@@ -238,6 +238,34 @@ TEST_F(Editor, DatesAreNormalisedOnLeavingAndTheAgeFollows) {
   ASSERT_TRUE(ed.OKBtnClick());
 }
 
+TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
+  Open(eaEditPerson, 6);
+  // No: back to the field with the text as typed, nothing stored on OK either.
+  ed.SetText(F::DOB, "1901-04-03");
+  prompts.answers = {Answer::No};
+  EXPECT_FALSE(ed.DateExit(F::DOB));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Warning");
+  EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
+  EXPECT_NE(prompts.messages[0].Text.find("\"1901-04-03\""), std::string::npos);
+  EXPECT_NE(prompts.messages[0].Text.find("\"1901\""), std::string::npos);
+  EXPECT_EQ(ed.Text(F::DOB), "1901-04-03");
+  EXPECT_EQ(ed.Focus, F::DOB);
+  prompts.answers = {Answer::No};
+  EXPECT_FALSE(ed.OKBtnClick());  // OK by the keyboard asks the same
+  EXPECT_EQ(ed.Text(F::DOB), "1901-04-03");
+  // Yes: the normal form is taken, and asked no more.
+  ed.SetText(F::DOD, "hello");
+  prompts.answers = {Answer::Yes, Answer::Yes};
+  EXPECT_TRUE(ed.DateExit(F::DOB));
+  EXPECT_EQ(ed.Text(F::DOB), "       1901");
+  EXPECT_TRUE(ed.DateExit(F::DOD));
+  EXPECT_EQ(ed.Text(F::DOD), "");
+  EXPECT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(prompts.messages.size(), 4u);
+  EXPECT_EQ(Load(6).Field(pfDateOfBirth), "1901");
+}
+
 TEST_F(Editor, LeavingAnUnchangedDateLeavesTheRecordUnchanged) {
   Open(eaEditPerson, 1, 1);
   ed.DateExit(F::DOB);

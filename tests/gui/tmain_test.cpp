@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
+#include "gui_actions.h"
 #include "window_fixture.h"
 #include "twelcome.h"
 
@@ -24,44 +25,6 @@ namespace norv::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-QStringList Lines(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-QList<int> SelectedRows(QListWidget* list) {
-  QList<int> rows;
-  for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->isSelected()) rows << i;
-  return rows;
-}
-
-// A real mouse click on a line, as the user makes it.
-void ClickLine(QListWidget* list, int row) {
-  list->scrollToItem(list->item(row));
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(list->viewport(), &press);
-  QApplication::sendEvent(list->viewport(), &release);
-}
-
-void DoubleClickLine(QListWidget* list, int row) {
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  const QPoint global = list->viewport()->mapToGlobal(at);
-  auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &e);
-  };
-  send(QEvent::MouseButtonPress, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
-  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
 
 class TMainTest : public MainWindowTest {
  protected:

@@ -20,64 +20,13 @@
 #include "mainwindow/family_fixture.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
+#include "gui_actions.h"
 #include "window_fixture.h"
 #include "tchecksp.h"
 #include "tmain.h"
 
 namespace norv::gui {
 namespace {
-
-QStringList Lines(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-// Runs act on the next modal window that opens (the editor, a message box), from
-// inside its own message loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
-// Types into an edit key by key, then leaves it, as the Tab key would.
-void Type(QWidget* edit, const QString& text) {
-  edit->setFocus();
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit, &press);
-  }
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QApplication::sendEvent(edit, &out);
-}
-
-void Clear(QWidget* edit) {
-  auto* e = static_cast<QLineEdit*>(edit);
-  e->setFocus();
-  e->selectAll();
-  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-  QApplication::sendEvent(e, &del);
-}
-
-void Press(QWidget* dialog, const char* button) {
-  auto* b = dialog->findChild<QPushButton*>(button);
-  ASSERT_NE(b, nullptr) << button;
-  b->click();
-}
-
-void Answer(QWidget* modal, QMessageBox::StandardButton which) {
-  auto* box = qobject_cast<QMessageBox*>(modal);
-  ASSERT_NE(box, nullptr);
-  box->button(which)->click();
-}
 
 class ViewTest : public MainWindowTest {
  protected:

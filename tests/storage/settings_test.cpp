@@ -15,27 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::ScopedEnv;
 using test::ScratchDir;
 using test::WriteFile;
-
-// Pins the locale the international values come from, and puts it back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -149,12 +131,26 @@ TEST_F(SettingsTest, IntlSectionOverridesTheLocale) {
   EXPECT_EQ(dates.DateOrder, '1');
   EXPECT_EQ(options.Measure, '1');
 
-  // A key the section lacks comes from the locale; under the C locale, the fallback.
+  // A key the section lacks comes from the locale: the C locale's month-day-year.
   Write("[intl]\nsDate=-\n");
   Read();
   EXPECT_EQ(dates.DateSeparator, '-');
-  EXPECT_EQ(dates.DateOrder, '9');
+  EXPECT_EQ(dates.DateOrder, '0');
   EXPECT_EQ(options.Measure, '0');
+}
+
+TEST_F(SettingsTest, CAndPosixLocalesGiveTheirOwnDateFormat) {
+  for (const char* name : {"C", "POSIX", "C.UTF-8", ""}) {
+    ScopedEnv all{"LC_ALL", name};
+    ScopedEnv lang{"LANG", name};
+    Read();
+    EXPECT_EQ(dates.DateSeparator, '/') << "locale '" << name << "'";
+    EXPECT_EQ(dates.DateOrder, '0') << "locale '" << name << "'";
+    // Typed numbers are now month-day-year dates, no longer cut at the first "/".
+    dates.DisplayMonthNames[4] = "Apr";
+    SetParseMonthsFromDisplay(dates);
+    EXPECT_EQ(DateTextToStored(dates, "4/3/1901"), "1901 4 3") << name;
+  }
 }
 
 TEST(DateValuesFromFormat, FindsSeparatorAndOrder) {

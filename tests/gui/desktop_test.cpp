@@ -1,0 +1,89 @@
+// Faults a new user met on the desktop, each driven as that user met it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "gui_actions.h"
+#include "mainwindow/family_fixture.h"
+#include "storage/settings.h"
+#include "support/test_support.h"
+#include "tmain.h"
+#include "tview.h"
+#include "window_fixture.h"
+
+namespace norv::gui {
+namespace {
+
+class DesktopTest : public MainWindowTest {
+ protected:
+  // Jim and his sister Sue, children of Tom and Ann.
+  void MakeFamily() {
+    test::FamilyBuilder b(session);
+    const PersonNo dad = b.Person('M', "Hale", "Tom"), mum = b.Person('F', "Ames", "Ann");
+    jim = b.Person('M', "Hale", "Jim", "1950 3 1");
+    sue = b.Person('F', "Hale", "Sue", "1952");
+    b.Couple(dad, mum, {jim, sue});
+    window->model().DisplayFirst(jim, 0);
+  }
+  QLineEdit* Edit(QWidget* view, EditorField f) {
+    return static_cast<QLineEdit*>(static_cast<TView*>(view)->Field(f));
+  }
+
+  PersonNo jim = 0, sue = 0;
+};
+
+TEST_F(DesktopTest, ClickAfterADoubleClickThatOpenedTheEditorMovesTheCurrentPerson) {
+  MakeFamily();
+  QListWidget* list = window->ListBox('3');
+  ASSERT_EQ(Lines(list).size(), 2);
+  bool opened = false;
+  WhenModal([&](QWidget* w) {
+    opened = true;
+    Press(w, "CancelBtn");
+  });
+  // The editor opens inside the double click and takes its last release.
+  DoubleClickLine(list, 0, false);
+  ASSERT_TRUE(opened);
+  ClickLine(list, 1);
+  EXPECT_EQ(session.CurrentPerson, sue);
+  EXPECT_EQ(SelectedRows(list), QList<int>{1});
+}
+
+TEST_F(DesktopTest, TypedNumericDatesUnderTheCLocale) {
+  test::ScopedEnv locale{"LC_ALL", "C"};
+  ReadInternationalValues(SettingsFile(dir / "NorvFT.INI"), session.options, session.dates);
+  MakeFamily();
+  QString month_first, asked, caption, kept;
+  bool focusBack = false;
+  WhenModal([&](QWidget* view) {
+    QLineEdit* dob = Edit(view, EditorField::DOB);
+    Clear(dob);
+    Type(dob, "3/4/1901");
+    month_first = dob->text();
+    Clear(dob);
+    WhenModal([&](QWidget* box) {
+      asked = static_cast<QMessageBox*>(box)->text();
+      caption = box->windowTitle();
+      Answer(box, QMessageBox::No);
+    });
+    Type(dob, "3.4.1901");
+    QApplication::processEvents();
+    kept = dob->text();
+    focusBack = view->focusWidget() == dob;
+    Press(view, "CancelBtn");
+  });
+  window->SpeedButton("SpeedButtonView")->click();
+  EXPECT_EQ(month_first, " 4 Mar 1901");
+  EXPECT_EQ(caption, "Warning");
+  EXPECT_TRUE(asked.contains("\"3.4.1901\"") && asked.contains("\"3\"")) << asked.toStdString();
+  EXPECT_EQ(kept, "3.4.1901");
+  EXPECT_TRUE(focusBack);
+  LoadPerson(session.store, session.person, jim);
+  EXPECT_EQ(session.person.Field(pfDateOfBirth), "1950 3 1");
+}
+
+}  // namespace
+}  // namespace norv::gui
