@@ -10,6 +10,11 @@ void ResetStore(Session& s) {
   s.header = GenHeader{};
   s.DataChanged = false;
   s.FindKind = 0;
+  s.FindEntries.Clear(true);
+  s.FindListCount = 0;
+  s.FindListCurrent = 0;
+  s.FindListTop = 0;
+  s.FindScrollPos = 1;
 }
 
 }  // namespace norv

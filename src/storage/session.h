@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/find_entries.h"
 #include "core/state.h"
 
 namespace norv {
@@ -42,6 +43,19 @@ struct Session : CoreState {
   bool ReloadRequested = false;
 
   int FindKind = 0;  // kind of the find dialog's last search
+
+  // The find result that find, the find list and several reports share, and the find
+  // list window's position in it (kept between showings). FindListCount is what the
+  // find list shows; it may be below the entry count (a command that emptied the list).
+  FindEntryList FindEntries;
+  int FindSortOrder = soUnsorted;
+  std::uint32_t FindListCount = 0;
+  std::uint32_t FindListCurrent = 0;  // 0: no entry chosen yet
+  std::uint32_t FindListTop = 0;      // first entry of the page; 0 is read as 1
+  int FindScrollPos = 1;
+  // Which kinds the find dialog offers, set by whoever opens it: positions Person,
+  // Marriage, Place, Source; '1' offered, a blank not.
+  std::string EnabledKinds = "1111";
 };
 
 // Back to a new, empty family file: no records, no file, default header.
