@@ -2,8 +2,14 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/report_devices.h"
 
 namespace norv::cli {
+
+ReportDeviceFactories& ReportDevices() {
+  static ReportDeviceFactories factories;
+  return factories;
+}
 
 void AddReportCommands(std::vector<Command>& /*table*/) {}
 

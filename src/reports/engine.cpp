@@ -1,0 +1,537 @@
+#include "reports/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "core/dates.h"
+#include "core/text.h"
+#include "platform/hourglass.h"
+
+namespace norv::reports {
+
+namespace {
+
+// Metric products are formed in 64 bits and brought back into the range of a pixel
+// coordinate, so a huge font or resolution cannot overflow.
+int ToPixels(std::int64_t v) {
+  constexpr std::int64_t lo = -(std::int64_t{1} << 30), hi = std::int64_t{1} << 30;
+  return static_cast<int>(std::clamp(v, lo, hi));
+}
+int RoundToPixels(double v) {
+  if (!std::isfinite(v)) return 0;
+  return ToPixels(static_cast<std::int64_t>(std::llround(std::clamp(v, -1e9, 1e9))));
+}
+
+bool IsUpper(char mode) { return mode == 'L' || mode == 'C' || mode == 'R'; }
+
+void Fail(ReportContext& ctx, std::string message) {
+  if (!ctx.Failed) ctx.FailureMessage = std::move(message);
+  ctx.Failed = true;
+  ctx.Stopped = true;
+}
+
+// Sends the collected file line to the file.
+void FlushFileLine(ReportContext& ctx) {
+  if (!ctx.FileLinePending) return;
+  ctx.FileLinePending = false;
+  if (ctx.fileSink && !ctx.Failed && !ctx.fileSink->WriteLine(ctx.FileLine))
+    Fail(ctx, ctx.fileSink->Error());
+  ctx.FileLine.clear();
+}
+
+// One line further down; past the last line of a page the next page begins at its top.
+// Before the first page the first line is the top of page 1.
+void AdvanceLine(ReportContext& ctx) {
+  if (ctx.BeforeFirstPage) {
+    ctx.BeforeFirstPage = false;
+  } else {
+    ctx.y += ctx.m.lineHeight;
+    if (ctx.y <= ctx.m.bottomY) return;
+  }
+  ctx.PageStartPending = true;
+  ++ctx.PageNumber;
+  ctx.y = ctx.m.topY;
+}
+
+// Whether drawing may go on at the current page: the page is inside the range and begun.
+// Past the range the run is stopped.
+bool ReadyToDraw(ReportContext& ctx) {
+  if (ctx.BeforeFirstPage || ctx.PageNumber < ctx.FirstPage) return false;
+  if (ctx.PageNumber > ctx.LastPage) {
+    ctx.Stopped = true;
+    ctx.LastPageReached = false;
+    return false;
+  }
+  if (ctx.PageStartPending) StartPage(ctx);
+  return !ctx.Stopped;
+}
+
+int ScreenX(const ReportContext& ctx, int x) {
+  return ctx.Target == OutputTarget::Screen ? x - ctx.ScrollX : x;
+}
+int ScreenY(const ReportContext& ctx, int y) {
+  return ctx.Target == OutputTarget::Screen ? y - ctx.ScrollY : y;
+}
+
+// The heading's and footer's rule: one text height down, a line across the text area at
+// half that height, then down again.
+void HeadingRule(ReportContext& ctx) {
+  ReportCanvas& c = ctx.Canvas();
+  int h = c.TextHeight("A");
+  ctx.y += h;
+  int ly = ScreenY(ctx, ctx.y + h / 2);
+  c.DrawLine(ScreenX(ctx, ctx.m.leftX), ly, ScreenX(ctx, ctx.m.leftX + ctx.m.textWidth), ly);
+  ctx.y += h;
+}
+
+std::string MonthAbbreviation(const Session& s, int month) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (month < 1 || month > 12) return "???";
+  const std::string& name = s.dates.DisplayMonthNames[static_cast<std::size_t>(month)];
+  return name.empty() ? kMonths[month - 1] : name;
+}
+
+}  // namespace
+
+bool HasTreeColumn(ReportKind k) {
+  return k == ReportKind::DescendantTree || k == ReportKind::AncestorTree;
+}
+
+bool PageInRange(const ReportContext& ctx) {
+  return !ctx.BeforeFirstPage && ctx.PageNumber >= ctx.FirstPage && ctx.PageNumber <= ctx.LastPage;
+}
+
+std::string FooterDate(const Session& s) {
+  std::string stored = TodayStoredDate(s.dates);
+  DateParts p = StoredDateToParts(stored);
+  char day[8];
+  std::snprintf(day, sizeof day, "%02d", std::clamp<int>(p.Day, 0, 99));
+  return std::string(day) + " " + MonthAbbreviation(s, p.Month) + " " + std::to_string(p.Year);
+}
+
+void OpenReport(ReportContext& ctx) {
+  ctx.Opened = true;
+  if (ctx.hourglass) ctx.hourglass->Show();
+  ctx.ConnectorTemplate = "- ILY";
+  ctx.PageNumber = 0;
+  ctx.BeforeFirstPage = true;
+  ctx.y = 0;
+  ReportDevice& d = *ctx.device;
+  ctx.dpiX = d.DpiX();
+  ctx.dpiY = d.DpiY();
+  if (ctx.dpiX <= 0 || ctx.dpiY <= 0) {
+    if (ctx.Target == OutputTarget::Printer) {
+      Fail(ctx, "No printer installed");
+      return;
+    }
+    ctx.dpiX = ctx.dpiY = 96;
+  }
+  ReportCanvas& c = ctx.Canvas();
+  c.SetFont(ctx.ReportFont);
+  ctx.Page = ClampPageSettings(ctx.Page, ctx.Paper);
+
+  using I = std::int64_t;
+  const PageSettings& p = ctx.Page;
+  const I dx = ctx.dpiX, dy = ctx.dpiY, pw = ctx.Paper.Width, ph = ctx.Paper.Height;
+  ReportMetrics& m = ctx.m;
+  m.lineHeight = std::max(1, c.TextHeight("A"));
+  m.charWidth = std::max(0, c.TextWidth("A"));
+  m.pageWidth = ToPixels(pw * dx / 10);
+  m.pageHeight = ToPixels(ph * dy / 10);
+  m.headingY = ToPixels(p.Top * dy / 10);
+  m.topY = ToPixels(m.headingY + dy / 2);
+  m.leftX = ToPixels(p.Left * dx / 10);
+  m.rightX = ToPixels((pw - p.Right) * dx / 10);
+  m.textWidth = m.rightX - m.leftX;
+  m.footerY = ToPixels((ph - p.Bottom) * dy / 10 - dy / 2);
+  m.bottomY = m.footerY - m.lineHeight;
+  const I fontSize = std::max(1, ctx.ReportFont.Size);
+  m.genIndentPx = ToPixels(I{p.GenIndent} * dx * fontSize / 100);
+  m.stemOffset = m.genIndentPx * 5 / 10;
+  m.armLength = m.genIndentPx - static_cast<int>(fontSize / 9) - m.stemOffset - m.genIndentPx / 20;
+  m.LabelColumnWidth = 0;
+  if (ctx.session)
+    for (int i : {1, 2, 4, 5, 6, 16, 17, 18, 19})
+      m.LabelColumnWidth = std::max(
+          m.LabelColumnWidth, c.TextWidth(ctx.S().language.LanguageLabel[static_cast<std::size_t>(i)]));
+
+  if (ctx.Target == OutputTarget::Screen && ctx.host)
+    ctx.host->SetScrollRanges(m.pageWidth, m.pageHeight);
+  if (ctx.Target == OutputTarget::File) {
+    ctx.FileLine.clear();
+    ctx.FileLinePending = false;
+  }
+  // Margins or a font that leave no room would give a page per line or a wrap without end.
+  if (m.textWidth < ctx.dpiX || m.bottomY < m.topY)
+    Fail(ctx, "The margins and the font leave no room for the report: the text needs at "
+              "least one inch across and one line between the top and the bottom");
+}
+
+bool CloseReport(ReportContext& ctx) {
+  if (!ctx.Opened) return !ctx.Failed;
+  ctx.Opened = false;
+  if (ctx.Target == OutputTarget::File) FlushFileLine(ctx);
+  if (ctx.Target == OutputTarget::Printer && !ctx.DocumentPending) {
+    ctx.DocumentPending = true;
+    if (!ctx.device->EndDocument()) Fail(ctx, "The printer could not finish the document");
+  }
+  if (ctx.hourglass) ctx.hourglass->Restore();
+  return !ctx.Failed;
+}
+
+void StartPage(ReportContext& ctx) {
+  ctx.PageStartPending = false;
+  ++ctx.PagesStarted;
+  if (ctx.Target == OutputTarget::File) return;
+  ReportCanvas& c = ctx.Canvas();
+  const ReportMetrics& m = ctx.m;
+  if (ctx.Target == OutputTarget::Printer) {
+    bool ok;
+    if (ctx.DocumentPending) {
+      ctx.DocumentPending = false;
+      ok = ctx.device->BeginDocument();
+      if (!ok) ctx.DocumentPending = true;  // nothing to end
+    } else {
+      ok = ctx.device->NewPage();
+    }
+    if (!ok) {
+      Fail(ctx, "The printer could not begin page " + std::to_string(ctx.PageNumber));
+      return;
+    }
+  } else {
+    // The paper's edge, twice, on the grey around the page; text then goes on white.
+    c.SetBrush(Rgb{128, 128, 128});
+    int ex = m.pageWidth - ctx.ScrollX, ey = m.pageHeight - ctx.ScrollY;
+    for (int k = 0; k < 2; ++k) {
+      c.DrawLine(ex + k, 0, ex + k, ey + k);
+      c.DrawLine(ex + k, ey + k, 0, ey + k);
+    }
+    c.SetBrush(Rgb{255, 255, 255});
+  }
+  if (ctx.PrintHeading) {
+    FontSpec saved = c.Font();
+    c.SetFont(FontSpec{"Arial", 13, true, false, false});
+    ctx.y = m.headingY;
+    Emit(ctx, 'l', 0, ctx.Title);
+    Emit(ctx, 'r', m.textWidth, "Norv");
+    HeadingRule(ctx);
+    FontSpec small = c.Font();
+    small.Size = 9;
+    c.SetFont(small);
+    ctx.y = m.footerY;
+    HeadingRule(ctx);
+    Emit(ctx, 'l', 0, ctx.session ? FooterDate(ctx.S()) : std::string());
+    Emit(ctx, 'c', 0, std::to_string(ctx.PageNumber));
+    ctx.y = m.topY;
+    c.SetFont(saved);
+  } else {
+    // Only the page number, at the paper's bottom right; the line position stays where
+    // it was, so text placed before the page began lands where it was placed.
+    std::string number = std::to_string(ctx.PageNumber);
+    int x = m.pageWidth - m.charWidth / 2 - c.TextWidth(number);
+    int y = m.pageHeight - m.lineHeight * 3 / 2;
+    c.DrawText(ScreenX(ctx, x), ScreenY(ctx, y), number);
+  }
+}
+
+void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.Failed) return;
+  if (IsUpper(mode)) {
+    if (ctx.host && ctx.host->CancelRequested()) {
+      ctx.Cancelled = true;
+      ctx.Stopped = true;
+      return;
+    }
+    AdvanceLine(ctx);
+    if (ctx.Target == OutputTarget::File) FlushFileLine(ctx);
+  }
+  if (!ReadyToDraw(ctx)) return;
+  const ReportMetrics& m = ctx.m;
+  if (ctx.Target == OutputTarget::File) {
+    // Positions and alignment mean nothing in a text file: the texts of a line are joined.
+    ctx.FileLine.append(text);
+    ctx.FileLinePending = true;
+    return;
+  }
+  ReportCanvas& c = ctx.Canvas();
+  int x = m.leftX;
+  switch (mode) {
+    case 'L': case 'l': x = m.leftX + offset; break;
+    case 'C': case 'c': x = m.leftX + m.textWidth / 2; break;
+    case 'R': case 'r': x = m.leftX + offset - c.TextWidth(text); break;
+    default: break;
+  }
+  c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
+}
+
+void EmitAtInches(ReportContext& ctx, char mode, double inches, std::string_view text) {
+  if (!ctx.Opened) OpenReport(ctx);
+  Emit(ctx, mode, RoundToPixels(inches * ctx.dpiX), text);
+}
+
+void EmitAtPosition(ReportContext& ctx, char mode, double xInches, double yInches,
+                    std::string_view text) {
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.Failed) return;
+  if (ctx.BeforeFirstPage) {
+    // A placed text before any line is on page 1.
+    ctx.BeforeFirstPage = false;
+    ctx.PageNumber = 1;
+    ctx.PageStartPending = true;
+  }
+  ctx.y = ToPixels(std::int64_t{ctx.m.headingY} + RoundToPixels(yInches * ctx.dpiY));
+  Emit(ctx, mode, RoundToPixels(xInches * ctx.dpiX), text);
+}
+
+void NewLine(ReportContext& ctx) {
+  if (!ctx.Opened) OpenReport(ctx);
+  AdvanceLine(ctx);
+}
+
+void NewPage(ReportContext& ctx) {
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.BeforeFirstPage) {
+    AdvanceLine(ctx);
+    return;
+  }
+  ctx.PageStartPending = true;
+  ++ctx.PageNumber;
+  ctx.y = ctx.m.topY;
+}
+
+void Rule(ReportContext& ctx, int level) {
+  if (level <= 1) return;
+  if (ctx.Target == OutputTarget::File) {
+    Emit(ctx, 'L', 0, std::string(64, '_'));
+    return;
+  }
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.Failed || ctx.BeforeFirstPage) return;
+  // A rule right after a page break belongs to the new page: it begins first.
+  bool draw = ReadyToDraw(ctx);
+  ctx.y += ctx.m.lineHeight;
+  if (!draw) return;
+  int ly = ScreenY(ctx, ctx.y + ctx.m.lineHeight / 2);
+  ctx.Canvas().DrawLine(ScreenX(ctx, ctx.m.leftX), ly,
+                        ScreenX(ctx, ctx.m.leftX + ctx.m.textWidth), ly);
+}
+
+void DrawLineInches(ReportContext& ctx, double x1, double y1, double x2, double y2) {
+  if (ctx.Target == OutputTarget::File) return;
+  if (!ctx.Opened) OpenReport(ctx);
+  if (!ReadyToDraw(ctx)) return;
+  const ReportMetrics& m = ctx.m;
+  auto px = [&](double x) { return ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + RoundToPixels(x * ctx.dpiX))); };
+  auto py = [&](double y) { return ScreenY(ctx, ToPixels(std::int64_t{m.topY} + RoundToPixels(y * ctx.dpiY))); };
+  ctx.Canvas().DrawLine(px(x1), py(y1), px(x2), py(y2));
+}
+
+void FitText(ReportContext& ctx, bool shrink, int cutMode, int x, int y, std::string_view a,
+             std::string_view b, int maxWidth, int minFontSize) {
+  if (ctx.Target == OutputTarget::File || maxWidth <= 0) return;
+  if (!ctx.Opened) OpenReport(ctx);
+  if (!ReadyToDraw(ctx)) return;
+  minFontSize = std::max(1, minFontSize);
+  ReportCanvas& c = ctx.Canvas();
+  std::string first(a), second(b);
+  std::string t = first + " " + second;
+  const FontSpec original = c.Font();
+  if (c.TextWidth(t) > maxWidth) {
+    if (shrink) {
+      FontSpec f = original;
+      while (c.TextWidth(t) > maxWidth && f.Size > minFontSize) {
+        --f.Size;
+        c.SetFont(f);
+      }
+    }
+    if (cutMode == 1) {
+      while (!t.empty() && c.TextWidth(t) > maxWidth) t.pop_back();
+    } else if (cutMode == 2) {
+      while (c.TextWidth(t) > maxWidth) {
+        if (first.size() >= 2) first.pop_back();
+        else if (!second.empty()) second.pop_back();
+        else break;  // nothing left to cut
+        t = first + " " + second;
+      }
+    }
+  }
+  c.DrawText(ScreenX(ctx, x), ScreenY(ctx, y), t);
+  if (c.Font().Size != original.Size) c.SetFont(original);
+}
+
+int WrapWidth(const ReportContext& ctx) {
+  std::int64_t tenths = std::int64_t{ctx.Paper.Width} - ctx.Page.Left - 2;
+  return ToPixels(std::max<std::int64_t>(0, tenths * ctx.dpiX / 10));
+}
+
+std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, int width) {
+  std::vector<std::string> lines;
+  auto wrapParagraph = [&](std::string_view para) {
+    if (para.empty()) {
+      lines.emplace_back();
+      return;
+    }
+    std::string line;
+    std::size_t i = 0;
+    const std::size_t n = para.size();
+    while (i < n) {
+      std::size_t j = i;
+      while (j < n && para[j] == ' ') ++j;
+      std::size_t k = j;
+      while (k < n && para[k] != ' ') ++k;
+      std::string candidate = line;
+      candidate.append(para.substr(i, k - i));
+      if (canvas.TextWidth(candidate) <= width) {
+        line = std::move(candidate);
+        i = k;
+        continue;
+      }
+      if (line.find_first_not_of(' ') != std::string::npos) {
+        // The word goes to the next line; the blanks before it are where the line breaks.
+        lines.push_back(TrimRight(line));
+        line.clear();
+        i = j;
+        continue;
+      }
+      // The word alone is too wide: as many of its characters as fit, at least one.
+      std::size_t take = 1;
+      while (i + take < k) {
+        std::string longer = line;
+        longer.append(para.substr(i, take + 1));
+        if (canvas.TextWidth(longer) > width) break;
+        ++take;
+      }
+      line.append(para.substr(i, take));
+      lines.push_back(std::move(line));
+      line.clear();
+      i += take;
+    }
+    if (!line.empty()) lines.push_back(TrimRight(line));
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    wrapParagraph(text.substr(start, i - start));
+    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
+
+void PrintWrapped(ReportContext& ctx, std::string_view text) {
+  if (text.empty()) return;
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.Failed) return;
+  ReportCanvas& c = ctx.Canvas();
+  const FontSpec current = c.Font();
+  if (!(current == ctx.ReportFont)) c.SetFont(ctx.ReportFont);
+  const int width = WrapWidth(ctx);
+  // A "#" marks a private note line: the whole line stays out, not only the wrapped
+  // piece of it that happens to hold the "#".
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size() && !ctx.Stopped; ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    std::string_view para = text.substr(start, i - start);
+    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    start = i + 1;
+    if (para.find('#') != std::string_view::npos) continue;
+    for (const std::string& line : WrapText(c, para, width)) {
+      TreeLine(ctx, " " + line);
+      if (ctx.Stopped) break;
+    }
+  }
+  if (!(current == ctx.ReportFont)) c.SetFont(current);
+}
+
+void SetConnector(ReportContext& ctx, std::size_t position, char code) {
+  if (position == 0) return;
+  if (ctx.Connectors.size() < position) ctx.Connectors.resize(position, ' ');
+  ctx.Connectors[position - 1] = code;
+}
+
+char ConnectorAt(const ReportContext& ctx, std::size_t position) {
+  if (position == 0 || position > ctx.Connectors.size()) return ' ';
+  return ctx.Connectors[position - 1];
+}
+
+void SetConnectorsLength(ReportContext& ctx, std::size_t length) {
+  ctx.Connectors.resize(length, ' ');
+}
+
+void ConvertConnectors(ReportContext& ctx) {
+  for (char& code : ctx.Connectors) code = (code == 'Y' || code == 'I') ? 'I' : ' ';
+}
+
+void BlankGenLabel(ReportContext& ctx, std::size_t n) {
+  for (std::size_t i = 0; i < n && i < ctx.GenLabel.size(); ++i) ctx.GenLabel[i] = ' ';
+}
+
+void SetGenLabel(ReportContext& ctx, std::string_view text) {
+  ctx.GenLabel = CutTo(text, GenLabelCapacity);
+}
+
+namespace {
+
+void DrawConnectors(ReportContext& ctx, int g) {
+  if (!ReadyToDraw(ctx)) return;
+  const std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
+  if (ctx.Target == OutputTarget::File) {
+    std::int64_t blanks = std::clamp<std::int64_t>((depth - 2) * ctx.Page.GenIndent + 2, 0, 100);
+    ctx.FileLine.append(static_cast<std::size_t>(blanks), ' ');
+    ctx.FileLinePending = true;
+    return;
+  }
+  const ReportMetrics& m = ctx.m;
+  if (m.genIndentPx == 0) return;
+  ReportCanvas& c = ctx.Canvas();
+  const int y = ScreenY(ctx, ctx.y);
+  const int half = m.lineHeight / 2;
+  for (std::int64_t i = 1; i <= depth; ++i) {
+    char code = ctx.Connectors[static_cast<std::size_t>(i - 1)];
+    if (code != 'I' && code != 'L' && code != 'Y') continue;
+    int cx = ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + g + (i - 2) * m.genIndentPx + m.stemOffset));
+    if (code == 'L') {
+      c.DrawLine(cx, y, cx, y + half);
+      c.DrawLine(cx, y + half, cx + m.armLength, y + half);
+    } else {
+      c.DrawLine(cx, y, cx, y + m.lineHeight);
+      if (code == 'Y') c.DrawLine(cx, y + half, cx + m.armLength, y + half);
+    }
+  }
+}
+
+}  // namespace
+
+void TreeLine(ReportContext& ctx, std::string_view text) {
+  if (!HasTreeColumn(ctx.Kind)) {
+    std::string line = ctx.GenLabel;
+    line.append(text);
+    Emit(ctx, 'L', 0, line);
+    return;
+  }
+  if (!ctx.Opened) OpenReport(ctx);
+  if (ctx.Failed) return;
+  const ReportMetrics& m = ctx.m;
+  const int x0 = 2 * m.charWidth;
+  if (!ctx.Page.PrintGen) ctx.GenLabel = "  ";
+  Emit(ctx, 'R', x0, ctx.GenLabel);
+  DrawConnectors(ctx, x0 + m.charWidth + std::max(1, ctx.ReportFont.Size) / 9);
+  std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
+  std::int64_t x = (depth - 2) * m.genIndentPx + x0 + m.charWidth;
+  std::string_view rest = text;
+  if (rest.starts_with("  ")) {
+    // At most six leading blanks go, never a character of the text itself.
+    std::size_t cut = 0;
+    while (cut < 6 && cut < rest.size() && rest[cut] == ' ') ++cut;
+    rest.remove_prefix(cut);
+    x += m.stemOffset;
+  }
+  Emit(ctx, 'l', ToPixels(x), rest);
+}
+
+}  // namespace norv::reports

@@ -1,0 +1,84 @@
+#pragma once
+// The report engine: the line flow with its page range, headings and footers, and the
+// primitives every report draws with. Positions are device pixels; offsets are from the
+// left edge of the text area (leftX).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/context.h"
+
+namespace norv::reports {
+
+// Prepares the run: connector template, position before page 1, the report font on the
+// canvas, every metric, the preview's scroll ranges, an empty file line. Refuses the run
+// (Failed, Stopped, with a message) when the margins and the font leave no room: a text
+// width under one inch or not one line between the top and the bottom. Emit calls it
+// when the run is not opened yet.
+void OpenReport(ReportContext& ctx);
+// Ends the run: writes the pending file line, ends a begun print job (checking it) and
+// restores the cursor. Harmless when not opened. False when the device or file failed.
+bool CloseReport(ReportContext& ctx);
+// Begins a page inside the range: the print job or a new printer page, the preview's
+// paper edge, the heading and footer (or only the page number). Called by Emit.
+void StartPage(ReportContext& ctx);
+
+// True when the current page lies inside the page range.
+bool PageInRange(const ReportContext& ctx);
+
+// The one text primitive. Mode "L", "C", "R" starts a new line first; "l", "c", "r"
+// writes on the current one. "L" at offset, "C" starting at the centre of the text area,
+// "R" ending at offset.
+void Emit(ReportContext& ctx, char mode, int offset, std::string_view text);
+// Emit with the offset in inches.
+void EmitAtInches(ReportContext& ctx, char mode, double inches, std::string_view text);
+// Places the line at y inches below the heading line, then Emit at x inches.
+void EmitAtPosition(ReportContext& ctx, char mode, double xInches, double yInches,
+                    std::string_view text);
+// The next line (a page break below the last line of a page); draws and writes nothing.
+void NewLine(ReportContext& ctx);
+// Forces a page break: the next output goes to the top of a new page.
+void NewPage(ReportContext& ctx);
+// A rule across the text area after a block (nothing for levels 0 and 1); a line of 64
+// underscores in a text file.
+void Rule(ReportContext& ctx, int level);
+// A line between two points in inches from the top-left corner of the text area.
+void DrawLineInches(ReportContext& ctx, double x1, double y1, double x2, double y2);
+// Draws a + " " + b at the page position (x, y) within maxWidth: shrinking the font down
+// to minFontSize when shrink is on, then cutting (1: the end of the text; 2: the end of a,
+// then of b). Nothing within a width of 0 or less.
+void FitText(ReportContext& ctx, bool shrink, int cutMode, int x, int y, std::string_view a,
+             std::string_view b, int maxWidth, int minFontSize);
+
+// The width PrintWrapped wraps to, in device pixels.
+int WrapWidth(const ReportContext& ctx);
+// Breaks text into lines of at most width pixels in the canvas's current font: at its own
+// line breaks, between words, and inside a word only when the word alone is too wide.
+// Every line holds at least one character, so a narrow width can never loop.
+std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, int width);
+// Word-wraps text and prints each line that holds no "#" as TreeLine(" " + line).
+void PrintWrapped(ReportContext& ctx, std::string_view text);
+
+// One report line: in the descendant and ancestor trees with the generation label
+// column and the connectors, elsewhere Emit("L", 0, GenLabel + text).
+void TreeLine(ReportContext& ctx, std::string_view text);
+// True for the reports whose lines carry the generation column (descendant and ancestor
+// tree).
+bool HasTreeColumn(ReportKind k);
+
+// Tree connectors, positions counted from 1. Setting a position beyond the end grows the
+// list with blanks.
+void SetConnector(ReportContext& ctx, std::size_t position, char code);
+char ConnectorAt(const ReportContext& ctx, std::size_t position);
+void SetConnectorsLength(ReportContext& ctx, std::size_t length);
+// After a block's first line: every "Y" or "I" becomes "I", every other code a blank.
+void ConvertConnectors(ReportContext& ctx);
+// Blanks the first n characters of GenLabel.
+void BlankGenLabel(ReportContext& ctx, std::size_t n);
+// GenLabel = text cut to its capacity.
+void SetGenLabel(ReportContext& ctx, std::string_view text);
+
+// The footer's date of today, "dd mmm yyyy".
+std::string FooterDate(const Session& s);
+
+}  // namespace norv::reports

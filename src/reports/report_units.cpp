@@ -1,0 +1,16 @@
+// The report table: every report family's unit registers its routines here, one line per
+// unit, so a new unit does not touch the run.
+#include "reports/report_units.h"
+
+namespace norv::reports {
+
+const ReportRegistry& Reports() {
+  static const ReportRegistry registry = [] {
+    ReportRegistry r;
+    RegisterSelectionReports(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace norv::reports

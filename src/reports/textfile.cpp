@@ -1,0 +1,118 @@
+#include "reports/textfile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "reports/engine.h"
+#include "reports/run.h"
+
+namespace norv::reports {
+
+namespace fs = std::filesystem;
+
+std::string TextFileName(std::string_view chosen) {
+  std::string name(chosen);
+  std::size_t slash = name.find_last_of('/');
+  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > base) {
+    std::string ext = name.substr(dot);
+    std::string lower;
+    for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == ".txt") return name;
+    name.resize(dot);
+  }
+  if (name.size() == base) return name;  // a folder alone: nothing to name
+  return name + ".TXT";
+}
+
+namespace {
+
+fs::path TempBeside(const fs::path& target) {
+  std::random_device rd;
+  std::string stem = target.filename().string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = target;
+    p.replace_filename("." + stem + "." + std::to_string(rd() % 1000000) + ".tmp");
+    std::error_code ec;
+    if (!fs::exists(p, ec)) return p;
+  }
+  fs::path p = target;
+  p.replace_filename("." + stem + ".tmp");
+  return p;
+}
+
+}  // namespace
+
+TextFileSink::TextFileSink(fs::path target) : target_(std::move(target)) {
+  temp_ = TempBeside(target_);
+  out_.open(temp_, std::ios::binary | std::ios::trunc);
+  if (!out_) error_ = "Cannot write the file " + target_.string();
+}
+
+TextFileSink::~TextFileSink() {
+  if (committed_) return;
+  if (out_.is_open()) out_.close();
+  std::error_code ec;
+  fs::remove(temp_, ec);
+}
+
+bool TextFileSink::WriteLine(std::string_view line) {
+  if (!error_.empty()) return false;
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  out_.write("\r\n", 2);
+  if (!out_) {
+    error_ = "Writing the file " + target_.string() + " failed";
+    return false;
+  }
+  ++lines_;
+  return true;
+}
+
+bool TextFileSink::Commit() {
+  if (!error_.empty()) return false;
+  out_.flush();
+  out_.close();
+  if (out_.fail()) {
+    error_ = "Writing the file " + target_.string() + " failed";
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(temp_, target_, ec);
+  if (ec) {
+    error_ = "Cannot replace the file " + target_.string() + ": " + ec.message();
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+bool RunToTextFile(ReportContext& ctx, const fs::path& file) {
+  ctx.Target = OutputTarget::File;
+  TextFileSink sink(file);
+  if (!sink.Ok()) {
+    ctx.Failed = true;
+    ctx.FailureMessage = sink.Error();
+    return false;
+  }
+  ctx.fileSink = &sink;
+  bool ok = Output_Report(ctx);
+  ctx.fileSink = nullptr;
+  if (!ok) return false;
+  if (ctx.Cancelled) return false;
+  std::string range = RangeMessage(ctx);
+  if (ctx.PagesStarted == 0) {
+    ctx.FailureMessage = range;
+    return false;
+  }
+  if (!sink.Commit()) {
+    ctx.Failed = true;
+    ctx.FailureMessage = sink.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace norv::reports
