@@ -1,11 +1,13 @@
 #include "platform/help_window.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/qt_text.h"
 
@@ -50,6 +52,13 @@ void HelpWindow::ShowPage(const QString& page) {
                       "</b> is not installed. The help pages belong in <tt>" +
                       PathToQt(folder_.string()).toHtmlEscaped() + "</tt>.</p>");
   }
+  // Asked from a modal dialog, the help belongs to that dialog: a transient window of the
+  // modal one stays in front of it and takes input while it is open. Asked from anywhere
+  // else, it is a window of its own again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this) modal = nullptr;
+  winId();  // the native window, so that it can be made transient
+  if (QWindow* own = windowHandle()) own->setTransientParent(modal ? modal->windowHandle() : nullptr);
   show();
   raise();
   activateWindow();

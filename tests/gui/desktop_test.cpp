@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 
 #include "gui_actions.h"
 #include "mainwindow/family_fixture.h"
+#include "platform/help.h"
+#include "platform/help_window.h"
 #include "storage/settings.h"
 #include "support/test_support.h"
 #include "tmain.h"
@@ -83,6 +86,45 @@ TEST_F(DesktopTest, TypedNumericDatesUnderTheCLocale) {
   EXPECT_TRUE(focusBack);
   LoadPerson(session.store, session.person, jim);
   EXPECT_EQ(session.person.Field(pfDateOfBirth), "1950 3 1");
+}
+
+// Remembers whether a window was last told it is blocked by a modal one.
+class BlockedWatch : public QObject {
+ public:
+  bool blocked = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowBlocked) blocked = true;
+    if (e->type() == QEvent::WindowUnblocked) blocked = false;
+    return false;
+  }
+};
+
+TEST_F(DesktopTest, HelpFromAModalDialogComesUpInFrontAndTakesInput) {
+  MakeFamily();
+  // Open already from the main window: the editor's showing blocks it at first.
+  window->Item("Contents1")->trigger();
+  HelpWindow* help = window->help().window();
+  ASSERT_NE(help, nullptr);
+  BlockedWatch watch;
+  help->installEventFilter(&watch);
+  bool blockedInEditor = false, unblockedByHelp = false, inFront = false;
+  WhenModal([&](QWidget* view) {
+    QApplication::processEvents();
+    blockedInEditor = watch.blocked;
+    Press(view, "HelpBtn");
+    QApplication::processEvents();
+    unblockedByHelp = !watch.blocked && help->isVisible();
+    inFront = help->windowHandle()->transientParent() == view->windowHandle();
+    Press(view, "CancelBtn");
+  });
+  window->SpeedButton("SpeedButtonView")->click();
+  EXPECT_TRUE(blockedInEditor);
+  EXPECT_TRUE(unblockedByHelp);
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(help->CurrentPage(), QString::fromStdString(platform::HelpPageFor(6)));
+  // Asked from the main window again, it is a window of its own.
+  window->Item("Contents1")->trigger();
+  EXPECT_EQ(help->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace
