@@ -60,7 +60,7 @@ void LoadPersonLine(CoreState& c, PersonNo n) {
   if (n == 0) return;
   auto& t = c.texts;
   const std::string& last = c.person.Field(pfLastName);
-  t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperAscii(last) : last);
+  t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperWindows1252(last) : last);
   t.BirthText = TrimBoth(t.BirthText);
   t.DeathText = TrimBoth(t.DeathText);
   const std::string& first = c.person.Field(pfFirstName);

@@ -54,6 +54,24 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+std::string UpperWindows1252(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    unsigned char u = c;
+    if (c >= 'a' && c <= 'z')
+      u = static_cast<unsigned char>(c - 0x20);
+    else if (c == 0x9A || c == 0x9C || c == 0x9E)  // š œ ž
+      u = static_cast<unsigned char>(c - 0x10);
+    else if (c == 0xFF)  // ÿ
+      u = 0x9F;
+    else if (c >= 0xE0 && c != 0xF7)  // à to þ, but not the division sign
+      u = static_cast<unsigned char>(c - 0x20);
+    ch = static_cast<char>(u);
+  }
+  return out;
+}
+
 std::string CutTo(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, n));
 }

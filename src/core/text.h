@@ -12,6 +12,9 @@ std::string PadRight(std::string_view text, std::size_t n);
 std::string RomanNumeral(int n);
 // Upper case of the letters a to z only; every other byte stays.
 std::string UpperAscii(std::string_view text);
+// Upper case of every Windows-1252 letter that has an upper-case form in Windows-1252:
+// a to z, the accented letters, š, œ, ž and ÿ. ß, µ, ª and º stay. For display texts.
+std::string UpperWindows1252(std::string_view text);
 // Cut to at most n bytes.
 std::string CutTo(std::string_view text, std::size_t n);
 

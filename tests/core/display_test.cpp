@@ -58,6 +58,10 @@ TEST_F(DisplayTest, NameOrderCaseAndDates) {
   EXPECT_EQ(c.person.Field(pfLastName), "Smith");
   EXPECT_EQ(c.texts.FamilyNameText, "SMITH");
   EXPECT_EQ(c.texts.DisplayName, "John SMITH");
+  // Every Windows-1252 letter, not only a to z.
+  Put(3, {{pfSex, "M"}, {pfLastName, "M\xFCller-\x9Ai\xE9"}, {pfFirstName, "Fran\xE7ois"}});
+  c.options.First = false;
+  EXPECT_EQ(Line(3), "M\xDCLLER-\x8AI\xC9 Fran\xE7ois  - ");
 }
 
 TEST_F(DisplayTest, ChristeningAndBurialStandInForBirthAndDeath) {

@@ -127,5 +127,16 @@ TEST_F(DesktopTest, HelpFromAModalDialogComesUpInFrontAndTakesInput) {
   EXPECT_EQ(help->windowHandle()->transientParent(), nullptr);
 }
 
+TEST_F(DesktopTest, FamilyNamesInUpperCaseTakeEveryAccentedLetter) {
+  test::FamilyBuilder b(session);
+  const PersonNo p = b.Person('M', "M\xFCller", "Fran\xE7ois");  // Windows-1252, as stored
+  b.Person('F', "\x9A" "iler\xF8" "d", "\xC9lise");
+  window->model().DisplayFirst(p, 0);
+  EXPECT_TRUE(Lines(window->ListBox('3')).value(0).startsWith(QString::fromUtf8("MÜLLER François")))
+      << Lines(window->ListBox('3')).value(0).toStdString();
+  window->model().DisplayFirst(p + 1, 0);
+  EXPECT_TRUE(Lines(window->ListBox('3')).value(0).startsWith(QString::fromUtf8("ŠILERØD Élise")));
+}
+
 }  // namespace
 }  // namespace norv::gui
