@@ -23,12 +23,28 @@ std::string MainCaption(const std::string& fileName) {
   return fileName.empty() ? std::string(ProgramTitle) : std::string(ProgramTitle) + " - " + fileName;
 }
 
-std::string OpenedFileName(const std::string& chosen) {
-  auto slash = chosen.find_last_of('/');
-  auto dot = chosen.find_last_of('.');
-  std::string ext;
+namespace {
+
+// The extension of a file name in upper case, with its dot; empty when it has none.
+std::string UpperExtension(const std::string& name) {
+  auto slash = name.find_last_of('/');
+  auto dot = name.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-    ext = UpperAscii(chosen.substr(dot));
+    return UpperAscii(name.substr(dot));
+  return {};
+}
+
+}  // namespace
+
+bool IsGedcomFileName(const std::string& name) { return UpperExtension(name) == ".GED"; }
+
+std::string GedcomNotGenMessage(const std::string& name) {
+  return "\"" + Utf8ToCp1252(name) +
+         "\" is a GEDCOM file, not a GEN file. Use File > Import to read it into the family.";
+}
+
+std::string OpenedFileName(const std::string& chosen) {
+  const std::string ext = UpperExtension(chosen);
   // A file system that tells letter cases apart would not find "family.GEN" for a
   // chosen "family.gen", so a GEN file keeps its own spelling as a backup does.
   if (ext == ".BAK" || ext == ".GEN") return chosen;
@@ -215,6 +231,11 @@ void MainWindowModel::Open1Click() {
   platform::FileDialog d{"Open", OpenGenFilter, s_.CurrentFileName, "GEN"};
   auto chosen = prompts_.OpenFile(d);
   if (!chosen) return;
+  // Read as a GEN file of the same name, it would only be reported missing.
+  if (IsGedcomFileName(*chosen)) {
+    ShowError(GedcomNotGenMessage(*chosen));
+    return;
+  }
   s_.CurrentFileName = OpenedFileName(*chosen);
   OpenRead();
 }
@@ -288,7 +309,7 @@ void MainWindowModel::OpenSampleFamily() {
   if (ReadGen(in, s_, report) == GenReadResult::NotGen) {
     ResetStore(s_);
     ShowNoFile();
-    ShowError("Not a GEN file");
+    ShowError(NotGenFileMessage(sample.string()));
     return;
   }
   ShowNoFile();

@@ -102,6 +102,11 @@ std::string MainCaption(const std::string& fileName);
 // letter case), any other name is read with the extension ".GEN".
 std::string OpenedFileName(const std::string& chosen);
 
+// True for a name with the extension ".GED" in any letter case.
+bool IsGedcomFileName(const std::string& name);
+// What Open says for a GEDCOM file: it is none of its files, and Import reads it.
+std::string GedcomNotGenMessage(const std::string& name);
+
 // The recent-file rule: the list with name removed (mode 'D') or put on top (mode 'U').
 std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& list,
                                               const std::string& name, char mode);

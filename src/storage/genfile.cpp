@@ -15,6 +15,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/records.h"
 
 namespace norv {
@@ -476,7 +477,7 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
   if (ReadGen(in, s, report) == GenReadResult::NotGen) {
     in.close();
     ResetStore(s);
-    ShowError(prompts, "Not a GEN file");
+    ShowError(prompts, NotGenFileMessage(file));
     return false;
   }
   if (!report.Problems.empty()) {
@@ -488,6 +489,10 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
     prompts.Message(text, "Warning", platform::Buttons::Ok, platform::Icon::Warning);
   }
   return true;
+}
+
+std::string NotGenFileMessage(const std::string& path) {
+  return "Not a GEN file: \"" + Utf8ToCp1252(path) + "\"";
 }
 
 bool SaveGenFile(Session& s, platform::Prompts& prompts) {

@@ -51,6 +51,9 @@ void SaveGenHeader(Session& s);
 std::string EncodeGenHeader(const GenHeader& h);
 bool DecodeGenHeader(std::string_view bytes, GenHeader& h);
 
+// "Not a GEN file" naming the file (a path of the file system, UTF-8).
+std::string NotGenFileMessage(const std::string& path);
+
 // path with its extension (the part after the last dot of the file name, if any)
 // replaced by ext, which includes its dot: ChangeExtension("a/B.TXT", ".BAK") == "a/B.BAK".
 std::string ChangeExtension(std::string_view path, std::string_view ext);

@@ -246,13 +246,30 @@ TEST_F(MainWindowTest, OpenAsksForAGenOrBackupFile) {
   EXPECT_EQ(s.CurrentFileName, (dir / "family.bak").string());
 }
 
+TEST_F(MainWindowTest, OpenOfAGedcomFilePointsToImport) {
+  const std::string file = WriteFamily("F.GEN");
+  Open(file);
+  test::WriteFile(dir / "family.ged", "0 HEAD\r\n0 TRLR\r\n");
+  for (const char* name : {"family.ged", "FAMILY.GED"}) {
+    prompts.openResults.push_back((dir / name).string());
+    model.Open1Click();
+    EXPECT_EQ(prompts.messages.back().Caption, "Error");
+    EXPECT_EQ(prompts.LastText(), "\"" + (dir / name).string() +
+                                      "\" is a GEDCOM file, not a GEN file. Use File > Import "
+                                      "to read it into the family.");
+    // The open file stays open.
+    EXPECT_EQ(s.CurrentFileName, file);
+    EXPECT_GT(s.store.PersonCount, 0);
+  }
+}
+
 TEST_F(MainWindowTest, FailedLoadClearsTheWindow) {
   const std::string file = WriteFamily("F.GEN");
   Open(file);
   test::WriteFile(dir / "BAD.GEN", "not a family file at all, but long enough to be read as one");
   view.calls.clear();
   Open((dir / "BAD.GEN").string());
-  EXPECT_EQ(prompts.LastText(), "Not a GEN file");
+  EXPECT_EQ(prompts.LastText(), "Not a GEN file: \"" + (dir / "BAD.GEN").string() + "\"");
   EXPECT_EQ(s.store.PersonCount, 0);
   EXPECT_TRUE(view.Called("ClearLists"));
   EXPECT_EQ(view.caption, "Norv");
