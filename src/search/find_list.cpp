@@ -100,7 +100,7 @@ std::string EntryLine(Session& s, std::uint32_t position) {
       const PersonNo first = e.Type == ecMarriageHusband ? h : w;
       const PersonNo other = e.Type == ecMarriageHusband ? w : h;
       std::string line = PartnerName(s, first);
-      LoadRelationshipDates(s, r);
+      LoadRelationshipLine(s, r);  // its date text without the blanks around it
       line += "  (" + s.texts.RelDateText + ")  ";
       line += PartnerName(s, other);
       return CutTo(line, LineCapacity);
