@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/text.h"
 #include "gedcom/gedcom_lines.h"
@@ -1162,8 +1163,14 @@ std::string ImportSummaryText(const GedcomFileImport& r) {
                      std::to_string(c.Errors) + " Errors";
   if (c.Errors != 0) {
     switch (r.LogPlace) {
-      case ImportLogPlace::Primary: text += " - see GENERR.TXT file"; break;
-      case ImportLogPlace::Fallback: text += " - see " + r.LogPath.string() + " file"; break;
+      case ImportLogPlace::Primary:
+      case ImportLogPlace::Fallback: {
+        // The full path: the log may be in the program's folder or the user's data folder.
+        std::error_code ec;
+        const fs::path full = fs::absolute(r.LogPath, ec);
+        text += " - see " + Utf8ToCp1252((ec ? r.LogPath : full).string()) + " file";
+        break;
+      }
       case ImportLogPlace::None: text += " - the error log could not be written"; break;
     }
   }
@@ -1171,7 +1178,7 @@ std::string ImportSummaryText(const GedcomFileImport& r) {
 }
 
 fs::path PrimaryImportLog() { return platform::ProgramDataFolder() / ImportLogName; }
-fs::path FallbackImportLog() { return platform::SettingsFolder() / ImportLogName; }
+fs::path FallbackImportLog() { return platform::UserDataFolder() / ImportLogName; }
 
 std::string ImportFileName(const std::string& chosen) {
   std::error_code ec;

@@ -55,7 +55,8 @@ GedcomFileImport ReadGedcomFile(const std::filesystem::path& gedcom, CoreState& 
 // The summary message: "Import Complete", the counts and where to look for the errors.
 std::string ImportSummaryText(const GedcomFileImport& result);
 
-// The default places of the log: the program's data folder, else the settings folder.
+// The default places of the log: the program's data folder, else (an installed copy's
+// folder is not writable) the user's data folder.
 std::filesystem::path PrimaryImportLog();
 std::filesystem::path FallbackImportLog();
 

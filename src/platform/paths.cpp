@@ -20,24 +20,34 @@ fs::path HomeFolder() {
   return fs::current_path();
 }
 
-}  // namespace
-
-fs::path SettingsFolder() {
-  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG rules ask.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+// $variable/norv, or home/fallback/norv when the variable is unset or relative (a relative
+// XDG folder is invalid and is ignored, as the XDG rules ask).
+fs::path XdgFolder(const char* variable, const fs::path& fallback) {
+  const char* xdg = std::getenv(variable);
   if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) return fs::path(xdg) / "norv";
-  return HomeFolder() / ".config" / "norv";
+  return HomeFolder() / fallback / "norv";
 }
 
+}  // namespace
+
+fs::path SettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+fs::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+
 fs::path ProgramDataFolder() {
+  // An installed program (bin/norv beside share/norv) uses its own data, also when the
+  // source tree it was built from is still there; a program in a build tree has none
+  // beside it and uses the source tree's.
   std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path installed =
+      ec ? fs::path("share") / "norv" : (exe.parent_path() / ".." / "share" / "norv").lexically_normal();
+  if (fs::is_directory(installed, ec)) return installed;
 #ifdef NORV_SOURCE_SHARE_DIR
   const fs::path source_share = NORV_SOURCE_SHARE_DIR;
   if (fs::is_directory(source_share, ec)) return source_share;
 #endif
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::path("share") / "norv";
-  return (exe.parent_path() / ".." / "share" / "norv").lexically_normal();
+  return installed;
 }
 
 }  // namespace norv::platform

@@ -9,6 +9,10 @@ namespace norv::platform {
 // The folder may not exist yet; the first settings write creates it.
 std::filesystem::path SettingsFolder();
 
+// The user's data folder for the program: $XDG_DATA_HOME/norv, or $HOME/.local/share/norv
+// when that variable is unset. It may not exist yet.
+std::filesystem::path UserDataFolder();
+
 // The folder of the language files and the help pages: the source tree's share/ when
 // the program runs from a build, else share/norv of the installation beside the
 // program's bin/ folder.

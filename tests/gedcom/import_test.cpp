@@ -117,8 +117,9 @@ TEST_F(ImportTest, SummaryText) {
   EXPECT_EQ(ImportSummaryText(r),
             "Import Complete\r\n9 records read\r\n1 People imported\r\n0 Families imported\r\n0 Errors");
   r.Counts.Errors = 3;
+  r.LogPath = "/usr/share/norv/generr.txt";
   EXPECT_EQ(ImportSummaryText(r).substr(ImportSummaryText(r).rfind("\r\n") + 2),
-            "3 Errors - see GENERR.TXT file");
+            "3 Errors - see /usr/share/norv/generr.txt file");
   r.LogPlace = ImportLogPlace::Fallback;
   r.LogPath = "/home/u/.config/norv/generr.txt";
   EXPECT_NE(ImportSummaryText(r).find("3 Errors - see /home/u/.config/norv/generr.txt file"),
@@ -1289,7 +1290,7 @@ TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
   EXPECT_EQ(prompts.messages[0].Caption, "GEDCOM Import");
   EXPECT_EQ(prompts.messages[0].Text,
             "Import Complete\r\n5 records read\r\n1 People imported\r\n0 Families imported\r\n"
-            "1 Errors - see GENERR.TXT file");
+            "1 Errors - see " + options.PrimaryLog.string() + " file");
   EXPECT_EQ(test::ReadFile(options.PrimaryLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
   EXPECT_TRUE(s.DataChanged);
   EXPECT_EQ(s.LastGedcomFile, (dir / "tree.ged").string());

@@ -265,6 +265,18 @@ TEST(SettingsLocation, ConfigurationFolderOfTheUser) {
   }
 }
 
+TEST(SettingsLocation, DataFolderOfTheUserTakesTheImportLog) {
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
+    EXPECT_EQ(platform::UserDataFolder(), fs::path("/xdg/data/norv"));
+  }
+  ScopedEnv home("HOME", "/home/jane");
+  for (const char* xdg : {"", "relative/data"}) {
+    ScopedEnv unset("XDG_DATA_HOME", xdg);
+    EXPECT_EQ(platform::UserDataFolder(), fs::path("/home/jane/.local/share/norv")) << xdg;
+  }
+}
+
 TEST(SettingsLocation, ProgramDataIsTheSourceShareInABuild) {
   EXPECT_EQ(fs::weakly_canonical(platform::ProgramDataFolder()),
             fs::weakly_canonical(test::ShareDir()));
