@@ -14,6 +14,7 @@
 #include "editing_commands.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
+#include "search_commands.h"
 #include "twelcome.h"
 
 namespace norv::gui {
@@ -119,6 +120,8 @@ TMain::TMain(Session& session, const std::filesystem::path& settings)
   welcome_ = new TWelcome(this);
   // Edit Person, Add, Disconnect and Delete (a child object wired to the items above).
   new EditingCommands(*this);
+  // The Search menu, its speed buttons and the Connect items.
+  new SearchCommands(*this);
   resize(800, 600);
   SetOnOffMenu();
 }
