@@ -9,6 +9,7 @@ bool PrepareFind(Session& s) {
   if (s.store.PersonCount == 0) return false;
   s.ViewPerson = s.CurrentPerson;
   s.ViewRelationship = s.CurrentRelationship;
+  s.EnabledKinds = "1111";
   s.EditAction = eaFindEdit;
   s.ReloadRequested = false;
   return true;
