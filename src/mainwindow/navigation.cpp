@@ -2,6 +2,8 @@
 
 #include "mainwindow/bookmarks.h"
 #include "mainwindow/editing.h"
+#include "search/find.h"
+#include "search/find_list.h"
 
 namespace norv {
 
@@ -24,6 +26,23 @@ bool FinishChoice(Session& s, FamilyView& v) {
 void EndConnectChoice(Session& s) {
   if (!s.ReloadRequested) s.ViewPerson = 0;
   s.ReloadRequested = false;
+}
+
+bool PrepareFindList(Session& s, platform::Prompts& prompts) {
+  if (FindListSize(s) == 0) {
+    prompts.Message(NoRecordsSelected, NoRecordsCaption, platform::Buttons::Ok,
+                    platform::Icon::Information);
+    return false;
+  }
+  s.EditAction = eaFindEdit;
+  s.ReloadRequested = false;
+  return true;
+}
+
+bool FindNextBtnClick(Session& s, FamilyView& v, bool forward) {
+  const std::optional<FindTarget> to = FindListStep(s, forward ? '>' : '<');
+  if (!to) return false;
+  return DisplayFirstPosition(s, v, to->Person, to->Rel);
 }
 
 void MarkBtnClick(Session& s) { AddBookmark(s.header, s.CurrentPerson); }

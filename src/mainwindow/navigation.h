@@ -2,6 +2,7 @@
 // The main window's Search commands without a window: the hand-over to the find dialog,
 // easy find, the find list and the bookmark list, and how their choice moves the view.
 #include "mainwindow/family_view.h"
+#include "platform/prompts.h"
 
 namespace norv {
 
@@ -21,6 +22,15 @@ bool FinishChoice(Session& s, FamilyView& v);
 // list's Edit Person or the editor's stepping set ViewPerson on the way) it becomes 0.
 // Clears ReloadRequested.
 void EndConnectChoice(Session& s);
+
+// Find List: with an empty find list, "No Records Selected" (caption "Message") and
+// false; otherwise the list is to be shown, nothing chosen yet.
+bool PrepareFindList(Session& s, platform::Prompts& prompts);
+
+// Previous (forward false) and Next: one find-list entry back or on; the view moves to
+// its person and relationship, or the next existing person when that one is gone. False
+// when there is no entry in that direction (nothing changes).
+bool FindNextBtnClick(Session& s, FamilyView& v, bool forward);
 
 // Mark: bookmarks the current person.
 void MarkBtnClick(Session& s);
