@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "mainwindow/editing.h"
+#include "mainwindow/navigation.h"
 #include "tchecksp.h"
 #include "tmain.h"
 #include "tview.h"
@@ -98,7 +99,8 @@ void EditingCommands::ConnectFatherClick(int code, const std::function<void()>& 
   if (s.CurrentPerson == 0) return;
   const ConnectOrigin origin = BeginConnect(s);
   if (showFind) showFind();
-  s.ReloadRequested = false;
+  // A person left in ViewPerson by a dialog that was then cancelled is no choice.
+  EndConnectChoice(s);
   if (ConnectPerson(s, main_.model().family, prompts_, origin, code)) Redraw();
 }
 

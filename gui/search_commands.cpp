@@ -4,43 +4,104 @@
 #include <QToolButton>
 
 #include "editing_commands.h"
+#include "mainwindow/editing.h"
 #include "mainwindow/navigation.h"
+#include "tfind.h"
+#include "tfindex.h"
+#include "tfindlist.h"
 #include "tmain.h"
 #include "tmark.h"
 #include "tview.h"
 
 namespace norv::gui {
 
-SearchCommands::SearchCommands(TMain& main) : QObject(&main), main_(main) {
+SearchCommands::SearchCommands(TMain& main)
+    : QObject(&main), main_(main), prompts_(&main), stepping_(main.session()) {
+  Session& s = main_.session();
+  marks_ = new TMark(s, main_.help(), &main_);
+  findList_ = new TFindList(s, main_.help(), [this] { EditPerson(); }, &main_);
+  findex_ = new TFindex(s, main_.help(), [this] { ShowFindList(); }, &main_);
+  find_ = new TFind(findex_->model(), main_.help(), [this] { ShowFindList(); }, &main_);
+
   const struct {
     const char* item;
     const char* button;
-    void (SearchCommands::*run)();
+    std::function<void()> run;
   } table[] = {
-      {"Mark1", "MarkBtn", &SearchCommands::MarkBtnClick},
-      {"GotoMarkList1", "SpeedButtonGoToBookmarkBtn", &SearchCommands::SpeedButtonGoToBookmarkBtnClick},
+      {"QuickFind1", "EasyFindSpeedButton1", [this] { SpeedButtonFindClick(true); }},
+      {"Find1", "SpeedButtonFind", [this] { SpeedButtonFindClick(false); }},
+      {"FindNext1", "FindNextBtn", [this] { FindNextBtnClick(true); }},
+      {"FindPrevious1", "FindPreviousBtn", [this] { FindNextBtnClick(false); }},
+      {"FindList1", "SpeedButtonFindList", [this] { SpeedButtonFindListClick(); }},
+      {"Mark1", "MarkBtn", [this] { MarkBtnClick(); }},
+      {"GotoMarkList1", "SpeedButtonGoToBookmarkBtn", [this] { SpeedButtonGoToBookmarkBtnClick(); }},
   };
   for (const auto& row : table) {
-    const auto run = row.run;
-    main_.Wire(main_.Item(row.item), [this, run] { (this->*run)(); });
-    main_.Wire(main_.SpeedButton(row.button), [this, run] { (this->*run)(); });
+    main_.Wire(main_.Item(row.item), row.run);
+    main_.Wire(main_.SpeedButton(row.button), row.run);
   }
-  // The editor's ">>Mark" shows the same list.
-  if (auto* editing = main_.findChild<EditingCommands*>())
-    editing->View()->SetBookmarkList([this] { Marks()->Execute(); });
+
+  // Connect chooses the person in the find dialog, people only.
+  auto* editing = main_.findChild<EditingCommands*>();
+  if (editing) {
+    const struct {
+      const char* item;
+      int code;
+    } connects[] = {
+        {"ConnectFather", eaConnectFather},         {"ConnectMother", eaConnectMother},
+        {"ConnectSpouseNew", eaConnectSpouseNew},   {"ConnectSpouseExisting", eaConnectSpouseExisting},
+        {"ConnectSibling", eaConnectSibling},       {"ConnectChild", eaConnectChild},
+    };
+    for (const auto& c : connects) {
+      const int code = c.code;
+      main_.Wire(main_.Item(c.item), [this, editing, code] {
+        editing->ConnectFatherClick(code, [this] { findex_->Execute(); });
+      });
+    }
+    // The editor's ">>Mark" shows the same bookmark list, and its "<" and ">" step
+    // through the find list.
+    TView* view = editing->View();
+    view->SetBookmarkList([this] { marks_->Execute(); });
+    view->model().SetFindList(&stepping_);
+  }
+  main_.SetOnOffMenu();
 }
 
-TMark* SearchCommands::Marks() {
-  if (!marks_) marks_ = new TMark(main_.session(), main_.help(), &main_);
-  return marks_;
-}
+SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::Redraw() { main_.Build(); }
+
+void SearchCommands::ShowFindList() { findList_->Execute(); }
+
+void SearchCommands::EditPerson() {
+  if (auto* editing = main_.findChild<EditingCommands*>()) editing->View()->Execute();
+}
+
+void SearchCommands::SpeedButtonFindClick(bool easy) {
+  Session& s = main_.session();
+  if (!PrepareFind(s)) return;
+  if (easy)
+    find_->Execute();
+  else
+    findex_->Execute();
+  if (FinishChoice(s, main_.model().family)) Redraw();
+}
+
+void SearchCommands::SpeedButtonFindListClick() {
+  Session& s = main_.session();
+  if (!PrepareFindList(s, prompts_)) return;
+  findList_->Execute();
+  if (FinishChoice(s, main_.model().family)) Redraw();
+}
+
+void SearchCommands::FindNextBtnClick(bool forward) {
+  if (norv::FindNextBtnClick(main_.session(), main_.model().family, forward)) Redraw();
+}
 
 void SearchCommands::MarkBtnClick() { norv::MarkBtnClick(main_.session()); }
 
 void SearchCommands::SpeedButtonGoToBookmarkBtnClick() {
-  Marks()->Execute();
+  marks_->Execute();
   if (FinishChoice(main_.session(), main_.model().family)) Redraw();
 }
 

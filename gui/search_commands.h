@@ -1,11 +1,19 @@
 #pragma once
 // The main window's Search menu and speed buttons: easy find, find, the find list,
 // previous and next, Mark and Go to Mark; and the Connect items, which choose their
-// person through the find dialog. Wires itself to TMain's items.
+// person through the find dialog. Wires itself to TMain's items and keeps the forms,
+// created once and reused.
 #include <QObject>
+#include <memory>
+
+#include "editor/find_stepping.h"
+#include "platform/qt_prompts.h"
 
 namespace norv::gui {
 
+class TFind;
+class TFindex;
+class TFindList;
 class TMain;
 class TMark;
 
@@ -13,18 +21,33 @@ class SearchCommands : public QObject {
   Q_OBJECT
  public:
   explicit SearchCommands(TMain& main);
+  ~SearchCommands() override;
 
-  // The bookmark list, created on first use and kept.
-  TMark* Marks();
+  TFindex* Finder() const { return findex_; }
+  TFind* EasyFinder() const { return find_; }
+  TFindList* FindList() const { return findList_; }
+  TMark* Marks() const { return marks_; }
 
+  // Find (easy false) and Easy Find.
+  void SpeedButtonFindClick(bool easy);
+  void SpeedButtonFindListClick();
+  // Previous (forward false) and Next.
+  void FindNextBtnClick(bool forward);
   void MarkBtnClick();
   void SpeedButtonGoToBookmarkBtnClick();
 
  private:
   void Redraw();
+  void ShowFindList();
+  void EditPerson();
 
   TMain& main_;
+  QtPrompts prompts_;
+  SessionFindList stepping_;
   TMark* marks_ = nullptr;
+  TFindList* findList_ = nullptr;
+  TFindex* findex_ = nullptr;
+  TFind* find_ = nullptr;
 };
 
 }  // namespace norv::gui

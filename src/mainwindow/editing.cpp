@@ -214,6 +214,8 @@ ConnectOrigin BeginConnect(Session& s) {
   o.Sex = SexOf(s.store, o.Person);
   s.EditAction = eaFindEdit;
   s.ViewPerson = 0;
+  // Only people can be connected.
+  s.EnabledKinds = "1   ";
   return o;
 }
 

@@ -88,7 +88,7 @@ struct ConnectOrigin {
   char Sex = ' ';
 };
 // Remembers the current person and prepares the hand-over to the find dialog
-// (EditAction 2, ViewPerson 0).
+// (EditAction 2, ViewPerson 0, only the Person kind offered).
 ConnectOrigin BeginConnect(Session& s);
 // The first check the chosen person fails for the connect code, or empty when none.
 std::string ConnectCheck(Session& s, const ConnectOrigin& origin, int code, PersonNo chosen);

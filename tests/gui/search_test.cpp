@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -13,7 +16,11 @@
 
 #include "mainwindow/family_fixture.h"
 #include "tmain.h"
+#include "tfind.h"
+#include "tfindex.h"
+#include "tfindlist.h"
 #include "tmark.h"
+#include "tview.h"
 #include "window_fixture.h"
 
 namespace norv::gui {
@@ -25,6 +32,22 @@ void WhenModal(std::function<void(QWidget*)> act) {
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+// Runs act on the next modal window of type T, from inside its own message loop; a
+// dialog already open beneath it does not count.
+template <class T>
+void WhenShown(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
     if (!modal || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
@@ -55,6 +78,9 @@ class SearchTest : public MainWindowTest {
     QApplication::processEvents();
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // Shortcuts go to the active window; a dialog that just closed may still hold that.
+    window->activateWindow();
+    QApplication::processEvents();
     QTest::keyClick(window.get(), static_cast<Qt::Key>(key), mods);
   }
 
@@ -160,6 +186,155 @@ TEST_F(SearchTest, BookmarkListEscapeAndDeleteChooseNothing) {
   });
   window->Item("GotoMarkList1")->trigger();
   EXPECT_EQ(session.CurrentPerson, jim);
+}
+
+TEST_F(SearchTest, CtrlFTypeEnterAndTheMainWindowMoves) {
+  MakeFamily();
+  bool listed = false;
+  WhenShown<TFindex>([&](TFindex* find) {
+    EXPECT_EQ(find->windowTitle(), "Find");
+    EXPECT_TRUE(find->KindButton(FindKind::Place)->isEnabled());
+    QLineEdit* first = find->ValueBox(0, 0);
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClicks(first, "ji");
+    WhenShown<TFindList>([&](TFindList* list) {
+      listed = true;
+      EXPECT_EQ(list->windowTitle(), "FindList - People - 1 records");
+      ASSERT_EQ(list->ListBox1()->count(), 1);
+      EXPECT_TRUE(list->ListBox1()->item(0)->text().startsWith("HALE Jim"));
+      list->ListBox1()->setCurrentRow(0);
+      QTest::keyClick(list->ListBox1(), Qt::Key_Return);
+    });
+    QTest::keyClick(first, Qt::Key_Return);
+  });
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(session.CurrentPerson, jim);
+  EXPECT_TRUE(window->ListBox('3')->item(0)->text().startsWith("HALE Jim"));
+  // F3 and Ctrl+F3 step through the list; there is only the one entry.
+  Key(Qt::Key_F3);
+  Key(Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(session.CurrentPerson, jim);
+}
+
+TEST_F(SearchTest, EscapeAndTheCloseBoxCancelFindAndEasyFind) {
+  MakeFamily();
+  WhenShown<TFindex>([&](TFindex* find) {
+    QTest::keyClicks(find->ValueBox(0, 0), "ji");
+    QTest::keyClick(find, Qt::Key_Escape);
+  });
+  window->Item("Find1")->trigger();
+  EXPECT_EQ(session.CurrentPerson, tom);
+  WhenShown<TFind>([&](TFind* easy) {
+    EXPECT_EQ(easy->windowTitle(), "Easy Find");
+    QTest::keyClicks(easy->findChild<QLineEdit*>("FirstName"), "ji");
+    easy->close();
+  });
+  Key(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(session.CurrentPerson, tom);
+  // Easy find with a single match moves at once, without the find list.
+  WhenShown<TFind>([&](TFind* easy) {
+    auto* first = easy->findChild<QLineEdit*>("FirstName");
+    EXPECT_EQ(first->text(), "JI");  // kept, in capitals
+    QTest::keyClick(first, Qt::Key_Return);
+  });
+  window->SpeedButton("EasyFindSpeedButton1")->click();
+  EXPECT_EQ(session.CurrentPerson, jim);
+}
+
+TEST_F(SearchTest, ConnectChoosesThePersonThroughTheFindDialog) {
+  MakeFamily();
+  window->model().DisplayFirst(ned, 0);
+  ASSERT_TRUE(window->Item("ConnectChild")->isEnabled());
+  // The find list's Edit Person opens the editor, which sets ViewPerson; then Cancel:
+  // nothing is linked.
+  bool edited = false;
+  WhenShown<TFindex>([&](TFindex* find) {
+    EXPECT_TRUE(find->KindButton(FindKind::Person)->isChecked());
+    for (FindKind k : {FindKind::Marriage, FindKind::Place, FindKind::Source})
+      EXPECT_FALSE(find->KindButton(k)->isEnabled());
+    QTest::keyClicks(find->ValueBox(0, 0), "sue");
+    WhenShown<TFindList>([&](TFindList* list) {
+      list->ListBox1()->setCurrentRow(0);
+      WhenShown<TView>([&](TView* view) {
+        edited = true;
+        view->reject();
+      });
+      list->Button("ViewBtn")->click();
+      list->Button("CancelBtn")->click();
+    });
+    find->findChild<QPushButton*>("OKBtn")->click();
+  });
+  window->Item("ConnectChild")->trigger();
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(FirstChildOf(session.store, FirstSpouseRelOf(session.store, ned)), 0);
+  EXPECT_EQ(ParentsRelOf(session.store, sue), rel);
+  // Chosen with OK: linked, and the view shows Tom with his new father.
+  window->model().DisplayFirst(tom, rel);
+  WhenShown<TFindex>([&](TFindex* find) {
+    find->findChild<QPushButton*>("ClearValues")->click();
+    QTest::keyClicks(find->ValueBox(0, 0), "ned");
+    WhenShown<TFindList>([&](TFindList* list) {
+      list->ListBox1()->setCurrentRow(0);
+      list->Button("OKBtn")->click();
+    });
+    QTest::keyClick(find->ValueBox(0, 0), Qt::Key_Return);
+  });
+  window->Item("ConnectFather")->trigger();
+  EXPECT_EQ(GetParents(session.store, tom).Father, ned);
+  EXPECT_EQ(session.CurrentPerson, tom);
+  EXPECT_EQ(window->ListBox('1')->item(0)->text().left(8), "HALE Ned");
+  EXPECT_TRUE(session.DataChanged);
+}
+
+TEST_F(SearchTest, FindListPagesWithItsScrollBarAndNeedsASelectedLine) {
+  test::FamilyBuilder b(session);
+  for (int i = 0; i < 40; ++i) b.Person('M', "Page", "P" + std::to_string(100 + i));
+  window->model().DisplayFirst(1, 0);
+  window->activateWindow();
+  QStringList first, second, last;
+  int afterOk = 0;
+  WhenShown<TFindex>([&](TFindex* find) {
+    find->findChild<QPushButton*>("ClearSelection")->click();
+    WhenShown<TFindList>([&](TFindList* list) {
+      EXPECT_EQ(list->windowTitle(), "FindList - People - 40 records");
+      first = Lines(list->ListBox1());
+      // OK with no line selected is no choice: the list stays open.
+      list->ListBox1()->clearSelection();
+      list->ListBox1()->setCurrentRow(-1);
+      list->Button("OKBtn")->click();
+      afterOk = list->isVisible();
+      QTest::keyClick(list->ListBox1(), Qt::Key_PageDown);
+      second = Lines(list->ListBox1());
+      list->ScrollBar1()->setValue(1000);
+      last = Lines(list->ListBox1());
+      list->ScrollBar1()->setValue(1);
+      EXPECT_EQ(Lines(list->ListBox1()), first);
+      list->ListBox1()->setCurrentRow(2);
+      list->ListBox1()->item(2)->setSelected(true);
+      list->Button("OKBtn")->click();
+    });
+    find->findChild<QPushButton*>("OKBtn")->click();
+  });
+  window->SpeedButton("SpeedButtonFind")->click();
+  EXPECT_TRUE(afterOk);
+  ASSERT_EQ(first.size(), 15);
+  EXPECT_TRUE(first[0].startsWith("PAGE P100")) << first[0].toStdString();
+  ASSERT_FALSE(second.isEmpty());
+  EXPECT_TRUE(second[0].startsWith("PAGE P114")) << second[0].toStdString();
+  ASSERT_FALSE(last.isEmpty());
+  EXPECT_TRUE(last.back().startsWith("PAGE P139")) << last.back().toStdString();
+  EXPECT_EQ(session.CurrentPerson, 3);
+  // Find List shows the list again where it was left.
+  WhenShown<TFindList>([&](TFindList* list) {
+    EXPECT_TRUE(Lines(list->ListBox1()).value(0).startsWith("PAGE P100"));
+    EXPECT_EQ(list->ListBox1()->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Escape);
+  });
+  Key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(session.CurrentPerson, 3);
+  Key(Qt::Key_F3);
+  EXPECT_EQ(session.CurrentPerson, 4);
 }
 
 }  // namespace

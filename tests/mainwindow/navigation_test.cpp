@@ -111,6 +111,7 @@ TEST_F(Navigation, ConnectLinksOnlyAfterADialogChose) {
   // The find list's Edit Person (or the editor's stepping) left a person in ViewPerson,
   // then the user cancelled.
   ConnectOrigin origin = BeginConnect(s);
+  EXPECT_EQ(s.EnabledKinds, "1   ");
   s.ViewPerson = 1;
   s.ReloadRequested = false;
   EndConnectChoice(s);
