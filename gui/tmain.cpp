@@ -1,5 +1,7 @@
 #include "tmain.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -55,7 +57,9 @@ FamilyList::FamilyList(QWidget* parent, bool multiple) : QListWidget(parent) {
   setItemDelegate(new FixedHeightDelegate(this));
   setUniformItemSizes(true);
   setSelectionMode(multiple ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A line wider than the list scrolls sideways rather than being cut off.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
   setTextElideMode(Qt::ElideNone);
@@ -512,6 +516,10 @@ void TMain::FormResize() {
   in.Label4Width = labels_['4']->sizeHint().width();
   in.ActualHeight = &FamilyList::WholeItemsHeight;
   in.MainGenerations = s_.options.MainGenerations;
+  // Small windows keep every speed button and a few lines of each list reachable.
+  int buttonsRight = 0;
+  for (const auto& [name, b] : buttons_) buttonsRight = std::max(buttonsRight, b->geometry().right());
+  client_->setMinimumSize(buttonsRight + 3, MinimumClientHeight(in, 3, 2));
   layout_ = ComputeLayout(in, model_.family.ShownGenerations);
   if (layout_.ApplyVisibility) {
     const bool four = layout_.Generations == 4;

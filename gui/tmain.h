@@ -24,7 +24,8 @@ namespace norv::gui {
 
 class TWelcome;
 
-// A list of the family view: bold 13-pixel Arial, 16-pixel items, no sideways scrolling.
+// A list of the family view: bold 13-pixel Arial, 16-pixel items, a sideways scroll bar
+// when a line is wider than the list.
 class FamilyList : public QListWidget {
   Q_OBJECT
  public:

@@ -51,4 +51,14 @@ Layout ComputeLayout(const LayoutInput& in, int shownGenerations) {
   return out;
 }
 
+int MinimumClientHeight(LayoutInput in, int lines3, int lines4) {
+  // Small enough to try every height: the layout is a handful of sums.
+  for (in.Height = 0; in.Height < 4096; ++in.Height) {
+    const Layout l = ComputeLayout(in, 0);
+    if (l.ListBox3.H >= lines3 * in.Item3 + 4 && l.ListBox4.H >= lines4 * in.Item4 + 4)
+      return in.Height;
+  }
+  return in.Height;
+}
+
 }  // namespace norv

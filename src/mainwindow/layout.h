@@ -33,4 +33,9 @@ int GenerationsFor(char mainGenerations, int clientHeight);
 // shownGenerations is the layout applied last (0 forces visibility to be applied).
 Layout ComputeLayout(const LayoutInput& in, int shownGenerations);
 
+// The smallest client height (in.Height is ignored) at which the Individuals list shows
+// lines3 lines and the Children list lines4, with the generations in.MainGenerations asks
+// for at that height: every list stays usable, scrolling the rest.
+int MinimumClientHeight(LayoutInput in, int lines3, int lines4);
+
 }  // namespace norv

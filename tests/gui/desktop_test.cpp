@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include "gui_actions.h"
@@ -136,6 +138,27 @@ TEST_F(DesktopTest, FamilyNamesInUpperCaseTakeEveryAccentedLetter) {
       << Lines(window->ListBox('3')).value(0).toStdString();
   window->model().DisplayFirst(p + 1, 0);
   EXPECT_TRUE(Lines(window->ListBox('3')).value(0).startsWith(QString::fromUtf8("ŠILERØD Élise")));
+}
+
+TEST_F(DesktopTest, SmallWindowKeepsEveryControlReachable) {
+  MakeFamily();
+  // A line wider than any list: the Individuals list scrolls sideways.
+  const PersonNo wide = test::FamilyBuilder(session).Person('M', "Hale", std::string(60, 'W'));
+  window->model().DisplayFirst(wide, 0);
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(200, 150);
+  QApplication::processEvents();
+  QWidget* client = window->centralWidget();
+  for (const auto& [name, button] : window->SpeedButtons())
+    EXPECT_LE(button->geometry().right(), client->width()) << name.toStdString();
+  for (char k : {'3', '4'}) {
+    FamilyList* list = window->ListBox(k);
+    EXPECT_GE(list->height(), 2 * FamilyList::ItemHeight + 4) << k;
+    EXPECT_LE(list->geometry().bottom(), client->height()) << k;
+  }
+  QListWidget* list3 = window->ListBox('3');
+  EXPECT_NE(list3->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_GT(list3->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -64,5 +64,20 @@ TEST(LayoutTest, TinyWindowKeepsOneLineInEachLowerList) {
   EXPECT_EQ(l.ListBox4.H, 20);
 }
 
+TEST(LayoutTest, MinimumHeightKeepsLinesOfBothLowerLists) {
+  for (char gens : {'A', '3', '4'}) {
+    const int h = MinimumClientHeight(Input(600, 0, gens), 3, 2);
+    const Layout at = ComputeLayout(Input(600, h, gens), 0);
+    EXPECT_GE(at.ListBox3.H, 3 * 16 + 4) << gens;
+    EXPECT_GE(at.ListBox4.H, 2 * 16 + 4) << gens;
+    EXPECT_LE(at.ListBox4.Y + at.ListBox4.H, h) << gens;  // nothing below the window's edge
+    const Layout below = ComputeLayout(Input(600, h - 1, gens), 0);
+    EXPECT_TRUE(below.ListBox3.H < 3 * 16 + 4 || below.ListBox4.H < 2 * 16 + 4) << gens;
+  }
+  // Four generations need the room of the grandparents' lists too.
+  EXPECT_GT(MinimumClientHeight(Input(600, 0, '4'), 3, 2),
+            MinimumClientHeight(Input(600, 0, '3'), 3, 2) + 6 * 16);
+}
+
 }  // namespace
 }  // namespace norv
