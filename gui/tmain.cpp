@@ -115,6 +115,8 @@ TMain::TMain(Session& session, const std::filesystem::path& settings)
       settings_(settings),
       model_(session, prompts_, hourglass_, help_, settings_, *this) {
   setWindowTitle(ProgramTitle);
+  prompts_.SetFileContext([this] { return s_.CurrentFileName; },
+                          [this] { return s_.options.RecentFiles[0]; });
   client_ = new QWidget(this);
   setCentralWidget(client_);
   client_->installEventFilter(this);

@@ -4,9 +4,13 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTreeView>
+#include <algorithm>
 
+#include "platform/paths.h"
 #include "platform/qt_text.h"
 
 namespace norv::gui {
@@ -89,14 +93,26 @@ std::optional<std::string> QtPrompts::Run(const platform::FileDialog& d, bool sa
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(QtNameFilters(d.Filter).split(";;"));
   if (!d.DefaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(d.DefaultExtension));
-  if (!d.InitialName.empty()) {
-    QFileInfo initial(PathToQt(d.InitialName));
-    if (initial.dir().exists()) dialog.setDirectory(initial.dir());
-    dialog.selectFile(initial.fileName());
+  // Never the process's working folder: the user's files are where the open one is.
+  const std::filesystem::path folder = platform::DialogStartFolder(
+      d.InitialName, openFile_ ? openFile_() : std::string(), lastFolder_,
+      recentFile_ ? recentFile_() : std::string(), platform::HomeFolder());
+  dialog.setDirectory(PathToQt(folder.string()));
+  if (!d.InitialName.empty()) dialog.selectFile(QFileInfo(PathToQt(d.InitialName)).fileName());
+  // The details view with the name column taking the room and the others their text's.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 460));
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    for (int i = 0; i < header->count(); ++i)
+      header->setSectionResizeMode(i, i == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
   NormalCursorWhileAsking cursor;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return PathFromQt(dialog.selectedFiles().first());
+  std::string chosen = PathFromQt(dialog.selectedFiles().first());
+  lastFolder_ = std::filesystem::path(chosen).parent_path();
+  return chosen;
 }
 
 std::optional<std::string> QtPrompts::OpenFile(const platform::FileDialog& dialog) {

@@ -10,8 +10,6 @@ namespace norv::platform {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   // No HOME (started from a service or a bare environment): the account's own entry.
@@ -19,6 +17,8 @@ fs::path HomeFolder() {
     return pw->pw_dir;
   return fs::current_path();
 }
+
+namespace {
 
 // $variable/norv, or home/fallback/norv when the variable is unset or relative (a relative
 // XDG folder is invalid and is ignored, as the XDG rules ask).
@@ -48,6 +48,16 @@ fs::path ProgramDataFolder() {
   if (fs::is_directory(source_share, ec)) return source_share;
 #endif
   return installed;
+}
+
+fs::path DialogStartFolder(const fs::path& initialName, const fs::path& openFile,
+                           const fs::path& lastUsed, const fs::path& recentFile,
+                           const fs::path& home) {
+  std::error_code ec;
+  for (const fs::path& folder : {initialName.parent_path(), openFile.parent_path(), lastUsed,
+                                 recentFile.parent_path()})
+    if (!folder.empty() && folder.is_absolute() && fs::is_directory(folder, ec)) return folder;
+  return home;
 }
 
 }  // namespace norv::platform

@@ -18,4 +18,16 @@ std::filesystem::path UserDataFolder();
 // program's bin/ folder.
 std::filesystem::path ProgramDataFolder();
 
+// The folder a file dialog starts in: that of the initial name when it names one, else
+// the open file's, else the one last used in a file dialog, else the most recent file's,
+// else home. A candidate that is no existing folder is passed over.
+std::filesystem::path DialogStartFolder(const std::filesystem::path& initialName,
+                                        const std::filesystem::path& openFile,
+                                        const std::filesystem::path& lastUsed,
+                                        const std::filesystem::path& recentFile,
+                                        const std::filesystem::path& home);
+
+// The user's home folder.
+std::filesystem::path HomeFolder();
+
 }  // namespace norv::platform

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWindow>
@@ -21,6 +24,8 @@
 
 namespace norv::gui {
 namespace {
+
+namespace fs = std::filesystem;
 
 class DesktopTest : public MainWindowTest {
  protected:
@@ -159,6 +164,31 @@ TEST_F(DesktopTest, SmallWindowKeepsEveryControlReachable) {
   QListWidget* list3 = window->ListBox('3');
   EXPECT_NE(list3->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_GT(list3->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DesktopTest, FileDialogsStartInTheOpenFilesFolderWithWholeColumns) {
+  fs::create_directories(dir / "families");
+  session.CurrentFileName = (dir / "families" / "HALE.GEN").string();
+  test::WriteFile(session.CurrentFileName, "");
+  QString folder;
+  bool columnsWhole = true;
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    folder = dialog->directory().absolutePath();
+    if (auto* view = dialog->findChild<QTreeView*>()) {
+      QApplication::processEvents();
+      QHeaderView* header = view->header();
+      for (int i = 1; i < header->count(); ++i)
+        if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+          columnsWhole = false;
+    }
+    dialog->reject();
+  });
+  // Import starts with no file name of its own.
+  window->Item("Import1")->trigger();
+  EXPECT_EQ(folder, QString::fromStdString((dir / "families").string()));
+  EXPECT_TRUE(columnsWhole);
 }
 
 }  // namespace

@@ -277,6 +277,27 @@ TEST(SettingsLocation, DataFolderOfTheUserTakesTheImportLog) {
   }
 }
 
+TEST(SettingsLocation, FileDialogsStartWhereTheUsersFilesAre) {
+  test::ScratchDir dir;
+  fs::create_directories(dir / "open");
+  fs::create_directories(dir / "last");
+  fs::create_directories(dir / "recent");
+  const fs::path home = dir / "home";
+  const struct {
+    fs::path initial, open, last, recent, folder;
+  } cases[] = {
+      {dir / "open" / "A.GEN", dir / "recent" / "B.GEN", dir / "last", {}, dir / "open"},
+      {"A.GEN", dir / "open" / "A.GEN", dir / "last", dir / "recent" / "B.GEN", dir / "open"},
+      {"", "", dir / "last", dir / "recent" / "B.GEN", dir / "last"},
+      {"", "", "", dir / "recent" / "B.GEN", dir / "recent"},
+      {"", dir / "gone" / "A.GEN", "", "", home},  // a folder that no longer exists
+      {"", "", "", "", home},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::DialogStartFolder(c.initial, c.open, c.last, c.recent, home), c.folder)
+        << c.initial << " " << c.open;
+}
+
 TEST(SettingsLocation, ProgramDataIsTheSourceShareInABuild) {
   EXPECT_EQ(fs::weakly_canonical(platform::ProgramDataFolder()),
             fs::weakly_canonical(test::ShareDir()));
