@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/display.h"
+#include "mainwindow/bookmarks.h"
 #include "core/codepage.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
+#include "search/easy_find.h"
 #include "search/find.h"
+#include "search/find_dialog.h"
 #include "search/find_list.h"
 
 namespace norv::cli {
@@ -159,9 +163,37 @@ std::string TargetText(const FindTarget& t) {
   return "person " + std::to_string(t.Person) + " rel " + std::to_string(t.Rel);
 }
 
-int RunFindCommand(Context& c) {
+// The find list of the search just run, as its window shows it, with what --zoom,
+// --choose and --steps do there; taken: easy find took its single person already.
+int PrintFindResult(Context& c, const FindOptions& o, bool taken) {
+  Session& s = c.session;
+  FindListModel m(s);
+  m.FormShow();
+  if (o.summary && *o.summary != m.SummaryMode) m.ZoomClick();
+  if (o.zoom) {
+    SelectPrintedLine(s, m, o.zoom, "--zoom");
+    m.ZoomClick();
+  }
+  // A line to choose that the list does not have is told before anything is printed.
+  const std::uint32_t chosen = o.choose ? EntryOfPrintedLine(s, m, o.choose, "--choose") : 0;
+  c.out << Printable(FindListCaption(s)) << '\n';
+  for (const auto& line : ListLines(s, s.FindListTop, SIZE_MAX, m.SummaryMode)) c.out << Printable(line) << '\n';
+  if (chosen) {
+    s.FindListTop = chosen;
+    m.DisplayData();
+    m.SelectLine(0);
+    m.Choose();
+  }
+  if (chosen || taken) c.out << "chosen " << TargetText({s.ViewPerson, s.ViewRelationship}) << '\n';
+  for (char step : o.steps) {
+    const auto t = FindListStep(s, step);
+    c.out << step << ' ' << (t ? std::to_string(s.FindListCurrent) + " " + TargetText(*t) : "none") << '\n';
+  }
+  return ExitOk;
+}
+
+int RunFindCommand(Context& c, const FindOptions& o) {
   ExpectWords(c, 1, 1);
-  const FindOptions o = ParseFindOptions(c);
   LoadFamily(c, c.Words()[0]);
   Session& s = c.session;
   FindCriteria k = DefaultCriteria(s, o.kind);
@@ -180,29 +212,83 @@ int RunFindCommand(Context& c) {
   ErrPrompts prompts(c.err);
   platform::NoHourglass hourglass;
   if (!FindOk(s, prompts, hourglass, k)) return ExitOk;
+  return PrintFindResult(c, o, false);
+}
 
-  FindListModel m(s);
-  m.FormShow();
-  if (o.summary && *o.summary != m.SummaryMode) m.ZoomClick();
-  if (o.zoom) {
-    SelectPrintedLine(s, m, o.zoom, "--zoom");
-    m.ZoomClick();
+// ---------------------------------------------------------------------------------
+// find --easy
+
+// Easy find: the three boxes typed as in its window (capitals, each box as long as its
+// value), searched through the find dialog's Person find.
+int RunEasyFind(Context& c, const FindOptions& o) {
+  for (const char* option : {"--kind", "--field1", "--cond1", "--value1", "--to1", "--field2",
+                             "--cond2", "--value2", "--to2", "--field3", "--cond3", "--value3",
+                             "--to3", "--event", "--sort", "--special", "--person"})
+    if (c.args.Has(option))
+      BadUsage(std::string("find: --easy takes --first, --family and --refn, not ") + option);
+  LoadFamily(c, c.Words()[0]);
+  Session& s = c.session;
+  s.EditAction = 2;
+  ErrPrompts prompts(c.err);
+  platform::NoHourglass hourglass;
+  FindDialog dialog(s, prompts, hourglass);
+  EasyFind easy(dialog);
+  const std::pair<const char*, EasyFind::Box> boxes[] = {
+      {"--first", EasyFind::FirstName}, {"--family", EasyFind::LastName}, {"--refn", EasyFind::REFN}};
+  for (const auto& [option, box] : boxes)
+    if (auto value = c.args.Option(option)) easy.SetText(box, Typed(*value));
+  const FindOutcome outcome = easy.OKBtnClick();
+  if (outcome == FindOutcome::Stay) return ExitOk;
+  return PrintFindResult(c, o, outcome == FindOutcome::Chosen);
+}
+
+int RunFind(Context& c) {
+  const FindOptions o = ParseFindOptions(c);
+  if (c.args.Has("--easy")) {
+    ExpectWords(c, 1, 1);
+    return RunEasyFind(c, o);
   }
-  // A line to choose that the list does not have is told before anything is printed.
-  const std::uint32_t chosen = o.choose ? EntryOfPrintedLine(s, m, o.choose, "--choose") : 0;
-  c.out << Printable(FindListCaption(s)) << '\n';
-  for (const auto& line : ListLines(s, s.FindListTop, SIZE_MAX, m.SummaryMode)) c.out << Printable(line) << '\n';
-  if (chosen) {
-    s.FindListTop = chosen;
-    m.DisplayData();
-    m.SelectLine(0);
-    m.Choose();
-    c.out << "chosen " << TargetText({s.ViewPerson, s.ViewRelationship}) << '\n';
-  }
-  for (char step : o.steps) {
-    const auto t = FindListStep(s, step);
-    c.out << step << ' ' << (t ? std::to_string(s.FindListCurrent) + " " + TargetText(*t) : "none") << '\n';
-  }
+  for (const char* option : {"--first", "--family", "--refn"})
+    if (c.args.Has(option)) BadUsage(std::string("find: ") + option + " goes with --easy");
+  return RunFindCommand(c, o);
+}
+
+// ---------------------------------------------------------------------------------
+// bookmarks
+
+// The bookmark list as its window shows it (newest first, persons that are gone left
+// out), each line with the entry number --remove takes (the oldest is 1).
+void PrintBookmarks(Context& c) {
+  Session& s = c.session;
+  BookmarkList list(s);
+  list.FormPaint();
+  const int count = s.header.BookmarkCount;
+  c.out << "Book Mark List - " << count << (count == 1 ? " bookmark" : " bookmarks") << '\n';
+  for (int k = 0; k < count; ++k)
+    c.out << count - k << ' ' << Printable(list.Lines()[static_cast<std::size_t>(k)]) << " ("
+          << s.header.Bookmarks[static_cast<std::size_t>(count - k - 1)] << ")\n";
+}
+
+int RunBookmarks(Context& c) {
+  ExpectWords(c, 1, 1);
+  std::vector<PersonNo> adds;
+  for (const auto& n : c.args.Values("--add"))
+    adds.push_back(static_cast<PersonNo>(ParseNumber(n, 1, MaxPersonNo, "--add")));
+  const long remove =
+      c.args.Has("--remove") ? ParseNumber(*c.args.Option("--remove"), 1, MaxBookmarks, "--remove") : 0;
+  LoadFamily(c, c.Words()[0]);
+  Session& s = c.session;
+  // What the window would no longer show first, so that the numbers are those printed.
+  BookmarkList(s).FormPaint();
+  if (remove > s.header.BookmarkCount)
+    BadInput("--remove " + std::to_string(remove) + ": the list has " +
+             std::to_string(s.header.BookmarkCount) + " bookmarks");
+  for (PersonNo p : adds)
+    if (!s.store.PersonAt(p)) BadInput("--add " + std::to_string(p) + ": no such person in " + c.Words()[0]);
+  if (remove) RemoveBookmark(s.header, static_cast<int>(remove));
+  for (PersonNo p : adds) AddBookmark(s.header, p);
+  PrintBookmarks(c);
+  if (auto out = c.args.Option("--out")) SaveFamily(c, *out);
   return ExitOk;
 }
 
@@ -216,14 +302,23 @@ void AddFindCommands(std::vector<Command>& table) {
          "christening|marriage|divorce] [--sort CAPTION] [--special CHOICE [--person N]] "
          "[--view events|summary] [--zoom LINE] [--choose LINE] [--steps \"<>...\"]",
          "the find dialog's search, printed as the find list shows it; --choose and --steps "
-         "print where the main window would move"}},
+         "print where the main window would move"},
+        {"find FILE.GEN --easy [--first X] [--family Y] [--refn Z] [--choose LINE] [--steps "
+         "\"<>...\"]",
+         "easy find: the persons whose names and REFN start so; a single one is chosen at once"}},
        {{"--kind"}, {"--field1"}, {"--cond1"}, {"--value1"}, {"--to1"},
         {"--field2"}, {"--cond2"}, {"--value2"}, {"--to2"},
         {"--field3"}, {"--cond3"}, {"--value3"}, {"--to3"},
         {"--event"}, {"--sort"}, {"--special"}, {"--person"}, {"--view"},
-        {"--zoom"}, {"--choose"}, {"--steps"}},
-       true, true, RunFindCommand},
-      // Easy find (--easy --first --family --refn) and the bookmarks command join here.
+        {"--zoom"}, {"--choose"}, {"--steps"},
+        {"--easy", OptionKind::Flag}, {"--first"}, {"--family"}, {"--refn"}},
+       true, true, RunFind},
+      {"bookmarks",
+       {{"bookmarks FILE.GEN [--add N ...] [--remove K] [--out OUT.GEN]",
+         "the bookmark list, newest first, after removing entry K (the oldest is 1) and "
+         "adding persons N; --out saves the file with it"}},
+       {{"--add", OptionKind::Repeated}, {"--remove"}, {"--out"}},
+       true, true, RunBookmarks},
   });
 }
 
