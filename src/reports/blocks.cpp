@@ -1,0 +1,220 @@
+#include "reports/blocks.h"
+
+#include "core/display.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "reports/engine.h"
+
+namespace norv::reports {
+
+namespace {
+
+// The editor's address box holds about this many characters on a line.
+constexpr int AddressBoxColumns = 40;
+constexpr std::size_t RelationshipLineCapacity = 40;
+
+// Measures in characters, for the address box's wrap.
+class CharacterCanvas : public ReportCanvas {
+ public:
+  void SetFont(const FontSpec&) override {}
+  FontSpec Font() const override { return {}; }
+  int TextWidth(std::string_view text) override { return static_cast<int>(text.size()); }
+  int TextHeight(std::string_view) override { return 1; }
+  void DrawText(int, int, std::string_view) override {}
+  void DrawLine(int, int, int, int) override {}
+  void SetPenWidth(int) override {}
+  void SetBrush(Rgb) override {}
+  void Rectangle(int, int, int, int) override {}
+};
+
+const std::string& Label(const ReportContext& ctx, int i) {
+  return ctx.session->language.LanguageLabel[static_cast<std::size_t>(i)];
+}
+
+// The reports whose level-1 person lines put the dates and the number in columns.
+bool ColumnsAtLevel1(ReportKind k) {
+  switch (k) {
+    case ReportKind::CurrentPerson:
+    case ReportKind::SelectedPeople:
+    case ReportKind::FamilyGroup:
+    case ReportKind::Kinship:
+    case ReportKind::LdsOrdinances: return true;
+    default: return false;
+  }
+}
+
+void AfterFirstLine(ReportContext& ctx, std::size_t labelBlanks) {
+  BlankGenLabel(ctx, labelBlanks);
+  ConvertConnectors(ctx);
+}
+
+}  // namespace
+
+std::vector<std::string> AddressLines(std::string_view address) {
+  CharacterCanvas columns;
+  return WrapText(columns, address, AddressBoxColumns);
+}
+
+void EventLine(ReportContext& ctx, std::string_view label, std::string_view date,
+               std::string_view place) {
+  if (date.empty() && place.empty()) return;
+  if (!ctx.Opened) OpenReport(ctx);
+  std::string d = CollapseBlanks(date);
+  if (HasTreeColumn(ctx.Kind) || ctx.Target == OutputTarget::File) {
+    std::string line = " ";
+    line.append(label).append(" ").append(d).append(" ").append(place);
+    TreeLine(ctx, line);
+    return;
+  }
+  Emit(ctx, 'L', 2 * ctx.m.charWidth, label);
+  std::string text = d;
+  text.append(" ").append(place);
+  Emit(ctx, 'l', 3 * ctx.m.charWidth + ctx.m.LabelColumnWidth, text);
+}
+
+void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
+  Session& s = ctx.S();
+  if (p == 0 || ctx.Stopped || !s.store.PersonAt(p)) return;
+  LoadPersonLineSubst(s, p);
+  // Copies: the blocks printed below load other persons into the same working copy.
+  const PersonBuffer& b = s.person;
+  const DisplayTexts t = s.texts;
+
+  if (level == 5) {
+    std::vector<std::string> lines = AddressLines(b.Field(pfPlaceOfAddress));
+    for (std::size_t i = 0; i < 5; ++i) TreeLine(ctx, i < lines.size() ? lines[i] : std::string());
+    return;
+  }
+
+  const std::string sex = b.Field(pfSex);
+  const std::string number = std::to_string(p);
+  const std::string name = NameWithTitle(s);
+  const PageSettings& page = ctx.Page;
+
+  if (level == 1) {
+    const std::string dates = "(" + sex + ") " + t.BirthText + " - " + t.DeathText;
+    if (ColumnsAtLevel1(ctx.Kind) && ctx.Target != OutputTarget::File) {
+      TreeLine(ctx, name);
+      EmitAtInches(ctx, 'l', page.SelDatesOffset / 10.0, dates);
+      if (page.SelPrintPersonNumber)
+        EmitAtInches(ctx, 'l', page.SelNumberOffset / 10.0, "(" + number + ")");
+    } else {
+      std::string line = name + std::string(7, ' ') + " " + dates;
+      if (page.SelPrintPersonNumber) line += "(" + number + ")";
+      TreeLine(ctx, line);
+    }
+    AfterFirstLine(ctx, 2);
+    return;
+  }
+
+  std::string first = name + "    " + " (" + sex + ") (" + number + ")";
+  if (!b.Field(pfREFN).empty()) first += " <" + b.Field(pfREFN) + ">";
+  TreeLine(ctx, first);
+  AfterFirstLine(ctx, 2);
+
+  // Every field the rest of the block prints, before another person is loaded.
+  const std::string placeBirth = b.Field(pfPlaceOfBirth), placeDeath = b.Field(pfPlaceOfDeath);
+  const std::string cause = b.Field(pfCauseOfDeath), placeChr = b.Field(pfPlaceOfChristening);
+  const std::string placeBurial = b.Field(pfPlaceOfBurial), afn = b.Field(pfAFN);
+  const std::string placeLds = b.Field(pfPlaceOfLdsBaptism), placeEnd = b.Field(pfPlaceOfEndowment);
+  const std::string placeSeal = b.Field(pfPlaceSealToParents);
+  const std::string religion = b.Field(pfReligion), occupation = b.Field(pfOccupation);
+  const std::string notes = b.Notes;
+  const RelNo parents = b.ParentsRel;
+
+  EventLine(ctx, Label(ctx, 1), t.BirthText, placeBirth);
+  EventLine(ctx, Label(ctx, 2), t.DeathText, placeDeath);
+  const bool full = level == 3 || level == 4;
+  if (full) {
+    EventLine(ctx, Label(ctx, 3), "", cause);
+    EventLine(ctx, Label(ctx, 7), t.ChristeningText, placeChr);
+    EventLine(ctx, Label(ctx, 4), t.BurialText, placeBurial);
+  }
+  if (full || level == 6) {
+    EventLine(ctx, "AFN", "", afn);
+    EventLine(ctx, Label(ctx, 16), t.LdsBaptismText, placeLds);
+    EventLine(ctx, Label(ctx, 17), t.EndowmentText, placeEnd);
+    EventLine(ctx, Label(ctx, 18), t.SealParentsText, placeSeal);
+  }
+  if (full) {
+    EventLine(ctx, Label(ctx, 9), "", religion);
+    EventLine(ctx, Label(ctx, 10), "", occupation);
+    PrintWrapped(ctx, notes);
+  }
+  if (level == 4) {
+    if (parents != 0 && s.store.RelationshipAt(parents)) {
+      const std::string label = " " + Label(ctx, 12) + " ";
+      SetGenLabel(ctx, label);
+      PersonBlock(ctx, HusbandOf(s.store, parents), 1);
+      SetGenLabel(ctx, label);
+      PersonBlock(ctx, WifeOf(s.store, parents), 1);
+    }
+    ctx.GenLabel.clear();
+  }
+}
+
+void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex) {
+  Session& s = ctx.S();
+  if (r == 0 || ctx.LevelOfDetail == 5 || ctx.Stopped || !s.store.RelationshipAt(r)) return;
+  LoadRelationshipLine(s, r);
+  const RelationshipBuffer b = [&] {
+    RelationshipBuffer copy;
+    LoadRelationship(s.store, copy, r);
+    return copy;
+  }();
+  const DisplayTexts t = s.texts;
+  const std::string wording = Label(ctx, b.Field(rfMarried) == "N" ? 14 : 13);
+  const std::string line =
+      CutTo(" " + wording + " " + CollapseBlanks(t.RelDateText), RelationshipLineCapacity);
+  TreeLine(ctx, line + " " + b.Field(rfPlaceOfRel));
+  AfterFirstLine(ctx, 3);
+
+  if (level > 0) {
+    PersonNo partner = sex == 'M' ? b.Wife : b.Husband;
+    SetGenLabel(ctx, ctx.GenLabel + "  ");
+    PersonBlock(ctx, partner, 1);
+    if (ctx.GenLabel.size() > 4) ctx.GenLabel.resize(ctx.GenLabel.size() - 4);
+  }
+  if (level == 3 || level == 4 || level == 6) {
+    std::string divorced = b.Field(rfDivorced);
+    if (divorced == " ") divorced.clear();
+    EventLine(ctx, Label(ctx, 15), "", divorced);
+    EventLine(ctx, Label(ctx, 15), t.DivorceDateText, b.Field(rfPlaceOfDivorce));
+  }
+  if (level == 4 || level == 6)
+    EventLine(ctx, Label(ctx, 19), t.SealSpouseText, b.Field(rfPlaceSealToSpouse));
+  if (level == 3 || level == 4) PrintWrapped(ctx, b.Notes);
+  if (level == 4) {
+    // The walk is bounded: a damaged file whose children link in a circle gives each once.
+    for (PersonNo c : ChildrenOf(s.store, r)) {
+      if (ctx.Stopped) break;
+      SetGenLabel(ctx, "   " + Label(ctx, 11) + " ");
+      PersonBlock(ctx, c, 1);
+    }
+    ctx.GenLabel.clear();
+  }
+}
+
+void PersonRelationships(ReportContext& ctx, PersonNo p) {
+  Session& s = ctx.S();
+  if (p == 0 || !s.store.PersonAt(p)) return;
+  const char sex = SexOf(s.store, p);
+  for (RelNo r : RelationshipsOf(s.store, p)) {
+    if (ctx.Stopped) break;
+    RelationshipBlock(ctx, r, ctx.LevelOfDetail, sex);
+  }
+}
+
+void SpouseLine(ReportContext& ctx, RelNo r, char sex) {
+  SetConnectorsLength(ctx, static_cast<std::size_t>(std::max(0, ctx.GenDepth + 1)));
+  const Session& s = ctx.S();
+  PersonBlock(ctx, sex == 'M' ? WifeOf(s.store, r) : HusbandOf(s.store, r), ctx.LevelOfDetail);
+}
+
+void PersonWithGen(ReportContext& ctx, PersonNo p) {
+  SetConnectorsLength(ctx, static_cast<std::size_t>(std::max(0, ctx.GenDepth + 1)));
+  SetGenLabel(ctx, std::to_string(ctx.GenDepth));
+  PersonBlock(ctx, p, ctx.LevelOfDetail);
+}
+
+}  // namespace norv::reports
