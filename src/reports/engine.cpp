@@ -382,6 +382,9 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
     while (i < n) {
       std::size_t j = i;
       while (j < n && para[j] == ' ') ++j;
+      // Blanks where a line broke are the break; only the paragraph's own indent stays.
+      if (line.empty() && i > 0) i = j;
+      if (i >= n) break;
       std::size_t k = j;
       while (k < n && para[k] != ' ') ++k;
       std::string candidate = line;

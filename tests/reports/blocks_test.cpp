@@ -1,0 +1,209 @@
+// The person and relationship blocks at every level of detail, to a text file (the lines
+// exactly) and on the page (the columns).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "reports/blocks.h"
+#include "reports/engine.h"
+#include "support/report_family.h"
+#include "support/report_fixture.h"
+
+namespace norv::reports {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct BlockFixture : test::ReportFixture {
+  test::MemorySink sink;
+  explicit BlockFixture(int level, OutputTarget target = OutputTarget::File)
+      : ReportFixture(ReportKind::CurrentPerson, target) {
+    test::PutReportFamily(s.store);
+    ctx.LevelOfDetail = level;
+    PrepareRun(ctx, PaperA4);
+    ctx.PrintHeading = false;
+    ctx.fileSink = &sink;
+  }
+  Lines Finish() {
+    CloseReport(ctx);
+    return sink.lines;
+  }
+};
+
+const std::string kEvents3[] = {
+    " Birth 12 Mar 1900 Leeds",  " Death 14 Nov 1970 York",
+    " Cause of Death  Flu",      " Christening 15 Apr 1900 Leeds Chapel",
+    " Burial 20 Nov 1970 York Yard"};
+const std::string kLds[] = {" AFN  AF1", " LDS Baptism 10 Jan 1950 Temple A",
+                            " Endowment 11 Jan 1951 Temple B",
+                            " Sealed to Parents 12 Jan 1952 Temple C"};
+
+TEST(PersonBlock, EveryLevelToATextFile) {
+  const std::string name = "SMITH Dr John     (M) (1) <R7>";
+  Lines level3 = {name};
+  level3.insert(level3.end(), std::begin(kEvents3), std::end(kEvents3));
+  level3.insert(level3.end(), std::begin(kLds), std::end(kLds));
+  level3.insert(level3.end(), {" Religion  Methodist", " Occupation  Baker", " Line one", " Line two"});
+  Lines level4 = level3;
+  level4.insert(level4.end(), {" Parent SMITH Adam        (M)  - ", " Parent JONES Eve        (F)  - "});
+  Lines level6 = {name, kEvents3[0], kEvents3[1]};
+  level6.insert(level6.end(), std::begin(kLds), std::end(kLds));
+
+  struct Case { int level; Lines lines; };
+  const Case cases[] = {
+      {0, {name, kEvents3[0], kEvents3[1]}},
+      {1, {"SMITH Dr John        (M) 12 Mar 1900 - 14 Nov 1970"}},
+      {2, {name, kEvents3[0], kEvents3[1]}},
+      {3, level3},
+      {4, level4},
+      {5, {"1 High St", "Leeds", "", "", ""}},
+      {6, level6},
+  };
+  for (const Case& c : cases) {
+    BlockFixture f(c.level);
+    PersonBlock(f.ctx, 1, c.level);
+    EXPECT_EQ(f.Finish(), c.lines) << "level " << c.level;
+    if (c.level == 4) {
+      EXPECT_EQ(f.ctx.GenLabel, "");
+    }
+  }
+}
+
+TEST(PersonBlock, ChristeningAndBurialStandInBelowLevelThree) {
+  BlockFixture brief(1);
+  PersonBlock(brief.ctx, 6, 1);
+  EXPECT_EQ(brief.Finish(), (Lines{"GREY Ann        (F) *15 Apr 1900 - *20 Nov 1970"}));
+
+  BlockFixture medium(2);
+  PersonBlock(medium.ctx, 6, 2);
+  EXPECT_EQ(medium.Finish(), (Lines{"GREY Ann     (F) (6)", " Birth *15 Apr 1900 *Chapel",
+                                    " Death *20 Nov 1970 *Yard"}));
+
+  BlockFixture full(3);
+  PersonBlock(full.ctx, 6, 3);
+  EXPECT_EQ(full.Finish(), (Lines{"GREY Ann     (F) (6)", " Christening 15 Apr 1900 Chapel",
+                                  " Burial 20 Nov 1970 Yard"}));
+
+  BlockFixture off(1);
+  off.s.options.ShowBapforBirth = false;
+  PersonBlock(off.ctx, 6, 1);
+  EXPECT_EQ(off.Finish(), (Lines{"GREY Ann        (F)  - "}));
+}
+
+TEST(PersonBlock, LevelOneColumnsOnThePage) {
+  struct Case { bool number; Lines texts; };
+  for (Case c : {Case{false, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov 1970|"}},
+                 Case{true, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov 1970|",
+                             "text 700 150 |(1)|"}}}) {
+    BlockFixture f(1, OutputTarget::Screen);
+    f.ctx.Page.SelPrintPersonNumber = c.number;
+    PersonBlock(f.ctx, 1, 1);
+    Lines texts = f.device.canvas.Only("text");
+    texts.erase(texts.begin());  // the page number
+    EXPECT_EQ(texts, c.texts);
+  }
+  // Other reports, and text files, put the number after the dates on the one line.
+  BlockFixture file(1);
+  file.ctx.Page.SelPrintPersonNumber = true;
+  PersonBlock(file.ctx, 1, 1);
+  EXPECT_EQ(file.Finish(), (Lines{"SMITH Dr John        (M) 12 Mar 1900 - 14 Nov 1970(1)"}));
+}
+
+TEST(EventLine, TwoColumnsOnThePageAndNothingWhenEmpty) {
+  BlockFixture f(3, OutputTarget::Screen);
+  EventLine(f.ctx, "Birth", "12  Mar 1900", "Leeds");
+  EventLine(f.ctx, "Death", "", "");
+  Lines texts = f.device.canvas.Only("text");
+  // The label at two characters, the date and place after the widest label.
+  EXPECT_EQ(texts, (Lines{"text 805 1130 |1|", "text 120 150 |Birth|", "text 300 150 |12 Mar 1900 Leeds|"}));
+}
+
+TEST(PersonBlock, AddressPrintsFiveLines) {
+  struct Case { const char* address; Lines lines; };
+  const Case cases[] = {
+      {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng", {"a", "b", "c", "d", "e"}},
+      {"a\r\nb", {"a", "b", "", "", ""}},
+      {"", {"", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    BlockFixture f(5);
+    PersonBuffer b;
+    LoadPerson(f.s.store, b, 4);
+    b.SetField(pfPlaceOfAddress, c.address);
+    StorePerson(f.s.store, b, 4);
+    PersonBlock(f.ctx, 4, 5);
+    EXPECT_EQ(f.Finish(), c.lines) << c.address;
+  }
+  EXPECT_EQ(AddressLines("12 Long Road Name That Goes On, Little Village By The Sea").size(), 2u);
+}
+
+TEST(RelationshipBlock, Levels) {
+  const std::string line = " Married 16 Jun 1925 Leeds";
+  const std::string wife = "  BROWN Mary        (F)  - ";
+  struct Case { int level; Lines lines; };
+  const Case cases[] = {
+      {0, {line}},
+      {1, {line, wife}},
+      {3, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court", "   Rel note"}},
+      {4, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court",
+           "   Sealed to Spouse 18 Jan 1926 Temple D", "   Rel note",
+           "   Child SMITH Tom        (M) 19 Mar 1926 - "}},
+      {6, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court",
+           "   Sealed to Spouse 18 Jan 1926 Temple D"}},
+  };
+  for (const Case& c : cases) {
+    BlockFixture f(c.level);
+    RelationshipBlock(f.ctx, 2, c.level, 'M');
+    EXPECT_EQ(f.Finish(), c.lines) << "level " << c.level;
+  }
+  // Seen from the wife, the partner is the husband.
+  BlockFixture fromWife(1);
+  RelationshipBlock(fromWife.ctx, 2, 1, 'F');
+  EXPECT_EQ(fromWife.Finish()[1], "  SMITH Dr John        (M) 12 Mar 1900 - 14 Nov 1970");
+  // At "5 - Address" no relationship prints, whatever level is passed.
+  BlockFixture address(5);
+  RelationshipBlock(address.ctx, 2, 4, 'M');
+  EXPECT_TRUE(address.Finish().empty());
+}
+
+TEST(RelationshipBlock, DivorcedWithoutDateAndWithoutChildren) {
+  BlockFixture f(4);
+  RelationshipBuffer r;
+  LoadRelationship(f.s.store, r, 1);
+  r.SetField(rfDivorced, "Y");
+  StoreRelationship(f.s.store, r, 1);
+  UnlinkChild(f.s.store, 1, 1);
+  RelationshipBlock(f.ctx, 1, 4, 'M');
+  EXPECT_EQ(f.Finish(), (Lines{" Married  ", "  JONES Eve        (F)  - ", "   Divorced  Y"}));
+}
+
+TEST(Blocks, ChildrenLinkedInACircleArePrintedOnce) {
+  BlockFixture f(4);
+  test::PutPerson(f.s.store, 7, "F", "Smith", "Sue", "1927 319");
+  LinkChild(f.s.store, 7, 2);
+  SetNextSibling(f.s.store, 7, 5);  // 5 -> 7 -> 5 -> ...
+  SetNextSibling(f.s.store, 5, 7);
+  RelationshipBlock(f.ctx, 2, 4, 'M');
+  Lines lines = f.Finish();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Child") != std::string::npos; }),
+            2);
+}
+
+TEST(Blocks, PersonWithGenAndSpouseLineSetTheDepth) {
+  BlockFixture f(1);
+  f.ctx.GenDepth = 3;
+  PersonWithGen(f.ctx, 5);
+  EXPECT_EQ(f.ctx.Connectors.size(), 4u);
+  SpouseLine(f.ctx, 2, 'M');
+  PersonRelationships(f.ctx, 1);
+  EXPECT_EQ(f.Finish(), (Lines{"3SMITH Tom        (M) 19 Mar 1926 - ",
+                               " BROWN Mary        (F)  - ",
+                               "  Married 16 Jun 1925 Leeds",
+                               "   BROWN Mary        (F)  - "}));
+}
+
+}  // namespace
+}  // namespace norv::reports

@@ -1,0 +1,161 @@
+// Word wrap, private note lines, and the tree column: generation label, connectors and
+// the indent of continued lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/engine.h"
+#include "support/report_fixture.h"
+
+namespace norv::reports {
+namespace {
+
+using test::ReportFixture;
+using Lines = std::vector<std::string>;
+
+TEST(WrapText, BreaksBetweenWordsAndInsideOnlyOverlongWords) {
+  struct Case { const char* text; int width; Lines lines; };
+  const Case cases[] = {
+      {"aaa bbb ccc", 50, {"aaa", "bbb", "ccc"}},
+      {"aa bb cc", 50, {"aa bb", "cc"}},
+      {"aaa    bbb", 50, {"aaa", "bbb"}},
+      {"abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
+      {"ab abcdefghijkl", 50, {"ab", "abcde", "fghij", "kl"}},
+      {"a\r\nb\nc\rd", 50, {"a", "b", "c", "d"}},
+      {"a\r\n\r\nb", 50, {"a", "", "b"}},
+      {"", 50, {""}},
+      // Narrower than one character: still one character a line, never an endless loop.
+      {"abc", 0, {"a", "b", "c"}},
+      {"ab cd", -10, {"a", "b", "c", "d"}},
+  };
+  test::FixedCanvas canvas;
+  canvas.SetFont(FontSpec{});
+  for (const Case& c : cases) EXPECT_EQ(WrapText(canvas, c.text, c.width), c.lines) << c.text;
+}
+
+TEST(PrintWrapped, LeavesOutPrivateLinesWhole) {
+  ReportFixture f(ReportKind::CurrentPerson, OutputTarget::File);
+  test::MemorySink sink;
+  f.ctx.fileSink = &sink;
+  OpenReport(f.ctx);
+  EXPECT_EQ(WrapWidth(f.ctx), 700);  // paper less the left margin less 0.2 inch
+  std::string longPrivate = "#" + std::string(100, 'x') + " " + std::string(30, 'y');
+  PrintWrapped(f.ctx, "one\r\n" + longPrivate + "\r\nthree has a # too\r\nfour");
+  CloseReport(f.ctx);
+  EXPECT_EQ(sink.lines, (Lines{" one", " four"}));
+}
+
+TEST(PrintWrapped, WrapsAtThePaperWidthLessTheLeftMargin) {
+  ReportFixture f(ReportKind::CurrentPerson, OutputTarget::File);
+  test::MemorySink sink;
+  f.ctx.fileSink = &sink;
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "word ";  // 150 characters, 14 words in 70
+  PrintWrapped(f.ctx, words);
+  CloseReport(f.ctx);
+  ASSERT_EQ(sink.lines.size(), 3u);
+  EXPECT_EQ(sink.lines[0].size(), 1 + 14 * 5 - 1u);
+}
+
+struct TreeFixture : ReportFixture {
+  TreeFixture(OutputTarget t = OutputTarget::Screen) : ReportFixture(ReportKind::DescendantTree, t) {
+    ctx.PrintHeading = false;
+    OpenReport(ctx);
+    Take();
+  }
+};
+
+TEST(TreeLine, LabelConnectorsAndText) {
+  TreeFixture f;
+  f.ctx.Connectors = "IYL";
+  f.ctx.GenLabel = "12";  // PrintGen is off: two blanks instead
+  TreeLine(f.ctx, "text");
+  Lines expected = {"brush 128 128 128", "line 820 0 820 1160", "line 820 1160 0 1160",
+                    "line 821 0 821 1161", "line 821 1161 0 1161", "brush 255 255 255",
+                    "text 805 1130 |1|",
+                    "text 100 150 |  |",
+                    "line 91 150 91 170",                             // I
+                    "line 171 150 171 170", "line 171 160 206 160",   // Y
+                    "line 251 150 251 160", "line 251 160 286 160",   // L
+                    "text 210 150 |text|"};
+  EXPECT_EQ(f.Take(), expected);
+}
+
+TEST(TreeLine, GenerationNumberWhenPrintGenIsOn) {
+  TreeFixture f;
+  f.ctx.Page.PrintGen = true;
+  f.ctx.GenLabel = "12";
+  f.ctx.Connectors = "";
+  TreeLine(f.ctx, "x");
+  auto texts = f.device.canvas.Only("text");
+  EXPECT_EQ(texts[1], "text 100 150 |12|");
+  EXPECT_EQ(texts[2], "text -30 150 |x|");  // (0 - 2) generations in
+}
+
+TEST(TreeLine, ContinuedLinesLoseAtMostSixBlanks) {
+  struct Case { const char* text; const char* printed; int x; };
+  // One connector: x = (1 - 2) * 80 + 20 + 10 = -50 from leftX, plus the stem offset 40.
+  const Case cases[] = {{"        x", "  x", 90},
+                        {"  12 May 1900", "12 May 1900", 90},
+                        {"   a", "a", 90},
+                        {" b", " b", 50}};
+  for (const Case& c : cases) {
+    TreeFixture f;
+    f.ctx.Connectors = " ";
+    TreeLine(f.ctx, c.text);
+    EXPECT_EQ(f.device.canvas.Only("text").back(),
+              "text " + std::to_string(c.x) + " 150 |" + c.printed + "|")
+        << c.text;
+  }
+}
+
+TEST(TreeLine, ConnectorsGrowAsDeepAsTheReportGoes) {
+  TreeFixture f;
+  SetConnector(f.ctx, 150, 'I');
+  EXPECT_EQ(f.ctx.Connectors.size(), 150u);
+  EXPECT_EQ(ConnectorAt(f.ctx, 149), ' ');
+  EXPECT_EQ(ConnectorAt(f.ctx, 400), ' ');
+  TreeLine(f.ctx, "deep");
+  // Position 150: 100 + 31 + 148 * 80 + 40.
+  auto lines = f.device.canvas.Only("line");
+  EXPECT_EQ(lines.back(), "line 12011 150 12011 170");
+}
+
+TEST(TreeLine, TextFileIndentsWithBlanksCappedAtAHundred) {
+  struct Case { std::size_t depth; std::size_t blanks; };
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 2}, Case{3, 10}, Case{20, 100}, Case{200, 100}}) {
+    TreeFixture f(OutputTarget::File);
+    test::MemorySink sink;
+    f.ctx.fileSink = &sink;
+    SetConnectorsLength(f.ctx, c.depth);
+    f.ctx.GenLabel = "7";
+    TreeLine(f.ctx, "x");
+    CloseReport(f.ctx);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0], "  " + std::string(c.blanks, ' ') + "x") << c.depth;
+  }
+}
+
+TEST(TreeLine, ConvertAfterTheFirstLine) {
+  ReportContext ctx;
+  ctx.Connectors = "-YIL Y";
+  ctx.GenLabel = "123";
+  ConvertConnectors(ctx);
+  BlankGenLabel(ctx, 2);
+  EXPECT_EQ(ctx.Connectors, " II  I");
+  EXPECT_EQ(ctx.GenLabel, "  3");
+}
+
+TEST(TreeLine, OtherReportsPrintTheLabelAndTheText) {
+  ReportFixture f;
+  f.ctx.PrintHeading = false;
+  f.ctx.GenLabel = "ab";
+  f.ctx.Connectors = "IYL";
+  TreeLine(f.ctx, "  text");
+  EXPECT_EQ(f.device.canvas.Only("text").back(), "text 100 150 |ab  text|");
+  EXPECT_TRUE(f.device.canvas.Only("line").size() == 4u);  // only the paper edge
+}
+
+}  // namespace
+}  // namespace norv::reports
