@@ -1,8 +1,20 @@
 // The report, reports commands of norv-cli.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli.h"
 #include "cli/report_devices.h"
+#include "core/codepage.h"
+#include "core/dates.h"
+#include "core/display.h"
+#include "reports/run.h"
+#include "reports/standard_device.h"
+#include "reports/textfile.h"
 
 namespace norv::cli {
 
@@ -11,6 +23,187 @@ ReportDeviceFactories& ReportDevices() {
   return factories;
 }
 
-void AddReportCommands(std::vector<Command>& /*table*/) {}
+namespace {
+
+namespace fs = std::filesystem;
+using namespace norv::reports;
+
+std::string Lower(std::string_view text) {
+  std::string r;
+  for (char ch : text) r += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return r;
+}
+
+// "A-B" or "A": the page range, mended as the report dialog mends it.
+std::pair<int, int> ParsePages(const std::string& text) {
+  auto dash = text.find('-', text.empty() ? 0 : 1);
+  std::string a = text.substr(0, dash), b = dash == std::string::npos ? a : text.substr(dash + 1);
+  if (a.empty() || b.empty())
+    BadUsage("--pages must be A-B or A with page numbers, not '" + text + "'");
+  int first = static_cast<int>(ParseNumber(a, -99999, 99999, "the first page of --pages"));
+  int last = static_cast<int>(ParseNumber(b, -99999, 99999, "the last page of --pages"));
+  return {first, last};
+}
+
+// Runs the report into a temporary PDF beside out, moved into place when the run printed
+// something and did not fail.
+void RunToPdf(ReportContext& ctx, const std::string& out, PaperSize paper) {
+  auto factory = ReportDevices().pdf;
+  if (!factory) BadUsage("--pdf: this build of norv-cli has no PDF output; use --txt");
+  fs::path target(out), temp = target;
+  temp.replace_filename("." + target.filename().string() + ".tmp");
+  std::string error;
+  std::unique_ptr<ReportDevice> device = factory(temp.string(), paper, error);
+  if (!device) BadInput(out + ": " + error);
+  ctx.device = device.get();
+  ctx.Target = OutputTarget::Printer;
+  bool ok = Output_Report(ctx);
+  device.reset();  // the file is closed
+  std::error_code ec;
+  if (!ok || ctx.Cancelled || ctx.PagesStarted == 0) {
+    fs::remove(temp, ec);
+    BadInput(ok && !ctx.Cancelled ? RangeMessage(ctx)
+                                  : (ctx.FailureMessage.empty() ? "the report was cancelled"
+                                                                : ctx.FailureMessage));
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    BadInput(out + ": cannot write the file");
+  }
+}
+
+int RunReport(Context& c) {
+  ExpectWords(c, 2, 2);
+  const std::string& kindText = c.Words()[0];
+  const std::string& file = c.Words()[1];
+  const ReportRegistry& reports = Reports();
+  const auto kind = ParseReportKind(kindText);
+  if (!kind) BadUsage("report: unknown report '" + kindText + "' (norv-cli reports lists them)");
+  const ReportInfo& info = reports.Info(*kind);
+  const auto txt = c.args.Option("--txt"), pdf = c.args.Option("--pdf");
+  if (txt.has_value() == pdf.has_value()) BadUsage("report: give one of --txt OUT or --pdf OUT");
+  if (txt && !info.hasTextFile)
+    BadUsage("report: \"" + std::string(info.caption) + "\" cannot be written to a text file");
+  if (!info.run)
+    BadUsage("report: \"" + std::string(info.caption) + "\" is not available in this version");
+
+  ReportContext ctx;
+  ctx.Kind = *kind;
+  // The dialog's defaults for the kind, then what the options say.
+  ctx.LevelOfDetail = info.defaultLevel;
+  if (auto level = c.args.Option("--level")) {
+    const long max = info.levels.empty() ? 6 : static_cast<long>(info.levels.size());
+    ctx.LevelOfDetail = static_cast<int>(ParseNumber(*level, info.levels.empty() ? 0 : 1, max, "--level"));
+  }
+  ctx.NrOfLevels = info.defaultNrOfLevels;
+  if (auto levels = c.args.Option("--levels"))
+    ctx.NrOfLevels = static_cast<int>(ParseNumber(*levels, 0, 99, "--levels"));
+  const auto named = c.args.Values("--option");
+  for (const auto& o : info.options) ctx.Options.*o.flag = named.empty() ? o.defaultValue : false;
+  for (const auto& name : named) {
+    auto it = std::find_if(info.options.begin(), info.options.end(),
+                           [&](const ReportOptionInfo& o) { return Lower(o.caption) == Lower(name); });
+    if (it == info.options.end()) {
+      std::string known;
+      for (const auto& o : info.options) known += (known.empty() ? "" : ", ") + ("'" + std::string(o.caption) + "'");
+      BadUsage("report: \"" + std::string(info.caption) + "\" has no option '" + name + "'" +
+               (known.empty() ? std::string(" (it has none)") : " (its options: " + known + ")"));
+    }
+    ctx.Options.*it->flag = true;
+  }
+  int first = 1, last = 9999;
+  if (auto pages = c.args.Option("--pages")) std::tie(first, last) = ParsePages(*pages);
+  PaperSize paper = DefaultPaper();
+  if (auto p = c.args.Option("--paper")) {
+    if (Lower(*p) == "a4") paper = PaperA4;
+    else if (Lower(*p) == "letter") paper = PaperLetter;
+    else BadUsage("--paper must be a4 or letter, not '" + *p + "'");
+  }
+  long person = 0, person2 = 0;
+  if (auto p = c.args.Option("--person")) person = ParseNumber(*p, 1, MaxPersonNo, "--person");
+  if (auto p = c.args.Option("--person2")) person2 = ParseNumber(*p, 1, MaxPersonNo, "--person2");
+
+  Session& s = c.session;
+  if (auto today = c.args.Option("--today")) {
+    std::string stored = DateTextToStored(s.dates, Typed(*today));
+    DateParts parts = StoredDateToParts(stored);
+    if (parts.Year == 0 || parts.Month == 0 || parts.Day == 0)
+      BadUsage("--today must be a whole date, not '" + *today + "'");
+    s.dates.TodayOverride = stored;
+  }
+  const std::string out = txt ? *txt : *pdf;
+  std::error_code ec;
+  if (fs::exists(out, ec) && !c.args.Has("--overwrite"))
+    BadInput(out + ": the file exists; give --overwrite to replace it");
+
+  LoadFamily(c, file);
+  for (long p : {person, person2})
+    if (p && !s.store.PersonAt(static_cast<unsigned>(p)))
+      BadInput("no person " + std::to_string(p) + " in " + file);
+  if (person) s.CurrentPerson = static_cast<PersonNo>(person);
+  ctx.KinshipPerson1 = static_cast<PersonNo>(person ? person : 0);
+  ctx.KinshipPerson2 = static_cast<PersonNo>(person2);
+
+  ctx.session = &s;
+  ctx.Title = s.language.ReportTitles[static_cast<std::size_t>(KindNumber(*kind))];
+  if (info.titleWithPerson && s.store.PersonAt(s.CurrentPerson)) {
+    LoadPersonLine(s, s.CurrentPerson);
+    ctx.Title += " - " + s.texts.DisplayName;
+  }
+  PrepareRun(ctx, paper);
+  SetPageRange(ctx, first, last);
+
+  if (pdf) {
+    RunToPdf(ctx, out, paper);
+  } else {
+    std::unique_ptr<ReportDevice> device =
+        ReportDevices().screen ? ReportDevices().screen(paper) : std::make_unique<StandardMetricsDevice>(paper);
+    ctx.device = device.get();
+    if (!RunToTextFile(ctx, out))
+      BadInput(ctx.FailureMessage.empty() ? "the report was cancelled" : ctx.FailureMessage);
+  }
+  if (std::string note = RangeMessage(ctx); !note.empty()) c.Warn(note);
+  return ExitOk;
+}
+
+int RunReports(Context& c) {
+  ExpectWords(c, 0, 0);
+  const ReportRegistry& reports = Reports();
+  for (int i = 1; i <= ReportKindCount; ++i) {
+    const ReportInfo& info = reports.Info(static_cast<ReportKind>(i));
+    c.out << i << "  " << DashedCaption(info.caption) << "  \"" << info.caption << "\"";
+    if (!info.run) c.out << "  (not available yet)";
+    if (!info.hasTextFile) c.out << "  (no text file)";
+    c.out << '\n';
+    if (!info.levels.empty()) {
+      c.out << "    --level:";
+      for (std::size_t l = 0; l < info.levels.size(); ++l)
+        c.out << (l ? ", " : " ") << '"' << info.levels[l] << '"';
+      c.out << " (default " << info.defaultLevel << ")\n";
+    }
+    if (info.showsNrOfLevels) c.out << "    --levels: default " << info.defaultNrOfLevels << '\n';
+    for (const auto& o : info.options)
+      c.out << "    --option \"" << o.caption << "\"" << (o.defaultValue ? " (on unless other options are named)" : "") << '\n';
+  }
+  return ExitOk;
+}
+
+}  // namespace
+
+void AddReportCommands(std::vector<Command>& table) {
+  table.push_back(
+      {"report",
+       {{"report KIND FILE.GEN (--txt OUT | --pdf OUT) [--person N] [--person2 N] [--level L] "
+         "[--levels N] [--option NAME ...] [--pages A-B] [--paper a4|letter] [--today DATE] "
+         "[--overwrite]",
+         "a report by its number or dashed caption; OUT is kept unless --overwrite"}},
+       {{"--txt"}, {"--pdf"}, {"--person"}, {"--person2"}, {"--level"}, {"--levels"},
+        {"--option", OptionKind::Repeated}, {"--pages"}, {"--paper"}, {"--today"},
+        {"--overwrite", OptionKind::Flag}},
+       true, true, RunReport});
+  table.push_back({"reports", {{"reports", "the report kinds, their numbers, levels and options"}},
+                   {}, false, false, RunReports});
+}
 
 }  // namespace norv::cli

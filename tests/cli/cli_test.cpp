@@ -373,5 +373,66 @@ TEST_F(CliSelectTest, ConvertToGedcomWritesTheSelection) {
   EXPECT_FALSE(fs::exists(dir / "x.GEN"));
 }
 
+
+// ---------------------------------------------------------------------------------
+// report, reports
+
+TEST_F(CliTest, ReportsListsEveryKind) {
+  Result r = Run({"reports"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* line : {"1  current-person  \"Current Person\"\n",
+                           "12  descendant-box-chart  \"Descendant Box Chart\"",
+                           "--option \"Show Parents of person\"", "16  ancestor-story"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
+TEST_F(CliTest, CurrentPersonToATextFile) {
+  const std::string out = (dir / "cp.TXT").string();
+  Result r = Run({"report", "current-person", Sample(), "--txt", out, "--level", "2",
+                  "--person", "1", "--language", English()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(out),
+            "VARDEN Aldous     (M) (1)\r\n"
+            " Birth 3 Mar 1851 Greyhaven, Northmere\r\n"
+            " Death 14 Nov 1920 Greyhaven, Northmere\r\n"
+            "________________________________________________________________\r\n");
+  // By number, and at level 1 one line per person without a rule.
+  ASSERT_EQ(Run({"report", "1", Sample(), "--txt", out, "--level", "1", "--overwrite"}).code, 0);
+  EXPECT_EQ(LineCount(ReadFile(out)), 1);
+}
+
+TEST_F(CliTest, ReportKeepsAnExistingFileAndRefusesBadRequests) {
+  const std::string out = Write("old.TXT", "old");
+  const std::string sample = Sample();
+  struct Case { std::vector<std::string> args; int code; };
+  const std::vector<Case> cases = {
+      {{"report", "1", sample, "--txt", out}, 1},                          // exists
+      {{"report", "1", sample, "--txt", out, "--overwrite", "--pages", "3-4"}, 1},  // nothing there
+      {{"report", "1", sample, "--txt", out, "--overwrite", "--person", "999"}, 1},
+      {{"report", "1", sample, "--txt", out, "--pages", "a-b"}, 2},
+      {{"report", "1", sample, "--txt", out, "--pages", "1-"}, 2},
+      {{"report", "1", sample, "--txt", out, "--level", "6"}, 2},
+      {{"report", "1", sample, "--txt", out, "--option", "Show age"}, 2},
+      {{"report", "1", sample, "--txt", out, "--paper", "a3"}, 2},
+      {{"report", "1", sample, "--txt", out, "--today", "someday"}, 2},
+      {{"report", "current", sample, "--txt", out}, 2},
+      {{"report", "17", sample, "--txt", out}, 2},
+      {{"report", "1", sample}, 2},
+      {{"report", "12", sample, "--txt", out}, 2},  // the box chart has no text file
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(ReadFile(out), "old");
+  }
+  Result r = Run({"report", "1", sample, "--txt", out, "--overwrite", "--pages", "3-4"});
+  EXPECT_NE(r.err.find("Nothing to print in pages 3 to 4"), std::string::npos) << r.err;
+  // A first page of 0 is page 1.
+  EXPECT_EQ(Run({"report", "1", sample, "--txt", out, "--overwrite", "--pages", "0-0"}).code, 0);
+}
+
 }  // namespace
 }  // namespace norv::test
