@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/codepage.h"
 #include "core/dates.h"
@@ -339,7 +340,14 @@ constexpr std::string_view NextNote = " ";
 bool IsPointerWord(std::string_view notes) {
   std::string_view v = SkipBlanks(notes);
   v = v.substr(0, WordLength(v));
-  return v.size() >= 3 && v.front() == '@' && v.back() == '@';
+  return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@';
+}
+
+// The cross-reference of a pointer word, without its "@" characters.
+std::string_view PointerWord(std::string_view value) {
+  std::string_view v = SkipBlanks(value);
+  v = v.substr(0, WordLength(v));
+  return v.substr(1, v.size() - 2);
 }
 
 // The tag: the first four characters of the word, upper case, padded with blanks. The
@@ -379,7 +387,36 @@ std::string TimeText(std::chrono::steady_clock::duration d) {
   return buf;
 }
 
-enum class RecordKind { None, Person, Family };
+// Note and source records are read for the texts that persons and families point to.
+enum class RecordKind { None, Person, Family, Note, Source };
+
+// A shared note record: its text, the line of its level-0 line, whether anyone used it.
+struct NoteRecord {
+  std::string Text;
+  std::uint32_t Line = 0;
+  bool Used = false;
+};
+
+// A source record: the text its pointers store (the title, else the abbreviation, else
+// the record's own text).
+struct SourceRecord {
+  std::string Title, Abbreviation, Text;
+  std::uint32_t Line = 0;
+  const std::string& Best() const {
+    return !Title.empty() ? Title : !Abbreviation.empty() ? Abbreviation : Text;
+  }
+};
+
+// A pointer to a note or source record that had not been read yet when its line was:
+// resolved once the whole file has been read.
+struct PendingPointer {
+  std::uint16_t Number = 0;  // the record that points, once stored
+  bool Person = true;
+  int Field = 0;              // source: the field to fill; note: unused
+  std::uint32_t Offset = 0;   // note: where in the notes the text goes
+  std::uint32_t Line = 0;
+  std::string Xref;
+};
 
 class Importer {
  public:
@@ -427,6 +464,16 @@ class Importer {
   void AddNotes(std::string_view text, std::string_view separator);
   void ContinueAddress(std::string_view value);
   void ReadOrdinance(std::string_view rest, int dateField, int placeField);
+  // A NOTE or SOUR value that points to a record: its text now, or later if unread.
+  void NotePointer(std::string_view xref);
+  void SourcePointer(int field, std::string_view xref);
+  void NoteOrSourceLine(char level, Tag tag, std::string_view rest);
+  void EndNoteOrSource();
+  // Second pass: the pointers to records read after them, and notes nobody used.
+  void ResolvePending();
+  bool InsertNote(std::string& notes, bool person, std::size_t offset, std::string_view text,
+                  std::string* refused);
+  void LogAt(std::uint32_t line, std::string_view text);
 
   CoreState& s_;
   std::ostream& log_;
@@ -447,6 +494,15 @@ class Importer {
   bool headerWritten_ = true;
   bool sawLevel0_ = false;
   bool trailer_ = false;
+
+  // Note and source records by their cross-reference, and the record being read.
+  std::unordered_map<std::string, NoteRecord> notes_;
+  std::unordered_map<std::string, SourceRecord> sources_;
+  NoteRecord note_;
+  SourceRecord source_;
+  int sourcePart_ = 0;  // 1 title, 2 abbreviation, 3 the record's text: what CONT goes on
+  // Pointers of the open record to records not yet read, and those of stored records.
+  std::vector<PendingPointer> openPending_, pending_;
 
   XrefTable persons_{2};
   XrefTable families_{3};
@@ -470,6 +526,12 @@ class Importer {
 
   std::chrono::steady_clock::time_point start_, last_;
 };
+
+// A message of the second pass about a line read long before: it names that line.
+void Importer::LogAt(std::uint32_t line, std::string_view text) {
+  log_ << "Line " << line << ' ' << text << '\n';
+  ++counts_.Errors;
+}
 
 void Importer::Log(std::string_view text) {
   if (!headerWritten_) {
@@ -614,8 +676,10 @@ void Importer::NotesLine(Tag tag, std::string_view rest, int notesField) {
     return;
   }
   std::string_view n = NotesOf(rest);
-  // A pointer to a note record is not followed.
-  if (!IsPointerWord(n)) AddNotes(n, NextNote);
+  if (IsPointerWord(n))
+    NotePointer(PointerWord(n));
+  else
+    AddNotes(n, NextNote);
   currentField_ = notesField;
 }
 
@@ -735,8 +799,19 @@ void Importer::Level2(Tag tag, std::string_view rest) {
       if (context) SetValue(cf = context->place, ValueOf(rest));
       return;
     case T("SOUR"):
-      if (context) SetValue(cf = context->source, ValueOf(rest));
+      if (!context) return;
+      if (std::string_view v = ValueOf(rest); IsPointerWord(v))
+        SourcePointer(cf = context->source, PointerWord(v));
+      else
+        SetValue(cf = context->source, v);
       return;
+    case T("NOTE"):
+      // A shared note of an event goes to the record's notes; inline text as before.
+      if (std::string_view n = NotesOf(rest); IsPointerWord(n)) {
+        NotePointer(PointerWord(n));
+        return;
+      }
+      break;
     case T("CAUS"):
       if (eventContext_ != pfDateOfDeath || kind_ != RecordKind::Person) break;
       SetValue(cf = pfCauseOfDeath, ValueOf(rest));
@@ -775,7 +850,13 @@ void Importer::StoreRecord(bool person) {
                           .Add(number, own_, person ? famc_ : husb_, wife_, listed_, listedCount_);
     st.OutOfMemoryFlag = false;
     if (!kept) Log("Out of Memory");
+    for (PendingPointer& p : openPending_) {
+      p.Number = number;
+      p.Person = person;
+      pending_.push_back(std::move(p));
+    }
   }
+  openPending_.clear();
   listed_.clear();
   listedCount_ = 0;
   nameTaken_ = false;
@@ -790,13 +871,198 @@ void Importer::StoreRecord(bool person) {
 }
 
 void Importer::EndRecord() {
-  if (kind_ != RecordKind::None) StoreRecord(kind_ == RecordKind::Person);
+  if (kind_ == RecordKind::Person || kind_ == RecordKind::Family)
+    StoreRecord(kind_ == RecordKind::Person);
+  else if (kind_ != RecordKind::None)
+    EndNoteOrSource();
   kind_ = RecordKind::None;
 }
 
+void Importer::EndNoteOrSource() {
+  if (own_.empty()) return;
+  if (kind_ == RecordKind::Note) {
+    if (!notes_.try_emplace(own_, std::move(note_)).second)
+      Log("NOTE " + own_ + " read twice, the first one kept");
+  } else if (!sources_.try_emplace(own_, std::move(source_)).second) {
+    Log("SOUR " + own_ + " read twice, the first one kept");
+  }
+  note_ = {};
+  source_ = {};
+}
+
+void Importer::NotePointer(std::string_view xref) {
+  const bool person = kind_ == RecordKind::Person;
+  if (auto it = notes_.find(std::string(xref)); it != notes_.end()) {
+    it->second.Used = true;
+    AddNotes(it->second.Text, NextNote);
+    return;
+  }
+  const std::string& notes = person ? s_.person.Notes : s_.rel.Notes;
+  openPending_.push_back({0, person, 0, static_cast<std::uint32_t>(notes.size()),
+                          counts_.LinesRead, std::string(xref)});
+}
+
+void Importer::SourcePointer(int field, std::string_view xref) {
+  if (auto it = sources_.find(std::string(xref)); it != sources_.end()) {
+    Assign(field, it->second.Best());
+    return;
+  }
+  // Filled when the record has been read, unless a later line of the event fills it.
+  Assign(field, "");
+  openPending_.push_back({0, kind_ == RecordKind::Person, field, 0, counts_.LinesRead,
+                          std::string(xref)});
+}
+
+// The lines of a note record: its text goes on in CONT and CONC lines. The lines of a
+// source record: its title, abbreviation and text.
+void Importer::NoteOrSourceLine(char level, Tag tag, std::string_view rest) {
+  constexpr std::size_t Room = PersonNotesCapacity;
+  auto add = [&](std::string& to, std::string_view text, std::string_view sep) {
+    if (to.size() + sep.size() + text.size() >= Room) {
+      Log(std::string(kind_ == RecordKind::Note ? "NOTE " : "SOUR ") + own_ +
+          " too long, truncated to " + std::to_string(Room));
+      return;
+    }
+    if (!to.empty()) to.append(sep);
+    to.append(text);
+  };
+  const bool more = tag == T("CONT") || tag == T("CONC");
+  std::string_view sep = tag == T("CONT") ? LineBreak : Joined;
+  if (kind_ == RecordKind::Note) {
+    if (level == '1' && more) add(note_.Text, NotesOf(rest), sep);
+    return;
+  }
+  if (level == '1') {
+    sourcePart_ = 0;
+    if (tag == T("TITL")) {
+      sourcePart_ = 1;
+      add(source_.Title, ValueOf(rest), "");
+    } else if (tag == T("ABBR")) {
+      sourcePart_ = 2;
+      add(source_.Abbreviation, ValueOf(rest), "");
+    } else if (more) {
+      sourcePart_ = 3;
+      add(source_.Text, NotesOf(rest), tag == T("CONT") ? NextNote : Joined);
+    }
+    return;
+  }
+  // A title or text of several lines is one line in the source field.
+  if (level == '2' && more && sourcePart_ != 0) {
+    std::string& to = sourcePart_ == 1 ? source_.Title : sourcePart_ == 2 ? source_.Abbreviation
+                                                                          : source_.Text;
+    add(to, NotesOf(rest), tag == T("CONT") ? NextNote : Joined);
+  }
+}
+
+// Inserts a shared note's text where its pointer was, with the separator a NOTE line gets.
+bool Importer::InsertNote(std::string& notes, bool person, std::size_t offset,
+                          std::string_view text, std::string* refused) {
+  if (text.empty()) return false;
+  const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
+  if (notes.size() + NextNote.size() + text.size() >= limit) {
+    *refused = std::string(person ? "Pers" : "Rel") + " Notes too long, truncated to " +
+               std::to_string(limit);
+    return false;
+  }
+  offset = std::min(offset, notes.size());
+  if (notes.empty())
+    notes.assign(text);
+  else if (offset == 0)
+    notes.insert(0, std::string(text) + std::string(NextNote));
+  else
+    notes.insert(offset, std::string(NextNote) + std::string(text));
+  return true;
+}
+
+void Importer::ResolvePending() {
+  // The messages in the order of the lines they name.
+  std::vector<std::pair<std::uint32_t, std::string>> messages;
+  auto later = [&](std::uint32_t line, std::string text) { messages.emplace_back(line, std::move(text)); };
+  // By record, the later pointers first, so that each goes in where it was read.
+  std::stable_sort(pending_.begin(), pending_.end(), [](const PendingPointer& a, const PendingPointer& b) {
+    if (a.Person != b.Person) return a.Person;
+    if (a.Number != b.Number) return a.Number < b.Number;
+    return a.Line > b.Line;
+  });
+  for (std::size_t i = 0; i < pending_.size();) {
+    std::size_t j = i;
+    const bool person = pending_[i].Person;
+    const std::uint16_t number = pending_[i].Number;
+    while (j < pending_.size() && pending_[j].Person == person && pending_[j].Number == number) ++j;
+    if (person)
+      LoadPerson(s_.store, s_.person, number);
+    else
+      LoadRelationship(s_.store, s_.rel, number);
+    bool changed = false;
+    for (std::size_t k = i; k < j; ++k) {
+      const PendingPointer& p = pending_[k];
+      if (p.Field == 0) {
+        auto it = notes_.find(p.Xref);
+        if (it == notes_.end()) {
+          later(p.Line, "NOTE " + p.Xref + " not found");
+          continue;
+        }
+        it->second.Used = true;
+        std::string& notes = person ? s_.person.Notes : s_.rel.Notes;
+        std::string refused;
+        if (!InsertNote(notes, person, p.Offset, it->second.Text, &refused)) {
+          if (!refused.empty()) later(p.Line, refused);
+        } else {
+          (person ? s_.person.NotesLength : s_.rel.NotesLength) =
+              static_cast<std::uint16_t>(notes.size());
+          changed = true;
+        }
+        continue;
+      }
+      auto it = sources_.find(p.Xref);
+      if (it == sources_.end()) {
+        later(p.Line, "SOUR " + p.Xref + " not found");
+        continue;
+      }
+      const bool empty = p.Field > RelBase ? s_.rel.Field(p.Field - RelBase).empty()
+                                           : s_.person.Field(p.Field).empty();
+      if (!empty) continue;
+      const FieldInfo& info = p.Field > RelBase
+                                  ? RelationshipFieldTable[static_cast<std::size_t>(p.Field - RelBase)]
+                                  : PersonFieldTable[static_cast<std::size_t>(p.Field)];
+      std::string_view text = it->second.Best();
+      if (text.size() > info.Width) {
+        later(p.Line, std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width));
+        text = TrimRightView(text.substr(0, info.Width));
+      }
+      if (p.Field > RelBase)
+        s_.rel.SetField(p.Field - RelBase, text);
+      else
+        s_.person.SetField(p.Field, text);
+      changed = !text.empty() || changed;
+    }
+    if (changed) {
+      if (person)
+        StorePerson(s_.store, s_.person, number);
+      else
+        StoreRelationship(s_.store, s_.rel, number);
+      if (s_.store.OutOfMemoryFlag) later(pending_[i].Line, "Out of Memory");
+      s_.store.OutOfMemoryFlag = false;
+    }
+    i = j;
+  }
+  ClearPerson(s_.person);
+  ClearRelationship(s_.rel);
+  pending_ = {};
+  // Notes that nobody points to, in the order of the file.
+  std::vector<std::pair<std::uint32_t, const std::string*>> unused;
+  for (const auto& [xref, note] : notes_)
+    if (!note.Used) unused.emplace_back(note.Line, &xref);
+  std::sort(unused.begin(), unused.end());
+  for (const auto& [line, xref] : unused) later(line, "NOTE " + *xref + " not used by any record");
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [line, text] : messages) LogAt(line, text);
+  notes_ = {};
+  sources_ = {};
+}
+
 void Importer::Level0(std::string_view line, std::string_view rest) {
-  // A note record's CONT and CONC lines go to the notes of the record before it.
-  if (line.find("NOTE") != std::string_view::npos) return;
   EndRecord();
   level0Line_.assign(line);
   level0No_ = counts_.LinesRead;
@@ -813,7 +1079,9 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
   }
   if (rest[0] != '@') {
     // Without a cross-reference no record is taken, whatever its tag.
-    trailer_ = UpperAscii(rest.substr(0, rest.find(' '))) == "TRLR";
+    const std::string tag = UpperAscii(rest.substr(0, rest.find(' ')));
+    trailer_ = tag == "TRLR";
+    if (tag == "NOTE") Log("NOTE without cross-reference not imported");
     return;
   }
   ReadPointer(rest, own_);
@@ -822,10 +1090,22 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
   std::string_view word = SkipBlanks(rest.substr(close + 1));
   if (word.empty()) return;
   auto tag = TagOf(word.substr(0, word.find(' ')));
-  if (tag == T("INDI"))
+  if (tag == T("INDI")) {
     kind_ = RecordKind::Person;
-  else if (tag == T("FAM "))
+  } else if (tag == T("FAM ")) {
     kind_ = RecordKind::Family;
+  } else if (tag == T("NOTE")) {
+    kind_ = RecordKind::Note;
+    note_ = {};
+    note_.Line = counts_.LinesRead;
+    note_.Text.assign(NotesOf(word.substr(WordLength(word))));
+  } else if (tag == T("SOUR")) {
+    kind_ = RecordKind::Source;
+    source_ = {};
+    source_.Line = counts_.LinesRead;
+    sourcePart_ = 3;
+    source_.Text.assign(ValueOf(word.substr(WordLength(word))));
+  }
 }
 
 void Importer::Line(std::string_view line) {
@@ -841,6 +1121,12 @@ void Importer::Line(std::string_view line) {
     return;
   }
   if ((level != '1' && level != '2') || kind_ == RecordKind::None) return;
+  if (kind_ >= RecordKind::Note) {
+    rest = SkipBlanks(rest);
+    const std::size_t end = WordLength(rest);
+    NoteOrSourceLine(level, TagOf(rest.substr(0, end)), rest.substr(end));
+    return;
+  }
   if (level == '2' && currentField_ == 0) return;
   rest = SkipBlanks(rest);
   const std::size_t end = WordLength(rest);
@@ -1100,6 +1386,7 @@ GedcomImportCounts Importer::Run(std::istream& in) {
     Trace(std::to_string(counts_.LinesRead) + " records");
   }
   Timing("end read");
+  ResolvePending();
   Link();
   if (trace_) {
     Trace("released " + std::to_string(persons_.ReferenceBlocks() + families_.ReferenceBlocks()) +

@@ -365,7 +365,7 @@ TEST_F(ImportTest, Notes) {
       {{"1 NOTE a", "2 CONT", "2 CONT ", "2 CONT b"}, "a\r\n\r\n\r\nb"},  // empty lines stay
       {{"1 NOTE  lead", "1 NOTE trail ", "1 NOTE"}, " lead trail "},
       {{"1 NOTE", "2 CONT", "2 CONC x"}, "x"},  // nothing before the first text
-      {{"1 NOTE @N1@", "1 NOTE  @N2@ ", "1 NOTE @home", "1 NOTE a@b@"}, "@home a@b@"},
+      {{"1 NOTE @home", "1 NOTE a@b@", "1 NOTE @@N1@"}, "@home a@b@ @@N1@"},
       {{"1 CONC a", "1 CONC b", "1 CONT c", "1 CONT"}, "ab\r\nc\r\n"},
   };
   for (const auto& c : cases) {
@@ -386,13 +386,53 @@ TEST_F(ImportTest, Notes) {
   EXPECT_EQ(P(1).Notes, "a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9");
 }
 
-TEST_F(ImportTest, NoteRecordsAddToTheRecordBefore) {
-  Import(Join({"0 HEAD", "0 @N0@ NOTE header note", "1 CONT lost", "0 @I1@ INDI", "1 NOTE own",
-               "0 @N1@ NOTE text", "1 CONT more", "1 CONC still", "0 @F1@ FAM",
-               "0 @N2@ NOTE", "1 CONT fam", "0 @S1@ SOUR", "0 NOTE x", "1 CONT gone", "0 TRLR"}));
-  EXPECT_EQ(P(1).Notes, "own\r\nmorestill");
+// Shared notes go to the records that point to them, wherever in the file they are, and
+// in the place of their pointer among the record's own notes; never to the record that
+// happens to come before them.
+TEST_F(ImportTest, NoteRecordsGoToTheRecordsThatPointToThem) {
+  Import(Join({"0 HEAD",                                                           // 1
+               "0 @N0@ NOTE early", "1 CONT note",                                 // 2
+               "0 @I1@ INDI", "1 NOTE @N1@", "1 NOTE own", "1 NOTE @N0@",          // 4
+               "1 BIRT", "2 NOTE @N2@", "1 NOTE @N9@",                             // 8
+               "0 @N1@ NOTE text", "1 CONT more", "1 CONC still", "1 CHAN",        // 11
+               "0 @F1@ FAM", "1 NOTE @N2@",                                        // 15
+               "0 @N2@ NOTE", "1 CONT fam",                                        // 17
+               "0 @N3@ NOTE nobody's", "0 NOTE x", "0 TRLR"}));                    // 19
+  EXPECT_EQ(P(1).Notes, "text\r\nmorestill own early\r\nnote fam");
   EXPECT_EQ(R(1).Notes, "fam");
-  EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Line 20 0 NOTE x",
+                            "Line 20 NOTE without cross-reference not imported",
+                            "Line 10 NOTE N9 not found",
+                            "Line 19 NOTE N3 not used by any record",
+                        }));
+}
+
+// A pointer to a source record stores the source's title, else its abbreviation, else its
+// text; a record read after the pointer counts too.
+TEST_F(ImportTest, SourceRecordsGiveTheirTitleToTheEvent) {
+  const std::string longTitle(80, 't');
+  Import(Join({"0 HEAD",                                                         // 1
+               "0 @S1@ SOUR", "1 TITL Parish register", "2 CONC  of Hull",       // 2
+               "0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@", "3 PAGE 4",               // 5
+               "1 DEAT", "2 DATE 1900", "2 SOUR @S2@",                           // 9
+               "1 BURI", "2 PLAC X", "2 SOUR @S3@",                              // 12
+               "1 CHR", "2 PLAC Y", "2 SOUR @S9@",                               // 15
+               "1 BAPM", "2 SOUR @S4@",                                          // 18
+               "0 @F1@ FAM", "1 HUSB @I1@", "1 MARR", "2 SOUR @S3@",             // 20
+               "1 DIV Y", "2 SOUR @S2@", "2 SOUR inline after",                  // 24
+               "0 @S2@ SOUR", "1 ABBR Census", "1 REPO @R1@",                    // 27
+               "0 @S3@ SOUR Old letters", "1 CONT of the family",                // 30
+               "0 @S4@ SOUR", "1 TITL " + longTitle, "0 TRLR"}));                // 32
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfSourceOfBirth), "Parish register of Hull");
+  EXPECT_EQ(p.Field(pfSourceOfDeath), "Census");
+  EXPECT_EQ(p.Field(pfSourceOfBurial), "Old letters of the family");
+  EXPECT_EQ(p.Field(pfSourceOfChristening), std::string(70, 't'));  // the later BAPM's
+  EXPECT_EQ(R(1).Field(rfSourceOfRel), "Old letters of the family");
+  EXPECT_EQ(R(1).Field(rfSourceOfDivorce), "inline after");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 17 SOUR S9 not found",
+                                                  "Line 19 Source of Christenin too long, truncated to 70"}));
 }
 
 TEST_F(ImportTest, NotesLimits) {
