@@ -18,6 +18,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 #include "platform/paths.h"
 #include "storage/genfile.h"
@@ -251,19 +252,21 @@ constexpr int RelNotesField = 53;
 
 struct EventFields {
   int event, place, source;
+  const char* name;  // for the notes that keep a date the stored form cannot hold
 };
 // The events that a level-1 line opens, with the fields their PLAC and SOUR lines fill.
 constexpr std::array<EventFields, 10> Events = {{
-    {pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth},
-    {pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath},
-    {pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial},
-    {pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening},
-    {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism},
-    {pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment},
-    {pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents},
-    {RelBase + rfDateOfRel, RelBase + rfPlaceOfRel, RelBase + rfSourceOfRel},
-    {RelBase + rfDateOfDivorce, RelBase + rfPlaceOfDivorce, RelBase + rfSourceOfDivorce},
-    {RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse, RelBase + rfSourceSealToSpouse},
+    {pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth, "Birth"},
+    {pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath, "Death"},
+    {pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial, "Burial"},
+    {pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening, "Christening"},
+    {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism, "LDS baptism"},
+    {pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment, "Endowment"},
+    {pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents, "Sealing to parents"},
+    {RelBase + rfDateOfRel, RelBase + rfPlaceOfRel, RelBase + rfSourceOfRel, "Marriage"},
+    {RelBase + rfDateOfDivorce, RelBase + rfPlaceOfDivorce, RelBase + rfSourceOfDivorce, "Divorce"},
+    {RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse, RelBase + rfSourceSealToSpouse,
+     "Sealing to spouse"},
 }};
 
 // The event that a field opens, by field number (0 to the relationship's notes).
@@ -464,6 +467,8 @@ class Importer {
   void AddNotes(std::string_view text, std::string_view separator);
   void ContinueAddress(std::string_view value);
   void ReadOrdinance(std::string_view rest, int dateField, int placeField);
+  // A DATE line: what the stored form cannot hold goes to the notes as well.
+  void ReadDateLine(const EventFields& event, std::string_view value);
   // A NOTE or SOUR value that points to a record: its text now, or later if unread.
   void NotePointer(std::string_view xref);
   void SourcePointer(int field, std::string_view xref);
@@ -503,6 +508,8 @@ class Importer {
   int sourcePart_ = 0;  // 1 title, 2 abbreviation, 3 the record's text: what CONT goes on
   // Pointers of the open record to records not yet read, and those of stored records.
   std::vector<PendingPointer> openPending_, pending_;
+  // Lines for the open record's notes: dates kept as the file gave them.
+  std::string keptDates_;
 
   XrefTable persons_{2};
   XrefTable families_{3};
@@ -793,7 +800,7 @@ void Importer::Level2(Tag tag, std::string_view rest) {
   const EventFields* context = EventOf(eventContext_);
   switch (tag) {
     case T("DATE"):
-      if (EventOf(cf)) Assign(cf, ParseTextDate(s_.dates, ValueOf(rest)));
+      if (const EventFields* e = EventOf(cf)) ReadDateLine(*e, ValueOf(rest));
       return;
     case T("PLAC"):
       if (context) SetValue(cf = context->place, ValueOf(rest));
@@ -830,6 +837,10 @@ void Importer::Level2(Tag tag, std::string_view rest) {
 
 void Importer::StoreRecord(bool person) {
   RecordStore& st = s_.store;
+  if (!keptDates_.empty()) {
+    AddNotes(keptDates_, LineBreak);
+    keptDates_.clear();
+  }
   person ? st.NewPersonNo() : st.NewRelNo();
   ++(person ? counts_.People : counts_.Families);
   const unsigned n = person ? st.LastPersonNo : st.LastRelNo;
@@ -888,6 +899,15 @@ void Importer::EndNoteOrSource() {
   }
   note_ = {};
   source_ = {};
+}
+
+void Importer::ReadDateLine(const EventFields& event, std::string_view value) {
+  const GedcomDate date = ReadGedcomDate(value);
+  Assign(event.event, date.Stored);
+  if (date.Whole) return;
+  Log("Date kept in the notes: " + std::string(value));
+  if (!keptDates_.empty()) keptDates_.append(LineBreak);
+  keptDates_.append(event.name).append(" date as imported: ").append(value);
 }
 
 void Importer::NotePointer(std::string_view xref) {

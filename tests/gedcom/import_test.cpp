@@ -272,6 +272,54 @@ TEST_F(ImportTest, EventsFillTheirDatePlaceAndSource) {
   }
 }
 
+// A date the stored form holds is stored silently; any other is stored as the nearest date
+// the form can say, and its text goes to the notes (after the record's own) and the log.
+TEST_F(ImportTest, DatesTheStoredFormCannotHoldAreKeptInTheNotes) {
+  struct Case {
+    std::string text, stored;
+    bool kept;
+  } cases[] = {
+      {"12 JAN 1900", "1900 112", false},
+      {"07 FEB 1827", "1827 2 7", false},  // as a typed day
+      {"abt 1 mar 1900", "1900 3 11", false},
+      {"Bef. Dec 1850", "185012  3", false},
+      {"AFT 925", " 925    2", false},
+      {"EST 1900", "1900    4", false},
+      {"JAN 99", "  99 1", false},
+      {"@#DGREGORIAN@ 3 MAY 1900", "1900 5 3", false},
+      {"SUBMITTED", "        5", false},
+      {"BET 925 AND 985", " 925    2", true},
+      {"FROM 1820 TO 1830", "1820    2", true},
+      {"FROM 1820", "1820    2", true},
+      {"TO 1830", "1830    3", true},
+      {"CAL 1900", "1900    4", true},
+      {"INT 1900 (about the turn of the century)", "1900    4", true},
+      {"@#DJULIAN@ 11 FEB 1731", "1731 211", true},
+      {"11 FEB 1731/32", "1731 211", true},
+      {"44 B.C.", "", true},
+      {"@#DHEBREW@ 1 TSH 5700", "", true},
+      {"@#DFRENCH R@ 1 VEND 3", "", true},
+      {"08.01.1850", "", true},
+      {"(in the war)", "", true},
+      {"BET 1900", "", true},
+      {"12 1900", "", true},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    Import(Person({"1 NOTE own", "1 BIRT", "2 DATE " + c.text}));
+    EXPECT_EQ(P(1).Field(pfDateOfBirth), c.stored) << c.text;
+    EXPECT_EQ(P(1).Notes, c.kept ? "own\r\nBirth date as imported: " + c.text : "own") << c.text;
+    EXPECT_EQ(Logged("Date kept in the notes: " + c.text), c.kept) << c.text;
+  }
+  // Several of one record each on a line of their own; a family's too.
+  s.store.Clear();
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 BIRT", "2 DATE CAL 1900", "1 DEAT", "2 DATE TO 1950",
+               "0 @F1@ FAM", "1 MARR", "2 DATE BET 1920 AND 1921", "0 TRLR"}));
+  EXPECT_EQ(P(1).Notes, "Birth date as imported: CAL 1900\r\nDeath date as imported: TO 1950");
+  EXPECT_EQ(R(1).Notes, "Marriage date as imported: BET 1920 AND 1921");
+  EXPECT_EQ(R(1).Field(rfDateOfRel), "1920    2");
+}
+
 TEST_F(ImportTest, DateOnlyBeforePlaceAndSource) {
   Import(Person({"1 BIRT", "2 PLAC Boston", "2 DATE 1900"}));
   EXPECT_EQ(P(1).Field(pfPlaceOfBirth), "Boston");
@@ -784,7 +832,8 @@ TEST_F(ImportTest, ParseMonthsAreEnglishOnlyDuringTheImport) {
   SetParseMonthsFromDisplay(s.dates);
   Import(Person({"1 BIRT", "2 DATE 3 MAR 1900", "1 DEAT", "2 DATE 3 MRT 1950"}));
   EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900 3 3");
-  EXPECT_EQ(P(1).Field(pfDateOfDeath), "1950   3");
+  EXPECT_EQ(P(1).Field(pfDateOfDeath), "");  // no GEDCOM date: kept in the notes
+  EXPECT_EQ(P(1).Notes, "Death date as imported: 3 MRT 1950");
   EXPECT_EQ(s.dates.ParseMonthNames[3], "MRT");
 }
 

@@ -1,0 +1,209 @@
+#include "gedcom/gedcom_date.h"
+
+#include <array>
+#include <cstddef>
+
+namespace norv {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A word equal to name in any case, with or without one full stop after it.
+bool Is(std::string_view word, std::string_view name) {
+  if (!word.empty() && word.back() == '.') word.remove_suffix(1);
+  if (word.size() != name.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (Upper(word[i]) != name[i]) return false;
+  return true;
+}
+
+bool AllDigits(std::string_view w) {
+  if (w.empty()) return false;
+  for (char c : w)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+constexpr std::array<std::string_view, 12> Months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+int MonthOf(std::string_view w) {
+  for (std::size_t i = 0; i < Months.size(); ++i)
+    if (Is(w, Months[i])) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) { Advance(); }
+  bool AtEnd() const { return word_.empty(); }
+  std::string_view Peek() const { return word_; }
+  std::string_view Take() {
+    std::string_view w = word_;
+    Advance();
+    return w;
+  }
+
+ private:
+  void Advance() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
+    word_ = text_.substr(start, pos_ - start);
+  }
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string_view word_;
+};
+
+struct Date {
+  int Day = 0, Month = 0;
+  std::string_view Year;  // its digits; empty when none
+  bool Lossy = false;     // Julian, a dual year
+  bool NoDate = false;    // before Christ, another calendar
+};
+
+bool IsKeyword(std::string_view w) { return Is(w, "AND") || Is(w, "TO"); }
+
+// [calendar] [[day] month] year [B.C.]; false when the words are no such date.
+bool ReadDate(Words& words, Date& d) {
+  std::string_view w = words.Peek();
+  if (w.size() >= 3 && w[0] == '@' && w[1] == '#' && Upper(w[2]) == 'D') {
+    // The calendar escape may hold a blank ("@#DFRENCH R@").
+    std::string name;
+    for (;;) {
+      std::string_view part = words.Take();
+      if (!name.empty()) name += ' ';
+      for (char c : part) name += Upper(c);
+      if (part.size() > 1 && part.back() == '@') break;
+      if (words.AtEnd()) return false;
+    }
+    if (name == "@#DJULIAN@")
+      d.Lossy = true;
+    else if (name != "@#DGREGORIAN@")
+      d.NoDate = true;
+  }
+  int numbers = 0;
+  std::string_view first;
+  while (!words.AtEnd() && !IsKeyword(words.Peek())) {
+    w = words.Peek();
+    if (w[0] == '(') break;
+    if (const int m = MonthOf(w); m != 0) {
+      if (d.Month != 0 || !d.Year.empty() || numbers > 1) return false;
+      d.Month = m;
+      words.Take();
+      continue;
+    }
+    if (Is(w, "BC") || Is(w, "B.C") || Is(w, "BCE")) {
+      if (d.Year.empty()) return false;
+      d.NoDate = true;
+      words.Take();
+      continue;
+    }
+    if (!IsDigit(w[0]) || !d.Year.empty()) return false;
+    // A number before the month is the day, else the year ("1750/51": dual dating).
+    const std::size_t slash = w.find('/');
+    std::string_view digits = w.substr(0, slash);
+    if (!AllDigits(digits)) return false;
+    if (slash != std::string_view::npos) {
+      if (!AllDigits(w.substr(slash + 1))) return false;
+      d.Lossy = true;
+    }
+    words.Take();
+    ++numbers;
+    if (d.Month == 0 && numbers == 1 && slash == std::string_view::npos && MonthOf(words.Peek())) {
+      first = digits;
+      continue;
+    }
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+    if (digits.size() > 4) return false;
+    d.Year = digits;
+  }
+  if (!first.empty()) {
+    int day = 0;
+    for (char c : first) day = day * 10 + (c - '0');
+    if (first.size() > 2 || day < 1 || day > 31) return false;
+    d.Day = day;
+  }
+  return d.Month != 0 || !d.Year.empty();
+}
+
+std::string StoredOf(const Date& d, char qualifier) {
+  std::string s(9, ' ');
+  for (std::size_t i = 0; i < d.Year.size(); ++i) s[4 - d.Year.size() + i] = d.Year[i];
+  if (d.Month >= 10) s[4] = '1';
+  if (d.Month != 0) s[5] = static_cast<char>('0' + d.Month % 10);
+  if (d.Day >= 10) s[6] = static_cast<char>('0' + d.Day / 10);
+  if (d.Day != 0) s[7] = static_cast<char>('0' + d.Day % 10);
+  s[8] = qualifier;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+GedcomDate ReadGedcomDate(std::string_view text) {
+  Words words(text);
+  if (words.AtEnd()) return {};
+  const std::string_view head = words.Peek();
+  if (Is(head, "SUBMITTED") || Is(head, "CLEARED")) {
+    words.Take();
+    GedcomDate status{std::string(8, ' ') + (Is(head, "SUBMITTED") ? '5' : '6'), true};
+    status.Whole = words.AtEnd();
+    return status;
+  }
+  char qualifier = ' ';
+  bool lossy = false;
+  enum { Plain, Range, Period, Interpreted } form = Plain;
+  if (Is(head, "ABT") || Is(head, "ABOUT") || Is(head, "CIRCA") || Is(head, "CA") ||
+      Is(head, "C")) {
+    qualifier = '1';
+  } else if (Is(head, "AFT") || Is(head, "AFTER")) {
+    qualifier = '2';
+  } else if (Is(head, "BEF") || Is(head, "BEFORE")) {
+    qualifier = '3';
+  } else if (Is(head, "EST") || Is(head, "ESTIMATED")) {
+    qualifier = '4';
+  } else if (Is(head, "CAL")) {
+    qualifier = '4';
+    lossy = true;
+  } else if (Is(head, "INT")) {
+    qualifier = '4';
+    lossy = true;
+    form = Interpreted;
+  } else if (Is(head, "BET")) {
+    qualifier = '2';
+    lossy = true;
+    form = Range;
+  } else if (Is(head, "FROM")) {
+    qualifier = '2';
+    lossy = true;
+    form = Period;
+  } else if (Is(head, "TO")) {
+    qualifier = '3';
+    lossy = true;
+  }
+  if (qualifier != ' ') words.Take();
+  Date d;
+  const GedcomDate none{std::string(), false};
+  if (!ReadDate(words, d)) return none;
+  if (form == Range || form == Period) {
+    // The second date only has to be a date; the stored form keeps the first.
+    if (!words.AtEnd()) {
+      const std::string_view joint = words.Take();
+      if (!(form == Range ? Is(joint, "AND") : Is(joint, "TO"))) return none;
+      Date second;
+      if (!ReadDate(words, second)) return none;
+    } else if (form == Range) {
+      return none;
+    }
+  }
+  if (form == Interpreted && !words.AtEnd() && words.Peek()[0] == '(') return {StoredOf(d, qualifier), false};
+  if (!words.AtEnd() || d.NoDate) return none;
+  return {StoredOf(d, qualifier), !lossy && !d.Lossy};
+}
+
+}  // namespace norv
