@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/records.h"
+#include "gedcom/gedcom_lines.h"
 
 namespace norv {
 
@@ -26,10 +28,10 @@ namespace {
 constexpr std::size_t NoteWidth = 72;
 
 constexpr std::array<const char*, 13> EnglishMonths = {
-    "", "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// Three characters each, blanks for a month outside the calendar.
-constexpr char MonthTexts[] = "   JanFebMarAprMayJunJulAugSepOctNovDec";
+// Three characters each.
+constexpr char MonthTexts[] = "   JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -158,6 +160,31 @@ inline char* Put(char* p, std::string_view text) {
   return p + n;
 }
 
+// The UTF-8 form of each Windows-1252 byte: up to three bytes, and their count.
+struct Utf8Byte {
+  std::array<char, 3> Bytes;
+  std::uint8_t Size;
+};
+using Utf8Table = std::array<Utf8Byte, 256>;
+
+Utf8Table MakeUtf8Table() {
+  Utf8Table t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::string u;
+    AppendUtf8(u, Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    std::copy(u.begin(), u.end(), t[b].Bytes.begin());
+    t[b].Size = static_cast<std::uint8_t>(u.size());
+  }
+  return t;
+}
+
+// Windows-1252 text written in UTF-8 (when a table is given), line breaks as blanks.
+struct Encoded {
+  std::string_view Text;
+  const Utf8Table* Table;
+};
+inline std::size_t MaxSize(const Encoded& e) { return 3 * e.Text.size(); }
+
 constexpr std::array<char, 200> DigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
@@ -166,6 +193,20 @@ constexpr std::array<char, 200> DigitPairs = [] {
   }
   return pairs;
 }();
+inline char* Put(char* p, const Encoded& e) {
+  if (!e.Table || AllAscii(e.Text)) return Put(p, e.Text);
+  for (char c : e.Text) {
+    const Utf8Byte& u = (*e.Table)[static_cast<unsigned char>(c)];
+    if (u.Size == 1) {
+      *p++ = IsBreak(c) ? ' ' : c;
+    } else {
+      std::memcpy(p, u.Bytes.data(), 3);
+      p += u.Size;
+    }
+  }
+  return p;
+}
+
 inline char* Put(char* p, Number n) {
   unsigned v = n.Value;
   const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
@@ -269,12 +310,12 @@ std::size_t BreakLength(std::string_view text, std::size_t pos) {
   return text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
-// Today as "dd Mmm yyyy", for the header.
+// Today as a GEDCOM date ("5 MAR 1997"), for the header.
 std::string HeaderDate(const DateContext& dates) {
   const DateParts today = StoredDateToParts(TodayStoredDate(dates));
   const char* month = today.Month >= 1 && today.Month <= 12 ? EnglishMonths[today.Month] : "???";
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d", today.Day, month, today.Year);
+  std::snprintf(buf, sizeof buf, "%d %s %d", today.Day, month, today.Year);
   return buf;
 }
 
@@ -330,8 +371,9 @@ class RecordTexts {
     for (std::size_t i = 0; i <= Count; ++i) width_[i] = table[i].Width;
   }
 
-  // oem: the ANSI to OEM table, or nullptr for no conversion.
-  void Decode(const std::uint8_t* rec, const std::uint8_t* oem) {
+  // oem: the ANSI to OEM table, or nullptr for no conversion; utf8: the UTF-8 table for
+  // the fields, or nullptr (the notes are encoded piece by piece as they are written).
+  void Decode(const std::uint8_t* rec, const std::uint8_t* oem, const Utf8Table* utf8 = nullptr) {
     // The one-character first field is the last byte of the header.
     field_[1] = Text(rec + header_ - 1, 1);
     const std::string_view notes = DecodePackedStrings(
@@ -342,6 +384,7 @@ class RecordTexts {
         });
     notes_ = notes.substr(0, notesCapacity_);
     if (oem) Convert(oem);
+    if (utf8) Encode(*utf8);
   }
 
   std::string_view operator[](int i) const { return field_[static_cast<std::size_t>(i)]; }
@@ -354,6 +397,20 @@ class RecordTexts {
   static void Translate(const std::uint8_t* oem, std::string_view from, char* to) {
     for (std::size_t k = 0; k < from.size(); ++k)
       to[k] = static_cast<char>(oem[static_cast<unsigned char>(from[k])]);
+  }
+  void Encode(const Utf8Table& utf8) {
+    char* to = converted_.data();
+    for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
+      const std::string_view f = field_[i];
+      if (AllAscii(f)) continue;
+      char* const start = to;
+      for (char c : f) {
+        const Utf8Byte& u = utf8[static_cast<unsigned char>(c)];
+        std::memcpy(to, u.Bytes.data(), 3);
+        to += u.Size;
+      }
+      field_[i] = {start, static_cast<std::size_t>(to - start)};
+    }
   }
   void Convert(const std::uint8_t* oem) {
     char* to = converted_.data();
@@ -373,8 +430,8 @@ class RecordTexts {
   int firstConverted_;
   std::array<std::string_view, Count + 1> field_{};
   std::string_view notes_;
-  // Room for every field at the widest a length byte allows.
-  std::array<char, (Count + 1) * 255> converted_{};
+  // Room for every field at the widest a length byte allows, three bytes a character.
+  std::array<char, (Count + 1) * 255 * 3> converted_{};
   std::string convertedNotes_;
 };
 
@@ -392,8 +449,10 @@ struct EventFields {
 
 class GedcomWriter {
  public:
-  GedcomWriter(TextSink& sink, Session& s) : out_(sink), s_(s), st_(s.store) {
-    if (s.options.GTranslate) {
+  GedcomWriter(TextSink& sink, Session& s)
+      : out_(sink), s_(s), st_(s.store), charset_(ExportCharset(s.options)) {
+    if (charset_ == GedcomExportCharset::Utf8) utf8_ = MakeUtf8Table();
+    if (charset_ == GedcomExportCharset::IbmPc) {
       std::string table(256, '\0');
       for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<char>(b);
       AnsiToOem(table);
@@ -477,34 +536,48 @@ class GedcomWriter {
   }
   // The lines before a record's list of relationships or children: a few fields of
   // fixed widths.
-  static constexpr std::size_t HeadRoom = 512;
+  static constexpr std::size_t HeadRoom = 1024;
 
-  const std::uint8_t* Oem() const { return s_.options.GTranslate ? oem_.data() : nullptr; }
+  const std::uint8_t* Oem() const {
+    return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
+  }
+  const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
 
+  // The header names the GEDCOM version and form that readers check, and the character
+  // set the bytes are really in.
   void WriteHeader() {
     Line("0 HEAD");
     Line("1 SOUR NORV");
-    if (s_.options.GTranslate)
-      Line("1 CHAR IBMPC");
-    else
-      Line("1 CHAR ASCII");
+    if (!s_.options.SUBM.empty()) Line("1 SUBM @S0@");
+    Line("1 GEDC");
+    Line("2 VERS 5.5.1");
+    Line("2 FORM LINEAGE-LINKED");
+    switch (charset_) {
+      case GedcomExportCharset::Utf8: Line("1 CHAR UTF-8"); break;
+      case GedcomExportCharset::Ansi: Line("1 CHAR ANSI"); break;
+      case GedcomExportCharset::IbmPc: Line("1 CHAR IBMPC"); break;
+    }
     Line("1 DATE ", std::string_view(HeaderDate(s_.dates)));
   }
 
+  // The settings' texts, in the file's character set except for the IBM PC form, which
+  // writes them as stored.
   void WriteSubmitter() {
     const Options& o = s_.options;
     if (o.SUBM.empty()) return;
+    auto text = [this](const std::string& t) { return Encoded{t, Utf8()}; };
     Line("0 @S0@ SUBM");
-    Line("1 NAME ", std::string_view(o.SUBM));
-    Line("1 ADDR ", std::string_view(o.GEDAdd1));
-    Line("2 CONT ", std::string_view(o.GEDAdd2));
-    Line("2 CONT ", std::string_view(o.GEDAdd3));
-    Line("2 CONT ", std::string_view(o.GEDEmail));
-    Line("1 PHON ", std::string_view(o.GEDPhone));
+    Line("1 NAME ", text(o.SUBM));
+    Line("1 ADDR ", text(o.GEDAdd1));
+    Line("2 CONT ", text(o.GEDAdd2));
+    Line("2 CONT ", text(o.GEDAdd3));
+    Line("2 CONT ", text(o.GEDEmail));
+    Line("1 PHON ", text(o.GEDPhone));
   }
 
-  // "2 DATE " and the date as FormatDate shows it with the English month names, built
-  // here in place: a large export writes hundreds of thousands of them.
+  // "2 DATE " and the stored date as a GEDCOM date: single blanks, no padding, English
+  // month words in upper case ("ABT 1900", "7 FEB 1827"). Built here in place: a large
+  // export writes hundreds of thousands of them. A date with nothing in it writes no line.
   template <class Out>
   static void DateLine(Out& out, std::string_view stored) {
     // The stored date, cut or padded with blanks to its nine characters.
@@ -532,16 +605,21 @@ class GedcomWriter {
       p[3] = ' ';
       p += 4;
     }
-    *p++ = s[6] == '0' ? ' ' : s[6];
-    *p++ = s[7];
-    *p++ = ' ';
+    char* const value = p;
+    // The day without its leading zero or blank.
+    if (s[6] != ' ' && s[6] != '0') *p++ = s[6];
+    if (s[7] != ' ') *p++ = s[7];
+    if (p != value) *p++ = ' ';
     const int month = (s[4] == '1' ? 10 : 0) + (s[5] >= '0' && s[5] <= '9' ? s[5] - '0' : 0);
-    std::memcpy(p, &MonthTexts[3 * static_cast<std::size_t>(month >= 1 && month <= 12 ? month : 0)], 3);
-    p += 3;
-    *p++ = ' ';
-    std::memcpy(p, s, 4);
-    p += 4;
-    // Only the day and year bytes are copied; the month digits give a name or blanks.
+    if (month >= 1 && month <= 12) {
+      std::memcpy(p, &MonthTexts[3 * static_cast<std::size_t>(month)], 3);
+      p[3] = ' ';
+      p += 4;
+    }
+    for (int i = 0; i < 4; ++i)
+      if (s[i] != ' ') *p++ = s[i];
+    if (p == value) return;  // nothing but a qualifier, or nothing at all
+    if (p[-1] == ' ') --p;
     if (MayBreak(Load<std::uint64_t>(s))) std::replace_if(date, p, IsBreak, ' ');
     out.EndLine(p);
   }
@@ -558,7 +636,10 @@ class GedcomWriter {
     if (!t[f.Date].empty()) DateLine(out, t[f.Date]);
     LineIf(out, "2 PLAC ", t[f.Place]);
     LineIf(out, "2 CAUS ", t[f.Cause]);
-    LineIf(out, "2 SOUR ", t[f.Source]);
+    // Inline source text; one that begins with "@" has it doubled, so that no reader takes
+    // it for a pointer to a record.
+    if (std::string_view source = t[f.Source]; !source.empty())
+      out.Line(source[0] == '@' ? "2 SOUR @" : "2 SOUR ", source);
   }
   template <class Out, class Texts, std::size_t N>
   static void Event(Out& out, const Texts& t, const char (&head)[N], EventFields f) {
@@ -572,7 +653,7 @@ class GedcomWriter {
   // it has no blank there; a wrapped piece keeps its trailing blank. A piece after a line
   // break goes on "2 CONT " (a new line), one after a wrap on "2 CONC " (the same line
   // goes on), so that every reader joins the pieces back as they were.
-  static void WriteNoteLines(LineCursor& out, std::string_view notes) {
+  static void WriteNoteLines(LineCursor& out, std::string_view notes, const Utf8Table* utf8) {
     const std::size_t length = notes.size();
     enum { First, NewLine, SameLine } joint = First;
     std::size_t start = 0;
@@ -597,8 +678,10 @@ class GedcomWriter {
           next = start + piece;
         }
       }
-      out.Line(joint == First ? "1 NOTE " : joint == NewLine ? "2 CONT " : "2 CONC ",
-               notes.substr(start, piece));
+      // A first piece that begins with "@" has it doubled: no pointer to a note record.
+      const bool at = joint == First && notes[start] == '@';
+      out.Line(at ? "1 NOTE @" : joint == First ? "1 NOTE " : joint == NewLine ? "2 CONT " : "2 CONC ",
+               Encoded{notes.substr(start, piece), utf8});
       joint = lineBreak ? NewLine : SameLine;
       start = next;
     }
@@ -623,12 +706,16 @@ class GedcomWriter {
 
   void WritePerson(PersonNo n, const std::uint8_t* rec) {
     PersonTexts& t = personTexts_;
-    t.Decode(rec, Oem());
+    t.Decode(rec, Oem(), Utf8());
     LineCursor head = out_.Run(HeadRoom);
     head.Line("0 @I", Number{n}, "@ INDI");
     head.Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
     LineIf(head, "1 TITL ", t[pfTitle]);
-    head.Line("1 SEX ", t[pfSex]);
+    // M or F; an unknown sex is said so, never a value of blanks.
+    if (t[pfSex] == "M" || t[pfSex] == "F")
+      head.Line("1 SEX ", t[pfSex]);
+    else
+      head.Line("1 SEX U");
     LineIf(head, "1 REFN ", t[pfREFN]);
     out_.EndRun(head);
     // The person's relationships in list order: the husband's next-links for a man, the
@@ -657,13 +744,13 @@ class GedcomWriter {
     Event(out, t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
     Event(out, t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
     Event(out, t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
-    WriteNoteLines(out, t.Notes());
+    WriteNoteLines(out, t.Notes(), Utf8());
     out_.EndRun(out);
   }
 
   void WriteRelationship(RelNo r, const std::uint8_t* rec) {
     RelationshipTexts& t = relTexts_;
-    t.Decode(rec, Oem());
+    t.Decode(rec, Oem(), Utf8());
     LineCursor head = out_.Run(HeadRoom);
     head.Line("0 @F", Number{r}, "@ FAM");
     // Every person is known by now: the persons were written first.
@@ -692,18 +779,24 @@ class GedcomWriter {
     // Divorced is one character, written as stored.
     const EventFields divorce{rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce};
     if (t[rfDivorced] != " " || Opens(t, divorce)) {
-      out.Line("1 DIV ", t[rfDivorced]);
+      // A divorce known by its date or place alone has no value.
+      if (std::string_view d = t[rfDivorced]; d.empty() || d == " ")
+        out.Line("1 DIV");
+      else
+        out.Line("1 DIV ", d);
       SubLines(out, t, divorce);
     }
     Event(out, t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
-    WriteNoteLines(out, t.Notes());
+    WriteNoteLines(out, t.Notes(), Utf8());
     out_.EndRun(out);
   }
 
   LineBuffer out_;
   Session& s_;
   const RecordStore& st_;
+  GedcomExportCharset charset_;
   std::array<std::uint8_t, 256> oem_{};
+  Utf8Table utf8_{};
   RepeatGuard guard_;
   // By number, 0 to 65535: every link word is a valid index.
   std::vector<Links> person_ = std::vector<Links>(65536);
@@ -731,6 +824,13 @@ mode_t ModeFor(const std::string& target) {
 }
 
 }  // namespace
+
+GedcomExportCharset ExportCharset(const Options& options) {
+  if (options.GTranslate) return GedcomExportCharset::IbmPc;
+  std::string name = options.GCharset;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "ANSI" ? GedcomExportCharset::Ansi : GedcomExportCharset::Utf8;
+}
 
 std::string GedcomExportName(std::string_view path) {
   const auto nameStart = path.find_last_of("/\\:");

@@ -13,6 +13,11 @@
 
 namespace norv {
 
+// The character set of an export: UTF-8 unless the settings say "GCharset" = "ANSI"
+// (Windows-1252, labelled ANSI); "GTranslate" on wins and writes the IBM PC code page.
+enum class GedcomExportCharset { Utf8, Ansi, IbmPc };
+GedcomExportCharset ExportCharset(const Options& options);
+
 // The export file name: the text after the last "." of the file name (after the last
 // "/", "\" or ":") replaced by "GED", or ".GED" appended when the name has no ".".
 // 'C:\OUT\family.txt' gives 'C:\OUT\family.GED'.

@@ -108,17 +108,6 @@ std::uint64_t LineEndBits(const char* p) {
 #endif
 }
 
-bool AllAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&w, text.data() + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
-}
-
 void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
   out.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -211,6 +200,17 @@ void AnselToCodePoints(std::string_view text, std::u32string& cps, std::u32strin
 }
 
 }  // namespace
+
+bool AllAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
   std::string out;

@@ -99,6 +99,9 @@ std::string AnselToCp1252(std::string_view text, int* unmappable = nullptr);
 std::string Utf8LineToCp1252(std::string_view text, int* unmappable = nullptr);
 std::string CodePointsToCp1252(std::u32string_view text, int* unmappable = nullptr);
 
+// True when no byte of text is above 0x7F; eight bytes at a time.
+bool AllAscii(std::string_view text);
+
 // The character set named by a CHAR value ("ANSEL", "UTF-8", "IBMPC" ...).
 GedcomCharset CharsetFromName(std::string_view name, bool translate);
 

@@ -346,6 +346,12 @@ bool IsPointerWord(std::string_view notes) {
   return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@';
 }
 
+// A text that begins with "@@" stands for one beginning with "@" (so written that no
+// reader takes it for a pointer).
+std::string_view Unescaped(std::string_view text) {
+  return text.size() >= 2 && text[0] == '@' && text[1] == '@' ? text.substr(1) : text;
+}
+
 // The cross-reference of a pointer word, without its "@" characters.
 std::string_view PointerWord(std::string_view value) {
   std::string_view v = SkipBlanks(value);
@@ -686,7 +692,7 @@ void Importer::NotesLine(Tag tag, std::string_view rest, int notesField) {
   if (IsPointerWord(n))
     NotePointer(PointerWord(n));
   else
-    AddNotes(n, NextNote);
+    AddNotes(Unescaped(n), NextNote);
   currentField_ = notesField;
 }
 
@@ -810,7 +816,7 @@ void Importer::Level2(Tag tag, std::string_view rest) {
       if (std::string_view v = ValueOf(rest); IsPointerWord(v))
         SourcePointer(cf = context->source, PointerWord(v));
       else
-        SetValue(cf = context->source, v);
+        SetValue(cf = context->source, Unescaped(v));
       return;
     case T("NOTE"):
       // A shared note of an event goes to the record's notes; inline text as before.

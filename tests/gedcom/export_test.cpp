@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/records.h"
+#include "gedcom/import.h"
+#include "storage/genfile.h"
 #include "platform/scripted_prompts.h"
 #include "support/records_fixture.h"
 #include "support/test_support.h"
@@ -25,8 +27,9 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return out;
 }
 
-const std::vector<std::string> Header = {"0 HEAD", "1 SOUR NORV", "1 CHAR ASCII",
-                                         "1 DATE 05 Mar 1997"};
+const std::vector<std::string> Header = {"0 HEAD",       "1 SOUR NORV",  "1 GEDC",
+                                         "2 VERS 5.5.1", "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8",
+                                         "1 DATE 5 MAR 1997"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -138,20 +141,20 @@ const std::vector<std::string> John = {
 };
 const std::vector<std::string> JohnEvents = {
     "1 BIRT",
-    "2 DATE 12 Mar 1900",
+    "2 DATE 12 MAR 1900",
     "2 PLAC Leeds",
     "2 SOUR Parish register",
     "1 DEAT",
-    "2 DATE ABT        1950",
+    "2 DATE ABT 1950",
     "2 PLAC York",
     "2 CAUS Fever",
     "2 SOUR Certificate",
     "1 CHR",
-    "2 DATE 20 Mar 1900",
+    "2 DATE 20 MAR 1900",
     "2 PLAC St Mary",
     "2 SOUR Register",
     "1 BURI",
-    "2 DATE 12 Oct 1950",
+    "2 DATE 12 OCT 1950",
     "2 PLAC York",
     "2 SOUR Stone",
     "1 RELI Methodist",
@@ -180,13 +183,13 @@ const std::vector<std::string> JohnEvents = {
 using Lines = std::vector<std::string>;
 
 const Lines Tom = {"0 @I3@ INDI", "1 NAME Tom /SMITH/", "1 SEX M", "1 FAMC @F1@",
-                   "1 BIRT",      "2 DATE        1925"};
+                   "1 BIRT",      "2 DATE 1925"};
 // The events and notes of relationship 1.
-const Lines Family1Events = {"1 MARR",        "2 DATE  1 Jun 1924",
+const Lines Family1Events = {"1 MARR",        "2 DATE 1 JUN 1924",
                              "2 PLAC Leeds",  "2 SOUR Banns",
-                             "1 DIV Y",       "2 DATE        1930",
+                             "1 DIV Y",       "2 DATE 1930",
                              "2 PLAC York",   "2 SOUR Court",
-                             "1 SLGS",        "2 DATE        1925",
+                             "1 SLGS",        "2 DATE 1925",
                              "2 PLAC Temple", "2 SOUR LDS 4",
                              "1 NOTE abc",    "2 CONT ",
                              "2 CONT def"};
@@ -197,17 +200,19 @@ TEST_F(ExportFamily, AllWritesEveryFieldKind) {
   s.options.GEDAdd2 = "Springfield";
   s.options.GEDEmail = "ann@example.org";
   s.options.GEDPhone = "555 0100";
+  Lines header = Header;
+  header.insert(header.begin() + 2, "1 SUBM @S0@");
   const auto expected =
-      Header +
+      header +
       Lines{"0 @S0@ SUBM", "1 NAME Ann Author",      "1 ADDR 1 Main St", "2 CONT Springfield",
             "2 CONT ",     "2 CONT ann@example.org", "1 PHON 555 0100"} +
       John + Lines{"1 FAMS @F1@"} + JohnEvents +
-      Lines{"0 @I2@ INDI", "1 NAME Mari\xE9 /JONES/", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@",
+      Lines{"0 @I2@ INDI", "1 NAME Mari\xC3\xA9 /JONES/", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@",
             "1 BIRT", "2 SOUR Hearsay", "1 ENDL", "2 SOUR LDS 9"} +
       Tom + Lines{"0 @I4@ INDI", "1 NAME Bob /BROWN/", "1 SEX M", "1 FAMS @F2@"} +
       Lines{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@"} + Family1Events +
       Lines{"0 @F2@ FAM", "1 HUSB @I4@",        "1 WIFE @I2@", "1 MARR N",
-            "1 DIV  ",    "2 DATE    Feb 1940", "1 SLGS",      "2 SOUR LDS 8",
+            "1 DIV",      "2 DATE FEB 1940", "1 SLGS",      "2 SOUR LDS 8",
             "0 TRLR"};
   EXPECT_EQ(Export(KinshipChoice::All, 1), Crlf(expected));
 }
@@ -226,22 +231,77 @@ TEST_F(ExportFamily, SelectionsWriteOnlyMarkedRecordsAndLinks) {
   EXPECT_EQ(Export(KinshipChoice::Unrelated, 1), Crlf(Header + Lines{"0 TRLR"}));
 }
 
-TEST_F(ExportFamily, TranslationToIbmPcCharacters) {
+// UTF-8 by default; Windows-1252 labelled ANSI, or the IBM PC code page, when asked.
+TEST_F(ExportFamily, CharacterSets) {
   s.options.SUBM = "Ren\xE9";
-  for (bool translate : {false, true}) {
-    s.options.GTranslate = translate;
-    std::string text = Export(KinshipChoice::Current, 2);
-    EXPECT_NE(text.find(translate ? "1 CHAR IBMPC\r\n" : "1 CHAR ASCII\r\n"), std::string::npos);
-    EXPECT_NE(text.find(translate ? "1 NAME Mari\x82 /JONES/\r\n" : "1 NAME Mari\xE9 /JONES/\r\n"),
-              std::string::npos);
-    // The submitter is written as the settings hold it.
-    EXPECT_NE(text.find("1 NAME Ren\xE9\r\n"), std::string::npos);
+  SetPersonFields(s.store, 2, {{pfPlaceOfBirth, "\x8C" "dense"}}, "\x93quoted\x94 \x80 5");
+  struct Case {
+    bool translate;
+    std::string charset, header, name, place, notes, submitter;
+  } cases[] = {
+      {false, "UTF-8", "1 CHAR UTF-8", "Mari\xC3\xA9", "\xC5\x92" "dense",
+       "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC 5", "Ren\xC3\xA9"},
+      {false, "", "1 CHAR UTF-8", "Mari\xC3\xA9", "\xC5\x92" "dense",
+       "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC 5", "Ren\xC3\xA9"},
+      {false, "ansi", "1 CHAR ANSI", "Mari\xE9", "\x8C" "dense", "\x93quoted\x94 \x80 5", "Ren\xE9"},
+      // The submitter is written as the settings hold it.
+      {true, "UTF-8", "1 CHAR IBMPC", "Mari\x82", "Odense", "\"quoted\" E 5", "Ren\xE9"},
+  };
+  for (const auto& c : cases) {
+    s.options.GTranslate = c.translate;
+    s.options.GCharset = c.charset;
+    const std::string text = Export(KinshipChoice::Current, 2);
+    const std::string where = c.header + " " + c.charset;
+    EXPECT_NE(text.find("\r\n" + c.header + "\r\n"), std::string::npos) << where;
+    EXPECT_NE(text.find("1 NAME " + c.name + " /JONES/\r\n"), std::string::npos) << where;
+    EXPECT_NE(text.find("2 PLAC " + c.place + "\r\n"), std::string::npos) << where;
+    EXPECT_NE(text.find("1 NOTE " + c.notes + "\r\n"), std::string::npos) << where;
+    EXPECT_NE(text.find("1 NAME " + c.submitter + "\r\n"), std::string::npos) << where;
   }
+  s.options.GTranslate = true;
   // The line breaks of the address survive the translation.
   EXPECT_NE(Export(KinshipChoice::Current, 1).find("1 ADDR 1 High St\r\n2 CONT Leeds\r\n"),
             std::string::npos);
   // The shared working copy is not touched by the export.
   EXPECT_EQ(s.person.Field(pfFirstName), "");
+}
+
+// Values another reader takes as they are meant: an unknown sex is "U", a text that begins
+// with "@" is no pointer, a date is never blanks. The import reads them back as they were.
+TEST(ExportValues, NothingAReaderMistakes) {
+  Session s;
+  PrepareSession(s);
+  test::PutPerson(s.store, 1, "");
+  SetPersonFields(s.store, 1,
+                  {{pfDateOfBirth, "     312"},
+                   {pfPlaceOfBirth, "Hull"},
+                   {pfSourceOfBirth, "@S452@"},
+                   {pfDateOfDeath, "  99    1"},
+                   {pfDateOfBurial, "1900 2 5"},
+                   {pfDateOfChristening, "        1"},
+                   {pfPlaceOfChristening, "Leeds"}},
+                  "@N1@ was its note");
+  std::ostringstream out;
+  WriteGedcom(out, s, KinshipChoice::All, 1);
+  const std::string text = out.str();
+  for (const char* line : {"1 SEX U\r\n", "2 DATE 12 MAR\r\n", "2 SOUR @@S452@\r\n",
+                           "2 DATE ABT 99\r\n", "2 DATE 5 FEB 1900\r\n",
+                           "1 CHR\r\n2 PLAC Leeds\r\n", "1 NOTE @@N1@ was its note\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  Session again;
+  std::istringstream in(text);
+  std::ostringstream log;
+  ReadGedcom(in, again, log);
+  EXPECT_EQ(log.str(), "");
+  PersonBuffer a, b;
+  LoadPerson(s.store, a, 1);
+  LoadPerson(again.store, b, 1);
+  for (int f = 1; f <= PersonFieldCount; ++f)
+    if (f != pfDateOfChristening) {
+      EXPECT_EQ(b.Field(f), a.Field(f)) << PersonFieldTable[f].Name;
+    }
+  EXPECT_EQ(b.Field(pfDateOfChristening), "");  // a qualifier without a date says nothing
+  EXPECT_EQ(b.Notes, a.Notes);
 }
 
 // The note lines of a person who has nothing else.
@@ -328,7 +388,7 @@ TEST_F(ExportFile, WritesThroughATemporaryFileAndReplacesAnOldOne) {
   ASSERT_TRUE(WriteGedcomFile(target.string(), s, KinshipChoice::Current, 3, &error)) << error;
   EXPECT_EQ(test::ReadFile(target),
             Crlf(Header + std::vector<std::string>{"0 @I3@ INDI", "1 NAME Tom /SMITH/", "1 SEX M",
-                                                   "1 BIRT", "2 DATE        1925", "0 TRLR"}));
+                                                   "1 BIRT", "2 DATE 1925", "0 TRLR"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 

@@ -413,7 +413,7 @@ TEST_F(ImportTest, Notes) {
       {{"1 NOTE a", "2 CONT", "2 CONT ", "2 CONT b"}, "a\r\n\r\n\r\nb"},  // empty lines stay
       {{"1 NOTE  lead", "1 NOTE trail ", "1 NOTE"}, " lead trail "},
       {{"1 NOTE", "2 CONT", "2 CONC x"}, "x"},  // nothing before the first text
-      {{"1 NOTE @home", "1 NOTE a@b@", "1 NOTE @@N1@"}, "@home a@b@ @@N1@"},
+      {{"1 NOTE @home", "1 NOTE a@b@", "1 NOTE @@N1@"}, "@home a@b@ @N1@"},
       {{"1 CONC a", "1 CONC b", "1 CONT c", "1 CONT"}, "ab\r\nc\r\n"},
   };
   for (const auto& c : cases) {
