@@ -6,5 +6,8 @@ namespace norv::reports {
 
 // Current Person (and the other selection lists as they are built): selection_lists.cpp.
 void RegisterSelectionReports(ReportRegistry& r);
+// The person entries of the find entry list in list order, each as a person block at the
+// run's level (at "4 - Complete" with its relationships) followed by a rule.
+void PrintFoundPersons(ReportContext& ctx);
 
 }  // namespace norv::reports

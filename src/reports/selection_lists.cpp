@@ -21,7 +21,9 @@ void PrintPersonEntry(ReportContext& ctx, PersonNo p) {
   Rule(ctx, ctx.LevelOfDetail);
 }
 
-void PrintEntries(ReportContext& ctx) {
+}  // namespace
+
+void PrintFoundPersons(ReportContext& ctx) {
   Session& s = ctx.S();
   const FindEntryList& list = s.FindEntries;
   for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped; ++n) {
@@ -29,6 +31,8 @@ void PrintEntries(ReportContext& ctx) {
     if (e.Type == ecPerson) PrintPersonEntry(ctx, e.Number);
   }
 }
+
+namespace {
 
 // The person shown in the main window, alone in the find entry list; every repaint
 // rebuilds that one-entry list (the run never clears FirstRun, and the list is emptied
@@ -38,7 +42,7 @@ void CurrentPersonReport(ReportContext& ctx) {
   s.FindEntries.Clear(false);
   s.FindKind = 1;
   s.FindEntries.Add(s.CurrentPerson, ecPerson, "", "", "");
-  PrintEntries(ctx);
+  PrintFoundPersons(ctx);
 }
 
 }  // namespace

@@ -295,8 +295,10 @@ TEST(ReportEngine, TextFileLinesAndRange) {
   NewLine(f.ctx);              // no empty line
   Emit(f.ctx, 'C', 0, "c");
   Rule(f.ctx, 2);
+  // A line has no fixed capacity: pieces beyond 255 characters stay.
+  for (int i = 0; i < 3; ++i) Emit(f.ctx, i == 0 ? 'L' : 'l', 0, std::string(200, 'x'));
   CloseReport(f.ctx);
-  EXPECT_EQ(sink.lines, (Calls{"ab", "c", std::string(64, '_')}));
+  EXPECT_EQ(sink.lines, (Calls{"ab", "c", std::string(64, '_'), std::string(600, 'x')}));
   EXPECT_TRUE(f.device.canvas.Only("text").empty());  // no heading, no page number
 }
 
