@@ -89,6 +89,11 @@ void AddFindCommands(std::vector<Command>& table);    // find, bookmarks
 void AddReportCommands(std::vector<Command>& table);  // report, reports
 void AddToolCommands(std::vector<Command>& table);    // date calculator, change, options
 
+// The date calculator's operations of "date": calc, add and subtract. False for any
+// other operation, which "date" then runs itself.
+bool RunDateCalculator(Context& c);
+std::vector<UsageLine> DateCalculatorUsage();
+
 // ---------------------------------------------------------------------------------
 // Helpers shared by the commands
 

@@ -154,6 +154,16 @@ int RunDate(Context& c) {
   ExpectWords(c, 1, std::numeric_limits<std::size_t>::max());
   const std::string& what = c.Words()[0];
   const auto rest = c.Words().subspan(1);
+  if (auto today = c.args.Option("--today")) {
+    // Today's date as a typed date, so that answers about "today" can be reproduced.
+    const std::string stored = DateTextToStored(c.session.dates, Typed(*today));
+    const bool whole = stored.size() >= 8 && stored.substr(0, 4) != "    " &&
+                       stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";
+    if (!whole)
+      BadUsage("--today must be a whole date (day, month and year), not '" + *today + "'");
+    c.session.dates.TodayOverride = stored.substr(0, 8);
+  }
+  if (RunDateCalculator(c)) return ExitOk;
   const DateContext& ctx = c.session.dates;
   // Texts may be given as one quoted word or as several words.
   auto text = [&] {
@@ -200,6 +210,7 @@ int RunSoundex(Context& c) {
 }  // namespace
 
 void AddFamilyCommands(std::vector<Command>& table) {
+  const std::size_t first = table.size();
   table.insert(table.end(), {
       {"info", {{"info FILE.GEN", "counts, header, bookmarks and scan limits"}}, {}, false, false,
        RunInfo},
@@ -224,10 +235,13 @@ void AddFamilyCommands(std::vector<Command>& table) {
         {"date format STORED", "the display text of a stored date"},
         {"date diff A [B]", "the time between two typed dates (B: today)"},
         {"date long Y M D", "the long date text of date parts"}},
-       {}, true, true, RunDate},
+       {{"--period"}, {"--today"}}, true, true, RunDate},
       {"soundex", {{"soundex NAME", "the Soundex code or codes of a family name"}}, {}, false,
        false, RunSoundex},
   });
+  for (auto it = table.begin() + static_cast<std::ptrdiff_t>(first); it != table.end(); ++it)
+    if (it->name == "date")
+      for (const UsageLine& u : DateCalculatorUsage()) it->usage.push_back(u);
 }
 
 }  // namespace norv::cli

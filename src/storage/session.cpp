@@ -15,6 +15,7 @@ void ResetStore(Session& s) {
   s.FindListCurrent = 0;
   s.FindListTop = 0;
   s.FindScrollPos = 1;
+  ++s.StoreGeneration;
 }
 
 }  // namespace norv

@@ -56,6 +56,10 @@ struct Session : CoreState {
   // Which kinds the find dialog offers, set by whoever opens it: positions Person,
   // Marriage, Place, Source; '1' offered, a blank not.
   std::string EnabledKinds = "1111";
+
+  // Counts the stores ResetStore has emptied, so that what was remembered about one
+  // family (the undo of a mass change) is never applied to another.
+  std::uint32_t StoreGeneration = 0;
 };
 
 // Back to a new, empty family file: no records, no file, default header.

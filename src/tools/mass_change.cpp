@@ -1,0 +1,429 @@
+#include "tools/mass_change.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "core/codepage.h"
+#include "core/records.h"
+#include "core/text.h"
+#include "tools/find_list_access.h"
+
+namespace norv {
+
+namespace {
+
+// One event's fields: the one the mode changes and the two that tell whether the event
+// was recorded at all.
+struct EventFields {
+  int Target;
+  int Other1;
+  int Other2;
+};
+
+// Places and sources of birth, death, christening and burial; the LDS ordinances are
+// never touched.
+constexpr std::array<EventFields, 4> kPersonPlaces = {{
+    {pfPlaceOfBirth, pfDateOfBirth, pfSourceOfBirth},
+    {pfPlaceOfDeath, pfDateOfDeath, pfSourceOfDeath},
+    {pfPlaceOfChristening, pfDateOfChristening, pfSourceOfChristening},
+    {pfPlaceOfBurial, pfDateOfBurial, pfSourceOfBurial},
+}};
+constexpr std::array<EventFields, 4> kPersonSources = {{
+    {pfSourceOfBirth, pfDateOfBirth, pfPlaceOfBirth},
+    {pfSourceOfDeath, pfDateOfDeath, pfPlaceOfDeath},
+    {pfSourceOfChristening, pfDateOfChristening, pfPlaceOfChristening},
+    {pfSourceOfBurial, pfDateOfBurial, pfPlaceOfBurial},
+}};
+// Marriage and divorce; the sealing to a spouse is never touched.
+constexpr std::array<EventFields, 2> kRelPlaces = {{
+    {rfPlaceOfRel, rfDateOfRel, rfSourceOfRel},
+    {rfPlaceOfDivorce, rfDateOfDivorce, rfSourceOfDivorce},
+}};
+constexpr std::array<EventFields, 2> kRelSources = {{
+    {rfSourceOfRel, rfDateOfRel, rfPlaceOfRel},
+    {rfSourceOfDivorce, rfDateOfDivorce, rfPlaceOfDivorce},
+}};
+
+char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Upper case (a to z) without blanks: two texts that differ only in case or blanks have
+// the same key.
+std::string LooseKey(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') out += Fold(c);
+  return out;
+}
+
+bool ContainsFolded(std::string_view text, std::string_view folded) {
+  if (folded.empty() || folded.size() > text.size()) return false;
+  for (std::size_t i = 0; i + folded.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < folded.size() && Fold(text[i + k]) == folded[k]) ++k;
+    if (k == folded.size()) return true;
+  }
+  return false;
+}
+
+// The fields of one packed record as views into it, field 1 (the one-byte sex or
+// divorced flag) left out; overlong tells that a field or the notes are longer than the
+// working copy can hold, so that storing the record again would cut them.
+struct RawFields {
+  // Room for either kind: persons have the most fields.
+  std::array<std::string_view, PersonFieldCount + 1> Field{};
+  bool Overlong = false;
+  int OverlongField = 0;
+};
+
+template <std::size_t M>
+void ReadRaw(const std::uint8_t* rec, std::size_t header, std::size_t notesOffset,
+             const std::array<FieldInfo, M>& table, std::size_t notesCapacity, RawFields& out) {
+  const std::size_t size = GetWord(rec, 0);
+  out.Overlong = false;
+  out.OverlongField = 0;
+  const std::uint16_t notesLength = GetWord(rec, notesOffset);
+  auto notes = DecodePackedStrings(rec, size, header, rec[3], static_cast<int>(M) - 1,
+                                   notesLength, [&](int i, std::string_view t) {
+                                     out.Field[static_cast<std::size_t>(i)] = t;
+                                     if (t.size() > table[static_cast<std::size_t>(i)].Width &&
+                                         out.OverlongField == 0)
+                                       out.OverlongField = i;
+                                   });
+  out.Overlong = out.OverlongField != 0 || notes.size() > notesCapacity;
+}
+
+struct Planner {
+  MassChangePlan& plan;
+  std::string oldKey;     // LooseKey of Old
+  std::string oldFolded;  // Old in upper case, blanks kept
+  std::map<std::string, int> near;
+
+  void Consider(std::string_view value) {
+    if (plan.Old.empty() || value.empty() || value == plan.Old) return;
+    if (LooseKey(value) == oldKey || ContainsFolded(value, oldFolded)) ++near[std::string(value)];
+  }
+
+  // Whether the field is changed: equal to Old, a real change, and (places and
+  // sources) an event that has a place, a date or a source.
+  bool Changes(const RawFields& r, const EventFields& e, bool eventRule) const {
+    const std::string_view v = r.Field[static_cast<std::size_t>(e.Target)];
+    if (v != plan.Old || v == plan.New) return false;
+    if (!eventRule) return true;
+    return !v.empty() || !r.Field[static_cast<std::size_t>(e.Other1)].empty() ||
+           !r.Field[static_cast<std::size_t>(e.Other2)].empty();
+  }
+
+  template <std::size_t K>
+  void Record(bool relationship, std::uint16_t n, const RawFields& r,
+              const std::array<EventFields, K>& events, std::size_t count, bool eventRule,
+              const char* recordWord) {
+    const std::size_t before = plan.Changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const EventFields& e = events[i];
+      Consider(r.Field[static_cast<std::size_t>(e.Target)]);
+      if (Changes(r, e, eventRule))
+        plan.Changes.push_back({relationship, n, e.Target,
+                                std::string(r.Field[static_cast<std::size_t>(e.Target)]), plan.New});
+    }
+    if (plan.Changes.size() == before) return;
+    if (r.Overlong) {
+      // Storing the record again would cut a field that the file holds longer than the
+      // program can: it is left as it is and named in the report.
+      plan.Changes.resize(before);
+      const auto& table = relationship ? RelationshipFieldTable.data() : PersonFieldTable.data();
+      std::string reason = r.OverlongField
+                               ? std::string(table[r.OverlongField].Name) + " is longer than " +
+                                     std::to_string(table[r.OverlongField].Width) + " characters"
+                               : std::string("its notes are longer than the program can hold");
+      plan.Skipped.push_back({relationship, n, std::string(recordWord) + " " + std::to_string(n) + ": " + reason});
+      return;
+    }
+    ++(relationship ? plan.Marriages : plan.People);
+  }
+};
+
+const char* FieldName(const FieldChange& c) {
+  return c.Relationship ? RelationshipFieldTable[static_cast<std::size_t>(c.Field)].Name
+                        : PersonFieldTable[static_cast<std::size_t>(c.Field)].Name;
+}
+
+std::string Plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Applies a list of field changes from `from` to `to`, record by record; a field that no
+// longer holds `from` goes to stale.
+template <class Fn>
+void ForEachRecord(const std::vector<FieldChange>& list, Fn fn) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    std::size_t j = i + 1;
+    while (j < list.size() && list[j].Relationship == list[i].Relationship &&
+           list[j].Number == list[i].Number)
+      ++j;
+    fn(list.data() + i, list.data() + j);
+    i = j;
+  }
+}
+
+struct Rewrite {
+  int Changed = 0, People = 0, Marriages = 0;
+  std::vector<FieldChange> Done, NotDone;
+};
+
+// Sets every field of the list that holds `expected` to `wanted` (reverse: the other way
+// round) and stores each record with a change once.
+Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool reverse) {
+  Rewrite w;
+  PersonBuffer person;
+  RelationshipBuffer rel;
+  ForEachRecord(list, [&](const FieldChange* first, const FieldChange* last) {
+    const bool isRel = first->Relationship;
+    const std::uint16_t n = first->Number;
+    const bool exists = isRel ? s.store.RelationshipAt(n) != nullptr : s.store.PersonAt(n) != nullptr;
+    if (!exists) {
+      w.NotDone.insert(w.NotDone.end(), first, last);
+      return;
+    }
+    if (isRel) {
+      ClearRelationship(rel);
+      LoadRelationship(s.store, rel, n);
+    } else {
+      ClearPerson(person);
+      LoadPerson(s.store, person, n);
+    }
+    int changed = 0;
+    for (const FieldChange* c = first; c != last; ++c) {
+      const std::string& expected = reverse ? c->New : c->Old;
+      const std::string& wanted = reverse ? c->Old : c->New;
+      const std::string& now = isRel ? rel.Field(c->Field) : person.Field(c->Field);
+      if (now != expected) {
+        w.NotDone.push_back(*c);
+        continue;
+      }
+      if (isRel) rel.SetField(c->Field, wanted);
+      else person.SetField(c->Field, wanted);
+      w.Done.push_back(*c);
+      ++changed;
+    }
+    if (changed == 0) return;
+    if (isRel) {
+      StoreRelationship(s.store, rel, n);
+      ++w.Marriages;
+    } else {
+      StorePerson(s.store, person, n);
+      ++w.People;
+    }
+    w.Changed += changed;
+  });
+  if (w.Changed > 0) {
+    s.DataChanged = true;
+    // The find list's texts and sort may no longer match the records.
+    EmptyFindList(s);
+  }
+  return w;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+const char* ModeWord(MassChangeMode mode) {
+  switch (mode) {
+    case MassChangeMode::Place: return "Place";
+    case MassChangeMode::Source: return "Source";
+    case MassChangeMode::FamilyName: return "Family Name";
+  }
+  return "";
+}
+
+std::size_t TargetWidth(MassChangeMode mode) {
+  return mode == MassChangeMode::FamilyName ? PersonFieldTable[pfLastName].Width
+                                            : PersonFieldTable[pfPlaceOfBirth].Width;
+}
+
+std::string CheckMassChangeText(MassChangeMode mode, std::string_view utf8, bool isNew) {
+  const std::string what = std::string(isNew ? "New " : "Old ") + ModeWord(mode);
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return what + " cannot hold line breaks or control characters";
+  }
+  int unmappable = 0;
+  const std::string text = Utf8ToCp1252(utf8, &unmappable);
+  if (unmappable > 0)
+    return what + " holds characters that cannot be stored in a family file";
+  // The C1 controls that the five undefined Windows-1252 bytes stand for.
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+      return what + " cannot hold line breaks or control characters";
+  }
+  const std::size_t width = isNew ? TargetWidth(mode) : MassChangeTextLength;
+  if (text.size() > width)
+    return what + " holds at most " + std::to_string(width) + " characters";
+  return {};
+}
+
+MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std::string_view oldText,
+                              std::string_view newText) {
+  MassChangePlan plan;
+  plan.Mode = mode;
+  plan.Old = CutTo(oldText, MassChangeTextLength);
+  plan.New = CutTo(newText, TargetWidth(mode));
+  Planner p{plan, LooseKey(plan.Old), UpperAscii(plan.Old), {}};
+
+  static constexpr std::array<EventFields, 1> kFamilyName = {{{pfLastName, 0, 0}}};
+  RawFields person;
+  const bool places = mode == MassChangeMode::Place;
+  const bool family = mode == MassChangeMode::FamilyName;
+  // Scan limits as UpdateScanLimits would give, without changing the store: every
+  // allocated slot is looked at.
+  for (unsigned n = 1; n <= MaxPersonNo; ++n) {
+    if (!store.persons.BlockAllocated(n)) {
+      n |= SlotsPerBlock - 1;
+      continue;
+    }
+    const std::uint8_t* rec = store.PersonAt(n);
+    if (!rec) continue;
+    ReadRaw(rec, PersonHeaderSize, person_offset::NotesLength, PersonFieldTable,
+            PersonNotesCapacity, person);
+    const auto num = static_cast<std::uint16_t>(n);
+    if (family)
+      p.Record(false, num, person, kFamilyName, 1, false, "person");
+    else
+      p.Record(false, num, person, places ? kPersonPlaces : kPersonSources, 4, true, "person");
+  }
+  if (!family) {
+    RawFields rel;
+    for (unsigned n = 1; n <= MaxRelNo; ++n) {
+      if (!store.relationships.BlockAllocated(n)) {
+        n |= SlotsPerBlock - 1;
+        continue;
+      }
+      const std::uint8_t* rec = store.RelationshipAt(n);
+      if (!rec) continue;
+      ReadRaw(rec, RelationshipHeaderSize, rel_offset::NotesLength, RelationshipFieldTable,
+              RelationshipNotesCapacity, rel);
+      p.Record(true, static_cast<std::uint16_t>(n), rel, places ? kRelPlaces : kRelSources, 2, true,
+               "relationship");
+    }
+  }
+  for (auto& [text, count] : p.near) plan.NearMisses.push_back({text, count});
+  return plan;
+}
+
+std::string ChangeLine(const FieldChange& c) {
+  return std::string(c.Relationship ? "relationship " : "person ") + std::to_string(c.Number) + " " +
+         FieldName(c) + ": " + Quoted(c.Old) + " -> " + Quoted(c.New);
+}
+
+std::string PlanQuestion(const MassChangePlan& plan) {
+  const std::string word = ModeWord(plan.Mode);
+  std::string q;
+  if (plan.Old.empty())
+    q = "Old " + word + " is empty: every empty " + word +
+        (plan.Mode == MassChangeMode::FamilyName ? "" : " of an event with a date, place or source") +
+        " becomes " + Quoted(plan.New) + ".\r\n";
+  else if (plan.New.empty())
+    q = "New " + word + " is empty: " + Quoted(plan.Old) + " is erased everywhere.\r\n";
+  q += "Change " + Plural(static_cast<int>(plan.Changes.size()), "field", "fields") + " of " +
+       Plural(plan.People, "person", "people");
+  if (plan.Mode != MassChangeMode::FamilyName)
+    q += " and " + Plural(plan.Marriages, "marriage", "marriages");
+  return q + "?";
+}
+
+MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
+  Rewrite w = RewriteFields(s, plan.Changes, false);
+  MassChangeResult r;
+  r.Changes = w.Changed;
+  r.People = w.People;
+  r.Marriages = w.Marriages;
+  r.Applied = std::move(w.Done);
+  r.Stale = std::move(w.NotDone);
+  return r;
+}
+
+std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result) {
+  std::string text = "Mass Change Complete\r\n" + std::to_string(result.Changes) + " changes\r\n" +
+                     std::to_string(result.People) + " People changed";
+  if (plan.Mode != MassChangeMode::FamilyName)
+    text += "\r\n" + std::to_string(result.Marriages) + " Marriages changed";
+  if (result.Changes > 0) text += "\r\nFind List must be regenerated";
+  text = CutTo(text, 200);
+
+  // What was left alone, a few of each so that the box stays on the screen.
+  constexpr std::size_t kShown = 8;
+  if (!plan.NearMisses.empty()) {
+    text += "\r\n\r\nNot changed, close to " + Quoted(plan.Old) + ":";
+    for (std::size_t i = 0; i < plan.NearMisses.size() && i < kShown; ++i)
+      text += "\r\n" + Quoted(plan.NearMisses[i].Text) + " (" +
+              Plural(plan.NearMisses[i].Fields, "field", "fields") + ")";
+    if (plan.NearMisses.size() > kShown)
+      text += "\r\nand " + std::to_string(plan.NearMisses.size() - kShown) + " more";
+  }
+  if (!plan.Skipped.empty()) {
+    text += "\r\n\r\nNot changed, a field is too long to store again:";
+    for (std::size_t i = 0; i < plan.Skipped.size() && i < kShown; ++i)
+      text += "\r\n" + plan.Skipped[i].Reason;
+    if (plan.Skipped.size() > kShown)
+      text += "\r\nand " + std::to_string(plan.Skipped.size() - kShown) + " more";
+  }
+  if (!result.Stale.empty())
+    text += "\r\n\r\n" + Plural(static_cast<int>(result.Stale.size()), "field", "fields") +
+            " had changed since the plan and were left alone";
+  return text;
+}
+
+// ---- Undo --------------------------------------------------------------------------------
+
+void MassChangeUndo::Remember(const Session& s, MassChangeMode mode, const MassChangeResult& result) {
+  if (result.Applied.empty()) return;
+  mode_ = mode;
+  generation_ = s.StoreGeneration;
+  applied_ = result.Applied;
+}
+
+bool MassChangeUndo::Available(const Session& s) const {
+  return !applied_.empty() && generation_ == s.StoreGeneration;
+}
+
+std::string MassChangeUndo::Question() const {
+  if (applied_.empty()) return {};
+  return "Undo the change of " + std::string(ModeWord(mode_)) + " " + Quoted(applied_.front().Old) +
+         " to " + Quoted(applied_.front().New) + " (" +
+         Plural(static_cast<int>(applied_.size()), "field", "fields") + ")?";
+}
+
+UndoResult MassChangeUndo::Undo(Session& s) {
+  UndoResult r;
+  if (!Available(s)) return r;
+  Rewrite w = RewriteFields(s, applied_, true);
+  r.Restored = w.Changed;
+  r.People = w.People;
+  r.Marriages = w.Marriages;
+  r.Kept = std::move(w.NotDone);
+  applied_.clear();
+  return r;
+}
+
+std::string MassChangeUndo::Report(const UndoResult& r) {
+  std::string text = "Undo Mass Change Complete\r\n" + std::to_string(r.Restored) + " changes undone\r\n" +
+                     std::to_string(r.People) + " People changed\r\n" + std::to_string(r.Marriages) +
+                     " Marriages changed";
+  if (r.Restored > 0) text += "\r\nFind List must be regenerated";
+  if (!r.Kept.empty()) {
+    text += "\r\n\r\n" + Plural(static_cast<int>(r.Kept.size()), "field was", "fields were") +
+            " edited since and kept:";
+    constexpr std::size_t kShown = 8;
+    for (std::size_t i = 0; i < r.Kept.size() && i < kShown; ++i)
+      text += "\r\n" + std::string(r.Kept[i].Relationship ? "relationship " : "person ") +
+              std::to_string(r.Kept[i].Number) + " " + FieldName(r.Kept[i]);
+    if (r.Kept.size() > kShown) text += "\r\nand " + std::to_string(r.Kept.size() - kShown) + " more";
+  }
+  return text;
+}
+
+}  // namespace norv

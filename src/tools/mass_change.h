@@ -1,0 +1,121 @@
+#pragma once
+// Mass change: one place name, source text or family name replaced by another
+// throughout the file. One pass plans every change (record, field, old text, new text);
+// only that list is applied, after the user confirmed it, and it can be undone for as
+// long as the same family is open. Texts are Windows-1252, as everywhere in memory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/session.h"
+
+namespace norv {
+
+enum class MassChangeMode : int { Place = 3, Source = 4, FamilyName = 5 };
+
+inline constexpr int MassChangeHelpContext = 33;
+inline constexpr std::size_t MassChangeTextLength = 70;
+inline constexpr const char* MassChangeCaption = "Mass Change";
+inline constexpr const char* UndoMassChangeCaption = "Undo Mass Change";
+
+// "Place", "Source", "Family Name".
+const char* ModeWord(MassChangeMode mode);
+// The width of the field a mode changes: 70 for places and sources, 50 for family names.
+std::size_t TargetWidth(MassChangeMode mode);
+
+// Why a typed Old or New text cannot be used (isNew: the New edit), or empty when it
+// can: too long for the field, a line break or other control character, or a character
+// that Windows-1252 cannot hold. utf8 is the form's text.
+std::string CheckMassChangeText(MassChangeMode mode, std::string_view utf8, bool isNew);
+
+struct FieldChange {
+  bool Relationship = false;  // false: a person
+  std::uint16_t Number = 0;
+  int Field = 0;              // the record's field number
+  std::string Old, New;
+  friend bool operator==(const FieldChange&, const FieldChange&) = default;
+};
+
+// A value the plan leaves alone although it looks like Old: the same apart from letter
+// case or blanks, or holding Old inside it.
+struct NearMiss {
+  std::string Text;
+  int Fields = 0;
+};
+
+struct SkippedRecord {
+  bool Relationship = false;
+  std::uint16_t Number = 0;
+  std::string Reason;
+};
+
+struct MassChangePlan {
+  MassChangeMode Mode = MassChangeMode::Place;
+  std::string Old, New;
+  std::vector<FieldChange> Changes;  // in record order, persons first
+  int People = 0;
+  int Marriages = 0;
+  std::vector<NearMiss> NearMisses;   // in byte order of their text
+  std::vector<SkippedRecord> Skipped;
+};
+
+// One pass over each table: every field of the mode that equals old exactly and would
+// really change (in modes 3 and 4 only events with a place, date or source), the near
+// misses, and the records that cannot be stored again without cutting a field.
+MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std::string_view oldText,
+                              std::string_view newText);
+
+// "person 12 Place of Birth: 'Londen' -> 'London'", one a change.
+std::string ChangeLine(const FieldChange& c);
+// The confirmation question for a plan with changes; an empty Old or New says what it
+// does to the whole file.
+std::string PlanQuestion(const MassChangePlan& plan);
+
+struct MassChangeResult {
+  int Changes = 0;
+  int People = 0;
+  int Marriages = 0;
+  std::vector<FieldChange> Applied;
+  // Fields of the plan that no longer held the old text (the store changed since).
+  std::vector<FieldChange> Stale;
+};
+
+// Applies exactly the plan's changes, record by record through the plain loader. When
+// anything changed: DataChanged is set and the find list is emptied.
+MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan);
+
+// The report message: the counts, "Find List must be regenerated" when anything changed
+// (these lines cut to 200 characters), then the near misses and the skipped records.
+std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result);
+
+struct UndoResult {
+  int Restored = 0;
+  int People = 0;
+  int Marriages = 0;
+  // Fields that were edited (or whose record was deleted) since the change: kept.
+  std::vector<FieldChange> Kept;
+};
+
+// The last mass change of the open family, to be undone.
+class MassChangeUndo {
+ public:
+  void Remember(const Session& s, MassChangeMode mode, const MassChangeResult& result);
+  // True while the family the change was made in is still open and something changed.
+  bool Available(const Session& s) const;
+  // "Undo the change of Place 'Londen' to 'London' (3 fields)?"
+  std::string Question() const;
+  // Restores the old text wherever a field still holds the new one; afterwards nothing
+  // is left to undo.
+  UndoResult Undo(Session& s);
+  static std::string Report(const UndoResult& r);
+  void Forget() { applied_.clear(); }
+
+ private:
+  MassChangeMode mode_ = MassChangeMode::Place;
+  std::uint32_t generation_ = 0;
+  std::vector<FieldChange> applied_;
+};
+
+}  // namespace norv

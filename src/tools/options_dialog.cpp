@@ -1,0 +1,197 @@
+#include "tools/options_dialog.h"
+
+#include <system_error>
+
+#include "core/text.h"
+#include "platform/paths.h"
+#include "storage/language.h"
+
+namespace norv {
+
+namespace fs = std::filesystem;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+// The check boxes and edits with their keys, in the order OK writes them after "NRGENS".
+struct CheckKey {
+  const char* Key;
+  bool OptionsDialog::*Control;
+  bool Options::*Option;
+};
+struct TextKey {
+  const char* Key;
+  std::string OptionsDialog::*Control;
+  std::string Options::*Option;
+};
+
+constexpr CheckKey kChecksBeforeTexts[] = {
+    {"Upper", &OptionsDialog::UpperCase, &Options::Upper},
+    {"First", &OptionsDialog::FirstNameFirst, &Options::First},
+    {"ShowBaptism", &OptionsDialog::ShowBaptism, &Options::ShowBaptism},
+    {"ShowLDSDetails", &OptionsDialog::ShowLDSDetails, &Options::ShowLDSDetails},
+    {"ShowBapforBirth", &OptionsDialog::ShowBapforBirth, &Options::ShowBapforBirth},
+};
+constexpr TextKey kTexts[] = {
+    {"SUBM", &OptionsDialog::Submitter, &Options::SUBM},
+    {"GEDAdd1", &OptionsDialog::Address1, &Options::GEDAdd1},
+    {"GEDAdd2", &OptionsDialog::Address2, &Options::GEDAdd2},
+    {"GEDAdd3", &OptionsDialog::Address3, &Options::GEDAdd3},
+    {"GEDPhone", &OptionsDialog::Phone, &Options::GEDPhone},
+    {"GEDEmail", &OptionsDialog::Email, &Options::GEDEmail},
+};
+constexpr CheckKey kChecksAfterTexts[] = {
+    {"GTranslate", &OptionsDialog::GEDCOMTranslate, &Options::GTranslate},
+    {"AutoOpen", &OptionsDialog::AutoOpen, &Options::AutoOpen},
+};
+
+bool SameLanguage(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+bool IsLanguageName(std::string_view name) {
+  if (name.empty() || name.size() > LanguageTextLength) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Prompts& prompts)
+    : LanguageFolder(platform::ProgramDataFolder()), s_(s), settings_(settings), prompts_(prompts) {}
+
+void OptionsDialog::FormShow() {
+  const Options& o = s_.options;
+  Generations = o.MainGenerations == 'A' ? 0 : o.MainGenerations == '3' ? 1 : 2;
+  for (const auto& k : kChecksBeforeTexts) this->*k.Control = o.*k.Option;
+  for (const auto& k : kChecksAfterTexts) this->*k.Control = o.*k.Option;
+  for (const auto& k : kTexts) this->*k.Control = CutTo(o.*k.Option, SubmitterTextLength);
+  LanguageText.clear();
+}
+
+void OptionsDialog::SetLanguageText(std::string_view text) {
+  LanguageText = CutTo(LowerAscii(text), LanguageTextLength);
+}
+
+bool OptionsDialog::OKBtnClick() {
+  Written.clear();
+  LanguageChanged = false;
+
+  // The language first, into tables of its own: only a file that could be read may
+  // replace the current one, and a refused language leaves every other option unsaved.
+  const std::string language = CutTo(LanguageText, LanguageTextLength);
+  LanguageTables tables = s_.language;
+  DateContext dates = s_.dates;
+  if (!language.empty()) {
+    std::error_code ec;
+    const fs::path file = IsLanguageName(language) ? LanguageFilePath(LanguageFolder, language)
+                                                   : fs::path();
+    if (file.empty() || !fs::is_regular_file(file, ec) ||
+        !ReadLanguageFile(file, tables, dates, s_.options)) {
+      prompts_.Message(LanguageMissingText, "Error", Buttons::Ok, Icon::Error);
+      return false;
+    }
+  }
+
+  Options& o = s_.options;
+  bool failed = false;
+  auto write = [&](std::string_view key) {
+    Written.emplace_back(key);
+    if (!WriteOption(settings_, key, o)) failed = true;
+  };
+
+  o.MainGenerations = GenerationChoices[static_cast<std::size_t>(Generations < 0 || Generations > 2 ? 0 : Generations)][0];
+  write("NRGENS");
+  for (const auto& k : kChecksBeforeTexts) {
+    o.*k.Option = this->*k.Control;
+    write(k.Key);
+    if (k.Option == &Options::ShowBaptism) UpdateBaptismWording(s_.language, o);
+  }
+  for (const auto& k : kTexts) {
+    o.*k.Option = CutTo(this->*k.Control, SubmitterTextLength);
+    write(k.Key);
+  }
+  for (const auto& k : kChecksAfterTexts) {
+    o.*k.Option = this->*k.Control;
+    write(k.Key);
+  }
+
+  if (!language.empty() && !SameLanguage(language, o.Language)) {
+    o.Language = language;
+    write("Language");
+    s_.language = std::move(tables);
+    s_.dates.DisplayMonthNames = dates.DisplayMonthNames;
+    s_.dates.ParseMonthNames = dates.ParseMonthNames;
+    UpdateBaptismWording(s_.language, o);
+    LanguageChanged = true;
+  }
+
+  if (failed)
+    prompts_.Message("The settings file cannot be written: " + settings_.Path().string() +
+                         "\r\nThe options apply until the program ends.",
+                     "Error", Buttons::Ok, Icon::Error);
+  return true;
+}
+
+// ---- norv-cli --------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> OptionsControlValues(const OptionsDialog& d) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto flag = [](bool b) { return std::string(b ? "T" : "F"); };
+  out.emplace_back("NRGENS", std::string(1, GenerationChoices[static_cast<std::size_t>(
+                                                 d.Generations < 0 || d.Generations > 2 ? 0 : d.Generations)][0]));
+  for (const auto& k : kChecksBeforeTexts) out.emplace_back(k.Key, flag(d.*k.Control));
+  for (const auto& k : kTexts) out.emplace_back(k.Key, d.*k.Control);
+  for (const auto& k : kChecksAfterTexts) out.emplace_back(k.Key, flag(d.*k.Control));
+  out.emplace_back("Language", d.LanguageText);
+  return out;
+}
+
+std::string SetOptionsControl(OptionsDialog& d, std::string_view key, std::string_view value) {
+  auto same = [&](const char* name) { return UpperAscii(key) == UpperAscii(name); };
+  if (same("NRGENS")) {
+    const std::string v = UpperAscii(value);
+    if (v == "A" || v == "AUTO") d.Generations = 0;
+    else if (v == "3") d.Generations = 1;
+    else if (v == "4") d.Generations = 2;
+    else return "NRGENS must be A (Auto), 3 or 4";
+    return {};
+  }
+  auto check = [&](const CheckKey& k) -> std::string {
+    if (value == "T") d.*k.Control = true;
+    else if (value == "F") d.*k.Control = false;
+    else return std::string(k.Key) + " must be T or F";
+    return {};
+  };
+  for (const auto& k : kChecksBeforeTexts)
+    if (same(k.Key)) return check(k);
+  for (const auto& k : kChecksAfterTexts)
+    if (same(k.Key)) return check(k);
+  for (const auto& k : kTexts)
+    if (same(k.Key)) {
+      if (value.size() > SubmitterTextLength)
+        return std::string(k.Key) + " holds at most 70 characters";
+      if (value.find_first_of("\r\n") != std::string_view::npos)
+        return std::string(k.Key) + " cannot hold a line break";
+      d.*k.Control = std::string(value);
+      return {};
+    }
+  if (same("Language")) {
+    if (value.size() > LanguageTextLength) return "Language holds at most 8 characters";
+    d.SetLanguageText(value);
+    return {};
+  }
+  return "no option " + std::string(key) + " in the options dialog";
+}
+
+}  // namespace norv

@@ -1,0 +1,265 @@
+#include "tools/mass_change.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/records.h"
+
+namespace norv {
+namespace {
+
+using Fields = std::map<int, std::string>;
+
+void PutPerson(Session& s, PersonNo n, const Fields& fields) {
+  PersonBuffer b;
+  ClearPerson(b);
+  for (const auto& [field, text] : fields) b.SetField(field, text);
+  if (!s.store.PersonAt(n)) ++s.store.PersonCount;
+  StorePerson(s.store, b, n);
+}
+
+void PutRel(Session& s, RelNo n, const Fields& fields) {
+  RelationshipBuffer b;
+  ClearRelationship(b);
+  for (const auto& [field, text] : fields) b.SetField(field, text);
+  if (!s.store.RelationshipAt(n)) ++s.store.RelCount;
+  StoreRelationship(s.store, b, n);
+}
+
+std::string PersonField(Session& s, PersonNo n, int field) {
+  PersonBuffer b;
+  ClearPerson(b);
+  LoadPerson(s.store, b, n);
+  return b.Field(field);
+}
+
+std::string RelField(Session& s, RelNo n, int field) {
+  RelationshipBuffer b;
+  ClearRelationship(b);
+  LoadRelationship(s.store, b, n);
+  return b.Field(field);
+}
+
+// One small family whose places, sources and names show what each mode may touch.
+class MassChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PutPerson(s, 1, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfFirstName, "John"},
+                     {pfDateOfBirth, "1900"}, {pfPlaceOfBirth, "Londen"},
+                     {pfSourceOfBirth, "Parish register"}, {pfPlaceOfBurial, "Londen"},
+                     {pfPlaceOfDeath, "LONDEN"}, {pfPlaceOfChristening, "Londen, England"},
+                     {pfPlaceOfAddress, "Londen"}, {pfPlaceOfLdsBaptism, "Londen"},
+                     {pfSourceOfLdsBaptism, "Parish register"}, {pfPlaceOfEndowment, "Londen"}});
+    PutPerson(s, 2, {{pfSex, "F"}, {pfLastName, "SMITH"}, {pfFirstName, "Mary"},
+                     {pfDateOfBirth, "1902"}, {pfSourceOfDeath, "Parish register"},
+                     {pfPlaceOfChristening, "London, England"}});
+    PutPerson(s, 3, {{pfSex, "M"}, {pfLastName, "SMITHSON"}, {pfPlaceOfBirth, "Lon den"},
+                     {pfSourceOfBurial, "PARISH REGISTER"}});
+    PutRel(s, 1, {{rfPlaceOfRel, "Londen"}, {rfPlaceOfDivorce, "Londen"},
+                  {rfPlaceSealToSpouse, "Londen"}, {rfSourceOfRel, "Parish register"},
+                  {rfSourceSealToSpouse, "Parish register"}});
+    PutRel(s, 2, {{rfPlaceOfRel, "Paris"}, {rfDateOfRel, "1925"}, {rfDateOfDivorce, "1930"}});
+  }
+
+  Session s;
+};
+
+TEST_F(MassChangeTest, PlaceModeChangesTheFourEventsAndTheMarriageOnly) {
+  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  const std::vector<FieldChange> want = {
+      {false, 1, pfPlaceOfBirth, "Londen", "London"},
+      {false, 1, pfPlaceOfBurial, "Londen", "London"},
+      {true, 1, rfPlaceOfRel, "Londen", "London"},
+      {true, 1, rfPlaceOfDivorce, "Londen", "London"},
+  };
+  EXPECT_EQ(plan.Changes, want);
+  EXPECT_EQ(plan.People, 1);
+  EXPECT_EQ(plan.Marriages, 1);
+  EXPECT_EQ(ChangeLine(plan.Changes[0]), "person 1 Place of Birth: 'Londen' -> 'London'");
+  EXPECT_EQ(ChangeLine(plan.Changes[2]), "relationship 1 Place of Rel: 'Londen' -> 'London'");
+  ASSERT_EQ(plan.NearMisses.size(), 3u);
+  EXPECT_EQ(plan.NearMisses[0].Text, "LONDEN");
+  EXPECT_EQ(plan.NearMisses[1].Text, "Lon den");
+  EXPECT_EQ(plan.NearMisses[2].Text, "Londen, England");
+  // Planning changes nothing.
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBirth), "Londen");
+  EXPECT_FALSE(s.DataChanged);
+
+  const MassChangeResult r = ApplyMassChange(s, plan);
+  EXPECT_EQ(r.Changes, 4);
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBirth), "London");
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBurial), "London");
+  EXPECT_EQ(RelField(s, 1, rfPlaceOfRel), "London");
+  EXPECT_EQ(RelField(s, 1, rfPlaceOfDivorce), "London");
+  for (int f : {pfPlaceOfAddress, pfPlaceOfLdsBaptism, pfPlaceOfEndowment})
+    EXPECT_EQ(PersonField(s, 1, f), "Londen") << f;
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfDeath), "LONDEN");
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfChristening), "Londen, England");
+  EXPECT_EQ(RelField(s, 1, rfPlaceSealToSpouse), "Londen");
+  // The rest of the record came through the store unchanged.
+  EXPECT_EQ(PersonField(s, 1, pfSourceOfBirth), "Parish register");
+  EXPECT_EQ(PersonField(s, 1, pfFirstName), "John");
+
+  EXPECT_EQ(ResultReport(plan, r),
+            "Mass Change Complete\r\n4 changes\r\n1 People changed\r\n1 Marriages changed\r\n"
+            "Find List must be regenerated\r\n\r\n"
+            "Not changed, close to 'Londen':\r\n'LONDEN' (1 field)\r\n'Lon den' (1 field)\r\n"
+            "'Londen, England' (1 field)");
+}
+
+TEST_F(MassChangeTest, SourceAndFamilyNameModesKeepToTheirFields) {
+  const MassChangePlan sources =
+      PlanMassChange(s.store, MassChangeMode::Source, "Parish register", "Parish Register");
+  const std::vector<FieldChange> want = {
+      {false, 1, pfSourceOfBirth, "Parish register", "Parish Register"},
+      {false, 2, pfSourceOfDeath, "Parish register", "Parish Register"},
+      {true, 1, rfSourceOfRel, "Parish register", "Parish Register"},
+  };
+  EXPECT_EQ(sources.Changes, want);
+  EXPECT_EQ(sources.People, 2);
+  EXPECT_EQ(sources.Marriages, 1);
+  ASSERT_EQ(sources.NearMisses.size(), 1u);
+  EXPECT_EQ(sources.NearMisses[0].Text, "PARISH REGISTER");
+
+  const MassChangePlan names = PlanMassChange(s.store, MassChangeMode::FamilyName, "SMITH", "SMYTHE");
+  ASSERT_EQ(names.Changes.size(), 2u);
+  EXPECT_EQ(names.Changes[1], (FieldChange{false, 2, pfLastName, "SMITH", "SMYTHE"}));
+  const MassChangeResult r = ApplyMassChange(s, names);
+  EXPECT_EQ(PersonField(s, 3, pfLastName), "SMITHSON");
+  EXPECT_EQ(ResultReport(names, r),
+            "Mass Change Complete\r\n2 changes\r\n2 People changed\r\nFind List must be regenerated"
+            "\r\n\r\nNot changed, close to 'SMITH':\r\n'SMITHSON' (1 field)");
+}
+
+TEST_F(MassChangeTest, EmptyOldFillsOnlyEventsThatWereRecorded) {
+  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "", "Leeds");
+  // Mary's birth has a date, her death a source, the third man's burial a source and the
+  // second couple's divorce a date; wholly empty events (Mary's burial) stay empty.
+  std::vector<std::pair<int, int>> got;
+  for (const auto& c : plan.Changes) got.emplace_back(c.Number, c.Field);
+  const std::vector<std::pair<int, int>> want = {
+      {2, pfPlaceOfBirth}, {2, pfPlaceOfDeath}, {3, pfPlaceOfBurial}, {2, rfPlaceOfDivorce}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(plan.NearMisses.empty());
+  EXPECT_EQ(PlanQuestion(plan),
+            "Old Place is empty: every empty Place of an event with a date, place or source "
+            "becomes 'Leeds'.\r\nChange 4 fields of 2 people and 1 marriage?");
+
+  const MassChangePlan erase = PlanMassChange(s.store, MassChangeMode::Place, "Paris", "");
+  EXPECT_EQ(PlanQuestion(erase),
+            "New Place is empty: 'Paris' is erased everywhere.\r\n"
+            "Change 1 field of 0 people and 1 marriage?");
+}
+
+TEST_F(MassChangeTest, NothingThatDoesNotReallyChangeIsCountedOrWritten) {
+  const MassChangePlan same = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "Londen");
+  EXPECT_TRUE(same.Changes.empty());
+  const MassChangeResult r = ApplyMassChange(s, same);
+  EXPECT_EQ(r.Changes, 0);
+  EXPECT_FALSE(s.DataChanged);
+  EXPECT_EQ(ResultReport(same, r).substr(0, 70),
+            "Mass Change Complete\r\n0 changes\r\n0 People changed\r\n0 Marriages changed");
+  EXPECT_EQ(ResultReport(same, r).find("Find List"), std::string::npos);
+
+  // Case counts: "london" is not "Londen"'s match, only its near miss.
+  const MassChangePlan none = PlanMassChange(s.store, MassChangeMode::Place, "londen", "London");
+  EXPECT_TRUE(none.Changes.empty());
+  EXPECT_EQ(none.NearMisses.size(), 4u);
+}
+
+TEST_F(MassChangeTest, ARecordHoldingAnOverlongFieldIsSkippedAndNamed) {
+  // A file written by another program: an Occupation of 80 characters, which the working
+  // copy would cut to 70 when the record is stored again.
+  PersonBuffer b;
+  ClearPerson(b);
+  b.SetField(pfSex, "M");
+  b.SetField(pfPlaceOfBirth, "Londen");
+  b.SetField(pfOccupation, std::string(70, 'x'));
+  RecordBytes rec = EncodePerson(b);
+  const std::size_t size = GetWord(rec.get(), 0);
+  std::string bytes(reinterpret_cast<const char*>(rec.get()), size);
+  const std::size_t at = bytes.find(std::string(70, 'x'));
+  ASSERT_NE(at, std::string::npos);
+  bytes.insert(at + 70, std::string(10, 'y'));
+  bytes[at - 1] = static_cast<char>(80);
+  bytes[0] = static_cast<char>(bytes.size() & 0xFF);
+  bytes[1] = static_cast<char>(bytes.size() >> 8);
+  auto* raw = new std::uint8_t[bytes.size()];
+  std::copy(bytes.begin(), bytes.end(), raw);
+  s.store.persons.Put(4, RecordBytes(raw));
+  ++s.store.PersonCount;
+
+  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  EXPECT_EQ(plan.People, 1);
+  for (const auto& c : plan.Changes) EXPECT_NE(c.Number, 4) << ChangeLine(c);
+  ASSERT_EQ(plan.Skipped.size(), 1u);
+  EXPECT_EQ(plan.Skipped[0].Reason, "person 4: Occupation is longer than 70 characters");
+  const MassChangeResult r = ApplyMassChange(s, plan);
+  EXPECT_NE(ResultReport(plan, r).find("Not changed, a field is too long to store again:\r\n"
+                                       "person 4: Occupation is longer than 70 characters"),
+            std::string::npos);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.store.PersonAt(4)), bytes.size()), bytes);
+}
+
+TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
+  MassChangeUndo undo;
+  EXPECT_FALSE(undo.Available(s));
+  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  undo.Remember(s, plan.Mode, ApplyMassChange(s, plan));
+  ASSERT_TRUE(undo.Available(s));
+  EXPECT_EQ(undo.Question(), "Undo the change of Place 'Londen' to 'London' (4 fields)?");
+
+  // Edited since: the burial place.
+  PutPerson(s, 1, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfPlaceOfBirth, "London"},
+                   {pfPlaceOfBurial, "Highgate"}});
+  s.DataChanged = false;
+  const UndoResult r = undo.Undo(s);
+  EXPECT_EQ(r.Restored, 3);
+  EXPECT_EQ(r.People, 1);
+  EXPECT_EQ(r.Marriages, 1);
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBirth), "Londen");
+  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBurial), "Highgate");
+  EXPECT_EQ(RelField(s, 1, rfPlaceOfDivorce), "Londen");
+  ASSERT_EQ(r.Kept.size(), 1u);
+  EXPECT_EQ(MassChangeUndo::Report(r),
+            "Undo Mass Change Complete\r\n3 changes undone\r\n1 People changed\r\n"
+            "1 Marriages changed\r\nFind List must be regenerated\r\n\r\n"
+            "1 field was edited since and kept:\r\nperson 1 Place of Burial");
+  EXPECT_FALSE(undo.Available(s));
+
+  // Another family opened in between: nothing of this one is applied to it.
+  undo.Remember(s, plan.Mode, ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London")));
+  ResetStore(s);
+  EXPECT_FALSE(undo.Available(s));
+  EXPECT_EQ(undo.Undo(s).Restored, 0);
+}
+
+TEST(MassChangeTextTest, RefusesWhatTheFieldCannotHold) {
+  struct Case {
+    MassChangeMode mode;
+    std::string text;
+    bool isNew;
+    std::string want;
+  } cases[] = {
+      {MassChangeMode::Place, "London", true, ""},
+      {MassChangeMode::Place, "K\xc3\xb6ln", true, ""},  // UTF-8 o-umlaut: Windows-1252 has it
+      {MassChangeMode::Place, "\xc5\x81\xc3\xb3" "d\xc5\xba", true,
+       "New Place holds characters that cannot be stored in a family file"},
+      {MassChangeMode::Source, "line\nbreak", true,
+       "New Source cannot hold line breaks or control characters"},
+      {MassChangeMode::Source, "tab\there", false,
+       "Old Source cannot hold line breaks or control characters"},
+      {MassChangeMode::FamilyName, std::string(50, 'A'), true, ""},
+      {MassChangeMode::FamilyName, std::string(51, 'A'), true,
+       "New Family Name holds at most 50 characters"},
+      {MassChangeMode::FamilyName, std::string(70, 'A'), false, ""},
+      {MassChangeMode::Place, std::string(71, 'a'), true, "New Place holds at most 70 characters"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckMassChangeText(c.mode, c.text, c.isNew), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace norv
