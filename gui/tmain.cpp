@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "editing_commands.h"
+#include "tools_commands.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "search_commands.h"
@@ -128,6 +129,7 @@ TMain::TMain(Session& session, const std::filesystem::path& settings)
   new EditingCommands(*this);
   // The Search menu, its speed buttons and the Connect items.
   new SearchCommands(*this);
+  new ToolsCommands(*this);
   resize(800, 600);
   SetOnOffMenu();
 }
@@ -286,6 +288,7 @@ void TMain::CreateMenus() {
   AddItem(tools, "MassChangePlace1", "Mass Change Place");
   AddItem(tools, "MassChangeSource1", "Mass Change Source");
   AddItem(tools, "MassChangeFamilyName1", "Mass Change Family Name");
+  AddItem(tools, "UndoMassChange1", "Undo Mass Change");
 
   QMenu* help = bar->addMenu("Help");
   help->setObjectName("Help1");

@@ -67,6 +67,7 @@ class TMain : public QMainWindow, public MainView {
   const MenuState& LastMenuState() const { return menuState_; }
   const Layout& LastLayout() const { return layout_; }
   QtHelp& help() { return help_; }
+  SettingsFile& settings() { return settings_; }
   // The printer chosen in Print Setup, for the reports.
   QPrinter& printer() { return printer_; }
 

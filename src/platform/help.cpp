@@ -18,6 +18,7 @@ std::string HelpPageFor(int context) {
     case 34: return "easy-find.html";
     case 35: return "date-calculator.html";
     case 36: return "soundex.html";
+    case 37: return "information.html";
     case 42: return "whats-new.html";
     default: return HelpContentsPage;
   }

@@ -319,6 +319,32 @@ std::string ChangeLine(const FieldChange& c) {
          FieldName(c) + ": " + Quoted(c.Old) + " -> " + Quoted(c.New);
 }
 
+namespace {
+
+std::string NameOf(const RecordStore& store, PersonNo n) {
+  if (!store.PersonAt(n)) return {};
+  PersonBuffer b;
+  ClearPerson(b);
+  LoadPerson(store, b, n);
+  return TrimBoth(b.Field(pfLastName) + " " + b.Field(pfFirstName));
+}
+
+}  // namespace
+
+std::string ChangeDescription(const RecordStore& store, const FieldChange& c) {
+  std::string who;
+  if (c.Relationship) {
+    const std::string h = NameOf(store, HusbandOf(store, c.Number));
+    const std::string w = NameOf(store, WifeOf(store, c.Number));
+    who = h.empty() || w.empty() ? h + w : h + " and " + w;
+    if (who.empty()) who = "relationship " + std::to_string(c.Number);
+  } else {
+    who = NameOf(store, c.Number);
+    if (who.empty()) who = "person " + std::to_string(c.Number);
+  }
+  return std::string(FieldName(c)) + " of " + who + ": " + Quoted(c.Old) + " -> " + Quoted(c.New);
+}
+
 std::string PlanQuestion(const MassChangePlan& plan) {
   const std::string word = ModeWord(plan.Mode);
   std::string q;

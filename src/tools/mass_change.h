@@ -69,6 +69,9 @@ MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std
 
 // "person 12 Place of Birth: 'Londen' -> 'London'", one a change.
 std::string ChangeLine(const FieldChange& c);
+// The same for the dialog's list, by name: "Place of Birth of HALE Jim: 'Londen' ->
+// 'London'", a marriage by both partners.
+std::string ChangeDescription(const RecordStore& store, const FieldChange& c);
 // The confirmation question for a plan with changes; an empty Old or New says what it
 // does to the whole file.
 std::string PlanQuestion(const MassChangePlan& plan);
