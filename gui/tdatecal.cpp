@@ -1,6 +1,8 @@
 #include "tdatecal.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +18,7 @@
 namespace norv::gui {
 
 TDateCal::TDateCal(Session& s, platform::Help& help, QWidget* parent)
-    : QDialog(parent), s_(s), help_(help), prompts_(this), model_(s.dates) {
+    : QDialog(parent), help_(help), prompts_(this), model_(s.dates) {
   setObjectName("TDateCal");
   setWindowTitle("Date Calculator");
   setModal(true);
@@ -71,6 +73,7 @@ TDateCal::TDateCal(Session& s, platform::Help& help, QWidget* parent)
 
   const DialogButtons buttons = MakeDialogButtons(this, help_, DateCalculatorHelpContext, true);
   ok_ = buttons.OK;
+  cancel_ = buttons.Cancel;
   // OK answers and stays open; the form is left with Cancel.
   connect(ok_, &QPushButton::clicked, this, [this] {
     model_.Recompute();
@@ -95,18 +98,26 @@ int TDateCal::Execute() {
 
 void TDateCal::ShowAnswer() { memo_->setPlainText(ToQt(model_.Text())); }
 
-void TDateCal::DateExit(int which) {
+bool TDateCal::DateExit(int which) {
   QLineEdit* edit = date_[static_cast<std::size_t>(which - 1)];
   (which == 1 ? model_.DateIn1 : model_.DateIn2) = FromQt(edit->text());
-  model_.DateExit(which);
+  const bool left = model_.DateExit(which, prompts_);
   edit->setText(ToQt(which == 1 ? model_.DateIn1 : model_.DateIn2));
   ShowAnswer();
+  if (!left) edit->setFocus(Qt::OtherFocusReason);
+  return left;
 }
 
 bool TDateCal::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::FocusOut) {
+    const auto reason = static_cast<QFocusEvent*>(e)->reason();
+    // Another window coming to the front, or the form closing with Cancel, is no leaving
+    // of the field that should normalise it or ask about it.
+    const bool leaving = isVisible() && reason != Qt::ActiveWindowFocusReason &&
+                         reason != Qt::PopupFocusReason &&
+                         QApplication::focusWidget() != cancel_;
     for (int i = 0; i < 2; ++i)
-      if (watched == date_[static_cast<std::size_t>(i)]) DateExit(i + 1);
+      if (leaving && watched == date_[static_cast<std::size_t>(i)]) DateExit(i + 1);
   }
   return QDialog::eventFilter(watched, e);
 }

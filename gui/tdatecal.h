@@ -30,8 +30,8 @@ class TDateCal : public QDialog {
 
   // Shows the form modally; the answer is computed afresh first.
   int Execute();
-  // Leaving DateIn1 (1) or DateIn2 (2).
-  void DateExit(int which);
+  // Leaving DateIn1 (1) or DateIn2 (2); false when the user kept the typed text.
+  bool DateExit(int which);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -40,7 +40,6 @@ class TDateCal : public QDialog {
  private:
   void ShowAnswer();
 
-  Session& s_;
   platform::Help& help_;
   QtPrompts prompts_;
   DateCalculator model_;
@@ -48,6 +47,7 @@ class TDateCal : public QDialog {
   std::array<QLineEdit*, 3> period_{};
   QPlainTextEdit* memo_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace norv::gui

@@ -86,8 +86,16 @@ TOptions::TOptions(Session& s, SettingsFile& settings, platform::Help& help, QWi
     edits_[row.Name] = edit;
     form->addRow(row.Label, edit);
   }
+  charset_ = new QComboBox(this);
+  charset_->setObjectName("ComboCharset");
+  for (const char* choice : CharsetChoices) charset_->addItem(choice);
+  charset_->setToolTip("UTF-8 for today's programs, ANSI (Windows-1252) for older ones");
+  form->addRow("GEDCOM Character Set", charset_);
   gedcomLayout->addLayout(form);
   gedcomLayout->addWidget(checks_["CheckGEDCOMTranslate"]);
+  // The IBM PC characters replace whichever set is chosen.
+  connect(checks_["CheckGEDCOMTranslate"], &QCheckBox::toggled, charset_,
+          [this](bool on) { charset_->setEnabled(!on); });
 
   auto* langRow = new QHBoxLayout;
   auto* language = new QLineEdit(this);
@@ -118,6 +126,7 @@ TOptions::TOptions(Session& s, SettingsFile& settings, platform::Help& help, QWi
 
 QWidget* TOptions::Control(const QString& name) const {
   if (name == "ComboBox1") return generations_;
+  if (name == "ComboCharset") return charset_;
   if (auto it = checks_.find(name); it != checks_.end()) return it->second;
   if (auto it = edits_.find(name); it != edits_.end()) return it->second;
   return nullptr;
@@ -128,6 +137,8 @@ void TOptions::FromModel() {
   for (const CheckRow& row : kChecks) checks_[row.Name]->setChecked(model_.*row.Value);
   for (const EditRow& row : kEdits) edits_[row.Name]->setText(ToQt(model_.*row.Value));
   edits_["LanguageText"]->setText(ToQt(model_.LanguageText));
+  charset_->setCurrentIndex(model_.Charset);
+  charset_->setEnabled(!model_.GEDCOMTranslate);
 }
 
 void TOptions::ToModel() {
@@ -135,6 +146,7 @@ void TOptions::ToModel() {
   for (const CheckRow& row : kChecks) model_.*row.Value = checks_[row.Name]->isChecked();
   for (const EditRow& row : kEdits) model_.*row.Value = FromQt(edits_[row.Name]->text());
   model_.SetLanguageText(FromQt(edits_["LanguageText"]->text()));
+  model_.Charset = charset_->currentIndex();
 }
 
 bool TOptions::OKBtnClick() {

@@ -32,6 +32,7 @@ class TOptions : public QDialog {
   OptionsDialog model_;
   platform::Help& help_;
   QComboBox* generations_;
+  QComboBox* charset_;
   std::map<QString, QCheckBox*> checks_;
   std::map<QString, QLineEdit*> edits_;
 };

@@ -145,12 +145,19 @@ void DateCalculator::Recompute() {
   Lines = DateCalculatorLines(dates_, DateIn1, DateIn2, period);
 }
 
-std::string DateCalculator::DateExit(int which) {
+bool DateCalculator::DateExit(int which, platform::Prompts& prompts) {
   std::string& text = which == 2 ? DateIn2 : DateIn1;
-  std::string before = text;
-  text = NormaliseDateText(dates_, CutTo(text, DateCalculatorDateLength));
+  const std::string typed = CutTo(text, DateCalculatorDateLength);
+  if (const std::string warning = DateLossWarning(dates_, typed); !warning.empty()) {
+    if (prompts.Message(warning, DateLossCaption, platform::Buttons::YesNo,
+                        platform::Icon::Warning) != platform::Answer::Yes) {
+      Recompute();
+      return false;
+    }
+  }
+  text = NormaliseDateText(dates_, typed);
   Recompute();
-  return before;
+  return true;
 }
 
 bool DateCalculator::SetPeriod(int field, std::string_view text) {

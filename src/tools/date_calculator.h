@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "platform/prompts.h"
 
 namespace norv {
 
@@ -41,8 +42,9 @@ class DateCalculator {
   // OK, and after every change: the answer lines from the inputs as they are now.
   void Recompute();
   // Leaving DateIn1 (1) or DateIn2 (2): the text becomes its normal form and the answer
-  // follows. Returns the text that was replaced.
-  std::string DateExit(int which);
+  // follows. When normalising would drop digits or the whole text, the user is asked
+  // first; No keeps the text as typed and returns false (the field keeps the focus).
+  bool DateExit(int which, platform::Prompts& prompts);
   // Typing into period field 0..2: the text the field would hold. Digits only, at most
   // 32767; anything else leaves the field as it was. True when the field took the text.
   bool SetPeriod(int field, std::string_view text);

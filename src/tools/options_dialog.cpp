@@ -76,6 +76,8 @@ void OptionsDialog::FormShow() {
   for (const auto& k : kChecksBeforeTexts) this->*k.Control = o.*k.Option;
   for (const auto& k : kChecksAfterTexts) this->*k.Control = o.*k.Option;
   for (const auto& k : kTexts) this->*k.Control = CutTo(o.*k.Option, SubmitterTextLength);
+  // Anything but "ANSI" is exported as UTF-8, so that is what the control shows.
+  Charset = UpperAscii(o.GCharset) == "ANSI" ? 1 : 0;
   LanguageText.clear();
 }
 
@@ -124,6 +126,11 @@ bool OptionsDialog::OKBtnClick() {
   for (const auto& k : kChecksAfterTexts) {
     o.*k.Option = this->*k.Control;
     write(k.Key);
+    // The character set goes with the code page switch before it.
+    if (k.Option == &Options::GTranslate) {
+      o.GCharset = CharsetChoices[Charset == 1 ? 1 : 0];
+      write("GCharset");
+    }
   }
 
   if (!language.empty() && !SameLanguage(language, o.Language)) {
@@ -152,7 +159,10 @@ std::vector<std::pair<std::string, std::string>> OptionsControlValues(const Opti
                                                  d.Generations < 0 || d.Generations > 2 ? 0 : d.Generations)][0]));
   for (const auto& k : kChecksBeforeTexts) out.emplace_back(k.Key, flag(d.*k.Control));
   for (const auto& k : kTexts) out.emplace_back(k.Key, d.*k.Control);
-  for (const auto& k : kChecksAfterTexts) out.emplace_back(k.Key, flag(d.*k.Control));
+  for (const auto& k : kChecksAfterTexts) {
+    out.emplace_back(k.Key, flag(d.*k.Control));
+    if (k.Option == &Options::GTranslate) out.emplace_back("GCharset", CharsetChoices[d.Charset == 1 ? 1 : 0]);
+  }
   out.emplace_back("Language", d.LanguageText);
   return out;
 }
@@ -186,6 +196,13 @@ std::string SetOptionsControl(OptionsDialog& d, std::string_view key, std::strin
       d.*k.Control = std::string(value);
       return {};
     }
+  if (same("GCharset")) {
+    const std::string v = UpperAscii(value);
+    if (v == "UTF-8") d.Charset = 0;
+    else if (v == "ANSI") d.Charset = 1;
+    else return "GCharset must be UTF-8 or ANSI";
+    return {};
+  }
   if (same("Language")) {
     if (value.size() > LanguageTextLength) return "Language holds at most 8 characters";
     d.SetLanguageText(value);

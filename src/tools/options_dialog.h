@@ -20,6 +20,9 @@ inline constexpr std::size_t LanguageTextLength = 8;
 inline constexpr const char* LanguageMissingText = "Language file does not exist";
 // The three entries of "Main Generations".
 inline constexpr std::array<const char*, 3> GenerationChoices = {"Auto", "3", "4"};
+// The character sets of a GEDCOM export ("GCharset"); "GEDCOM Export as IBMPC
+// characters" wins over both.
+inline constexpr std::array<const char*, 2> CharsetChoices = {"UTF-8", "ANSI"};
 
 // A language name as the dialog takes it: 1 to 8 letters, digits, "-" and "_", so that
 // it can only ever name a file in the program's own folder.
@@ -34,6 +37,7 @@ class OptionsDialog {
   bool UpperCase = false, FirstNameFirst = false, AutoOpen = false, ShowBaptism = false,
        ShowLDSDetails = false, ShowBapforBirth = false, GEDCOMTranslate = false;
   std::string Submitter, Address1, Address2, Address3, Phone, Email;
+  int Charset = 0;  // CharsetChoices: 0 "UTF-8", 1 "ANSI"
   std::string LanguageText;  // empty when the dialog opens; typed letters become lower case
 
   // Where the language files are looked for (the program's data folder).

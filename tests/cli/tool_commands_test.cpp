@@ -136,10 +136,11 @@ TEST_F(ToolCommandsTest, OptionsWritesTheDialogsKeysWithItsChecks) {
   const fs::path ini = dir / "NorvFT.INI";
   WriteFile(ini, "[NorvFT]\nFile1=/a/B.GEN\n");
   Ran set = Run({"options", ini.string(), "Upper=F", "NRGENS=4", "SUBM=Ann Hale",
-                 "Language=english"});
+                 "GCharset=ANSI", "Language=english"});
   EXPECT_EQ(set.code, 0) << set.err;
   EXPECT_NE(set.out.find("NRGENS=4\nUpper=F\n"), std::string::npos) << set.out;
   EXPECT_NE(set.out.find("SUBM=Ann Hale\n"), std::string::npos);
+  EXPECT_NE(set.out.find("GTranslate=F\nGCharset=ANSI\nAutoOpen=T\n"), std::string::npos) << set.out;
   const std::string written = ReadFile(ini);
   EXPECT_EQ(written.rfind("[NorvFT]\nFile1=/a/B.GEN\nNRGENS=4\nUpper=F\nFirst=F\n", 0), 0u) << written;
 
@@ -152,6 +153,7 @@ TEST_F(ToolCommandsTest, OptionsWritesTheDialogsKeysWithItsChecks) {
   EXPECT_EQ(Run({"options", ini.string(), "Bogus=1"}).code, 2);
   EXPECT_EQ(Run({"options", ini.string(), "Upper"}).code, 2);
   EXPECT_EQ(Run({"options", ini.string(), "Upper=yes"}).code, 1);
+  EXPECT_EQ(Run({"options", ini.string(), "GCharset=latin1"}).code, 1);
   EXPECT_EQ(ReadFile(ini), written);
 }
 

@@ -143,11 +143,18 @@ TEST_F(ToolFormsTest, OptionsShowTheSettingsAndOkWritesThem) {
   EXPECT_EQ(language->text(), "enx");  // a name only: no slashes or dots
   language->clear();
 
+  auto* charset = static_cast<QComboBox*>(form.Control("ComboCharset"));
+  EXPECT_EQ(charset->currentText(), "UTF-8");
+  static_cast<QCheckBox*>(form.Control("CheckGEDCOMTranslate"))->setChecked(true);
+  EXPECT_FALSE(charset->isEnabled());
+  charset->setCurrentIndex(1);
   combo->setCurrentIndex(0);
   static_cast<QCheckBox*>(form.Control("CheckFirstNameFirst"))->setChecked(true);
   EXPECT_TRUE(form.OKBtnClick());
   EXPECT_EQ(s.options.MainGenerations, 'A');
   EXPECT_TRUE(s.options.First);
+  EXPECT_TRUE(s.options.GTranslate);
+  EXPECT_EQ(s.options.GCharset, "ANSI");
   EXPECT_NE(test::ReadFile(dir / "NorvFT.INI").find("First=T"), std::string::npos);
 }
 
@@ -169,6 +176,14 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   EXPECT_EQ(form.Label2()->text(), "New Place");
   EXPECT_EQ(form.LoadPlace1()->text(), "Load Place");
   EXPECT_FALSE(form.LoadPlace1()->isEnabled());
+  // After a place find, Load takes the place of the list's entry from the record.
+  s.FindKind = 3;
+  s.FindEntries.Add(1, ecBirth, "1900", "Londen", "HALE");
+  s.FindListCount = 1;
+  TMPlace found(s, MassChangeMode::Place, undo, help, nullptr, &prompts);
+  ASSERT_TRUE(found.LoadPlace1()->isEnabled());
+  found.LoadPlace1()->click();
+  EXPECT_EQ(found.Edit1()->text(), "Londen");
   form.Edit1()->setText("Londen");
   form.Edit2()->setText("London");
   prompts.answers = {platform::Answer::No};

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/scripted_prompts.h"
+
 namespace norv {
 namespace {
 
@@ -112,16 +114,30 @@ TEST(DateCalculatorTest, PeriodFieldsTakeDigitsUpTo32767) {
 TEST(DateCalculatorTest, LeavingADateFieldNormalisesItAndAnswers) {
   const DateContext d = Dates();
   DateCalculator calc(d);
+  platform::ScriptedPrompts prompts;
   calc.DateIn2 = "abt12mar1900";
-  EXPECT_EQ(calc.DateExit(2), "abt12mar1900");
+  EXPECT_TRUE(calc.DateExit(2, prompts));
+  EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(calc.DateIn2, "ABT 12 Mar 1900");
   // The second date alone: its line, but no difference.
   EXPECT_EQ(calc.Lines, (Lines{"Today is Tuesday, 22 Dec 2026", "",
                                "Monday, 12 Mar 1900 is 126y9m10d ago "}));
   calc.DateIn1 = "3/4/1920";
-  calc.DateExit(1);
+  calc.DateExit(1, prompts);
   EXPECT_EQ(calc.DateIn1, " 3 Apr 1920");
   EXPECT_EQ(calc.Lines.back(), "Difference between two dates is 20y22d");
+
+  // A text that would lose digits asks first; No keeps what was typed.
+  for (const char* typed : {"3.4.1901", "hello"}) {
+    calc.DateIn1 = typed;
+    prompts.answers = {platform::Answer::No};
+    EXPECT_FALSE(calc.DateExit(1, prompts)) << typed;
+    EXPECT_EQ(calc.DateIn1, typed);
+    EXPECT_EQ(prompts.messages.back().Caption, "Warning");
+  }
+  prompts.answers = {platform::Answer::Yes};
+  EXPECT_TRUE(calc.DateExit(1, prompts));
+  EXPECT_EQ(calc.DateIn1, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/records.h"
+#include "tools/find_list_access.h"
 
 namespace norv {
 namespace {
@@ -235,6 +236,34 @@ TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
   ResetStore(s);
   EXPECT_FALSE(undo.Available(s));
   EXPECT_EQ(undo.Undo(s).Restored, 0);
+}
+
+TEST_F(MassChangeTest, LoadTakesThePlaceFromTheRecordAndAChangeEmptiesTheFindList) {
+  // A place find sorted date first: key1 is the birth date, key2 the place.
+  s.FindKind = 3;
+  s.FindEntries.Add(1, ecBirth, "1900", "Londen", "SMITH");
+  s.FindEntries.Add(1, ecMarriage, "", "Londen", "");
+  s.FindListCount = 2;
+  EXPECT_TRUE(FindListOffers(s, 3));
+  EXPECT_FALSE(FindListOffers(s, 4));
+  EXPECT_FALSE(FindListOffers(s, 5));
+  EXPECT_EQ(FindListText(s, 3), "Londen");  // no entry chosen: the first
+  s.FindListCurrent = 2;
+  EXPECT_EQ(FindListText(s, 3), "Londen");
+  EXPECT_EQ(FindListText(s, 4), std::nullopt);
+  // A source find offers the sources of the same events.
+  s.FindKind = 4;
+  s.FindListCurrent = 1;
+  EXPECT_EQ(FindListText(s, 4), "Parish register");
+
+  // Nothing changed: the list stays.
+  ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Nowhere", "Somewhere"));
+  EXPECT_EQ(s.FindEntries.Count(), 2u);
+  ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London"));
+  EXPECT_EQ(s.FindEntries.Count(), 0u);
+  EXPECT_EQ(s.FindListCount, 0u);
+  EXPECT_EQ(s.FindListCurrent, 0u);
+  EXPECT_FALSE(FindListOffers(s, 4));
 }
 
 TEST(MassChangeTextTest, RefusesWhatTheFieldCannotHold) {

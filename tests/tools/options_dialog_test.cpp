@@ -54,12 +54,14 @@ TEST_F(OptionsDialogTest, OkWritesEveryKeyInItsOrderAndTheOptionsFollow) {
   d.ShowBaptism = true;
   d.Submitter = "Ann Hale";
   d.Email = "ann@example.org";
+  EXPECT_EQ(d.Charset, 0);
+  d.Charset = 1;
   ASSERT_TRUE(d.OKBtnClick());
   EXPECT_TRUE(prompts.messages.empty());
   const std::vector<std::string> order = {
       "NRGENS",  "Upper",   "First",   "ShowBaptism", "ShowLDSDetails", "ShowBapforBirth",
       "SUBM",    "GEDAdd1", "GEDAdd2", "GEDAdd3",     "GEDPhone",       "GEDEmail",
-      "GTranslate", "AutoOpen"};
+      "GTranslate", "GCharset", "AutoOpen"};
   EXPECT_EQ(d.Written, order);
   EXPECT_EQ(s.options.MainGenerations, '3');
   EXPECT_FALSE(s.options.Upper);
@@ -78,6 +80,7 @@ TEST_F(OptionsDialogTest, OkWritesEveryKeyInItsOrderAndTheOptionsFollow) {
   EXPECT_EQ(read.GEDEmail, "ann@example.org");
   EXPECT_EQ(read.RecentFiles[0], "/home/a/FAMILY.GEN");
   EXPECT_EQ(read.Language, "ENGLISH");
+  EXPECT_EQ(read.GCharset, "ANSI");
 
   // Showing again reads what was saved; "4" and anything else show as the third entry.
   s.options.MainGenerations = 'x';
