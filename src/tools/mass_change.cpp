@@ -57,10 +57,23 @@ std::string LooseKey(std::string_view text) {
   return out;
 }
 
+// Whether text's LooseKey is key, without building it: this runs for every field.
+bool LooselyEqual(std::string_view text, std::string_view key) {
+  std::size_t k = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (k == key.size() || Fold(c) != key[k]) return false;
+    ++k;
+  }
+  return k == key.size();
+}
+
 bool ContainsFolded(std::string_view text, std::string_view folded) {
   if (folded.empty() || folded.size() > text.size()) return false;
+  const char first = folded[0];
   for (std::size_t i = 0; i + folded.size() <= text.size(); ++i) {
-    std::size_t k = 0;
+    if (Fold(text[i]) != first) continue;
+    std::size_t k = 1;
     while (k < folded.size() && Fold(text[i + k]) == folded[k]) ++k;
     if (k == folded.size()) return true;
   }
@@ -102,7 +115,7 @@ struct Planner {
 
   void Consider(std::string_view value) {
     if (plan.Old.empty() || value.empty() || value == plan.Old) return;
-    if (LooseKey(value) == oldKey || ContainsFolded(value, oldFolded)) ++near[std::string(value)];
+    if (LooselyEqual(value, oldKey) || ContainsFolded(value, oldFolded)) ++near[std::string(value)];
   }
 
   // Whether the field is changed: equal to Old, a real change, and (places and
