@@ -1,0 +1,55 @@
+#pragma once
+// The Kinship report: how two people are related by blood. The finding is separate from
+// the printing, so that it can be checked on its own and shared by every target.
+#include <string>
+#include <vector>
+
+#include "core/store.h"
+#include "core/types.h"
+
+namespace norv::reports {
+
+// The tables of the report hold this many links and generations; more links are refused
+// and no walk goes further up than this many generations.
+inline constexpr int MaxKinshipLinks = 100;
+inline constexpr int MaxKinshipGenerations = 100;
+
+// One place where the two ancestries meet: a common ancestor alone (the two descend
+// through different partners of that person) or a couple who are both common ancestors.
+struct KinshipLink {
+  PersonNo Person = 0;  // set for a person link
+  // A couple link: the couple, and the record of their relationship on each line (a
+  // couple may have two relationship records; their children are still full siblings).
+  PersonNo Husband = 0;
+  PersonNo Wife = 0;
+  RelNo Rel = 0;  // the record on the first person's line
+
+  // Generations from the link down to the first and to the second person.
+  int A = 0;
+  int B = 0;
+  // Each line from the first (second) person upwards: Line1[g] is the parents'
+  // relationship of the person g generations above the first person on the line, for g
+  // from 0 to A - 1 (B - 1). The last entry of a couple link's line is the couple.
+  std::vector<RelNo> Line1;
+  std::vector<RelNo> Line2;
+
+  bool IsPerson() const { return Person != 0; }
+};
+
+struct KinshipFinding {
+  std::vector<KinshipLink> Links;  // in the order the walk from the second person met them
+  bool TooManyLinks = false;       // more than MaxKinshipLinks were met and refused
+};
+
+// Finds every link between the ancestries of p1 and p2 (each a person of the store): the
+// walk up from p2 stops at the first common ancestors it meets, fathers before mothers.
+// Each line is then the shortest one from its person to the link. No record mark is
+// read or changed; every walk ends on files whose links loop.
+KinshipFinding FindKinship(const RecordStore& s, PersonNo p1, PersonNo p2);
+
+// What the first person is to the second, a generations below the link and the second b
+// generations below it: "self", "son", " grand daughter", "half brother", "gg great
+// uncle", "2nd cousin 1 times removed" ... The masculine word when sex is "M".
+std::string RelationName(int a, int b, char sex, bool half);
+
+}  // namespace norv::reports
