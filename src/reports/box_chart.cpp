@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 
+#include "core/display.h"
 #include "core/records.h"
+#include "platform/prompts.h"
+#include "reports/engine.h"
+#include "reports/report_units.h"
+#include "reports/standard_device.h"
 
 namespace norv::reports {
 
@@ -129,11 +136,18 @@ BoxLayout BoxSizes(const BoxMetrics& m) {
 
 }  // namespace
 
-std::optional<BoxLayout> LayoutBoxes(BoxList& boxes, const BoxMetrics& m) {
+std::optional<BoxLayout> LayoutBoxes(BoxList& boxes, const BoxMetrics& m, bool onePage) {
   BoxLayout l = BoxSizes(m);
   if (l.BoxWidth <= 0 || m.LineHeight <= 0) return std::nullopt;
   l.Across = std::max(m.UsableWidth, 0) / (l.BoxWidth + l.Gap);
   l.RowsDown = std::max(m.UsableHeight, 0) / l.RowStep;
+  if (onePage) {
+    int largest = 0;
+    for (const Box& b : boxes.Boxes) largest = std::max(largest, b.X - (b.Shifted ? 1 : 0));
+    // Wide enough that no box lies on a page edge.
+    l.Across = largest / 2 + 2;
+    l.RowsDown = std::max(boxes.LargestLevel, 1);
+  }
   if (l.Across == 0 || l.RowsDown == 0) return std::nullopt;
   l.LargestX = 0;
   for (Box& b : boxes.Boxes) {
@@ -239,6 +253,225 @@ void DrawBoxFrame(ReportCanvas& canvas, const BoxList& boxes, const Box& box, co
     canvas.DrawLine(middle, from, middle, y + l.BoxHeight + l.VGap / 2 + 1);
   }
   if (box.Level > 1 && box.Link != ' ') canvas.DrawLine(middle, y, middle, y - l.VGap / 2);
+}
+
+std::string BoxChartQuestion(std::size_t boxes, int pagesWide, int pagesHigh) {
+  return "Box Chart of " + std::to_string(boxes) + " boxes\nis " + std::to_string(pagesWide) +
+         " pages wide and " + std::to_string(pagesHigh) + " pages high\nContinue?";
+}
+
+namespace {
+
+struct BoxChartWork {
+  BoxList list;
+};
+
+PersonNo StartPerson(const Session& s) {
+  return s.store.PersonAt(s.CurrentPerson) ? s.CurrentPerson : PersonNo{0};
+}
+
+BoxMetrics MetricsOf(const ReportContext& ctx, int usableWidth, int usableHeight) {
+  BoxMetrics m;
+  m.DpiX = ctx.dpiX;
+  m.FontSize = std::max(1, ctx.ReportFont.Size);
+  m.LineHeight = ctx.m.lineHeight;
+  m.BoxWidthSetting = ctx.Page.BoxWidth;
+  m.FullBirth = ctx.Options.ShowFullBirthDetails;
+  m.ParentsOfSpouse = ctx.Options.ShowParentsOfSpouse;
+  m.UsableWidth = usableWidth;
+  m.UsableHeight = usableHeight;
+  return m;
+}
+
+// The run ends without a chart; the preview closes.
+void Refuse(ReportContext& ctx, const char* text) {
+  Session& s = ctx.S();
+  s.ReloadRequested = false;
+  ctx.Cancelled = true;
+  ctx.FailureMessage = text;
+  if (ctx.prompts && !ctx.Painting)
+    ctx.prompts->Message(text, "Error", platform::Buttons::Ok, platform::Icon::Error);
+}
+
+// Draws each box of a page on the run's canvas: outline, strokes, texts.
+class BoxPainter : public BoxPageOutput {
+ public:
+  BoxPainter(ReportContext& ctx, const BoxList& list, const BoxLayout& l, const BoxMetrics& m)
+      : ctx_(ctx), list_(list), l_(l), m_(m) {}
+
+  void DrawBox(const Box& box, int x, int y) override {
+    ReportCanvas& c = ctx_.Canvas();
+    // The frame goes through the canvas itself, shifted by the preview's scroll; the
+    // texts through FitText, which shifts them itself.
+    const int sx = Scroll(true), sy = Scroll(false);
+    c.SetBrush(Rgb{255, 255, 255});
+    DrawBoxFrame(c, list_, box, l_, m_, ctx_.m.charWidth, x - sx, y - sy);
+    BoxText(x, y, box.Person, box.Relationship, box.Continued);
+    if (m_.ParentsOfSpouse && box.Relationship) {
+      const PersonNo partner = PartnerOf(ctx_.S().store, box.Person, box.Relationship);
+      const RelNo q = ParentsRelOf(ctx_.S().store, partner);
+      if (partner && q && ctx_.S().store.RelationshipAt(q))
+        BoxText(x, y + l_.BoxHeight / 2, HusbandOf(ctx_.S().store, q), q, false);
+    }
+  }
+
+  void DrawLine(int x1, int y1, int x2, int y2) override {
+    const int sx = Scroll(true), sy = Scroll(false);
+    ctx_.Canvas().DrawLine(std::max(x1 - sx, 0), y1 - sy, x2 - sx, y2 - sy);
+  }
+
+ private:
+  int Scroll(bool horizontal) const {
+    if (ctx_.Target != OutputTarget::Screen) return 0;
+    return horizontal ? ctx_.ScrollX : ctx_.ScrollY;
+  }
+
+  void Fit(int x, int& y, int mode, const std::string& a, const std::string& b) {
+    FitText(ctx_, ctx_.Page.ShrinkFonttoFit, mode, x, y, a, b, l_.BoxWidth - ctx_.m.charWidth,
+            ClampMinBoxFontSize(ctx_.Page.MinBoxFontSize));
+    y += ctx_.m.lineHeight;
+  }
+
+  // The name and the dates of the person loaded last (or "<<<<" for a continued box).
+  void PersonLines(int x, int& y, bool continued) {
+    Session& s = ctx_.S();
+    std::string first = continued ? "<<<<" : s.person.Field(pfFirstName);
+    std::string family = continued ? "<<<<" : s.texts.FamilyNameText;
+    if (s.options.First) Fit(x, y, 2, first, family);
+    else Fit(x, y, 1, family, first);
+    const std::string birth = continued ? "" : s.texts.BirthText;
+    const std::string death = continued ? "" : s.texts.DeathText;
+    if (m_.FullBirth) {
+      Fit(x, y, 1, "b. " + birth, continued ? "" : s.person.Field(pfPlaceOfBirth));
+      Fit(x, y, 1, "d. " + death, continued ? "" : s.person.Field(pfPlaceOfDeath));
+    } else {
+      Fit(x, y, 1, birth + " - " + death, "");
+    }
+  }
+
+  void BoxText(int boxX, int boxY, PersonNo p, RelNo r, bool continued) {
+    Session& s = ctx_.S();
+    const int x = boxX + ctx_.m.charWidth / 2;
+    int y = boxY + ctx_.m.lineHeight / 2;
+    if (!continued) LoadPersonLineSubst(s, p);
+    PersonLines(x, y, continued);
+    if (r == 0) return;
+    LoadRelationshipLine(s, r);
+    Fit(x, y, 1, s.texts.RelationshipLine, "");
+    const PersonNo partner = HusbandOf(s.store, r) == p ? WifeOf(s.store, r) : HusbandOf(s.store, r);
+    LoadPersonLine(s, partner);
+    if (partner) PersonLines(x, y, false);
+  }
+
+  ReportContext& ctx_;
+  const BoxList& list_;
+  const BoxLayout& l_;
+  const BoxMetrics& m_;
+};
+
+// The heading and footer (or the page number) take the text area; else the whole paper.
+struct UsableArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+UsableArea UsableAreaOf(const ReportContext& ctx) {
+  if (ctx.PrintHeading)
+    return {ctx.m.leftX, ctx.m.topY, ctx.m.textWidth, ctx.m.bottomY - ctx.m.topY};
+  return {0, 0, ctx.m.pageWidth, ctx.m.pageHeight};
+}
+
+}  // namespace
+
+PaperSize BoxChartPosterPaper(ReportContext& ctx) {
+  Session& s = ctx.S();
+  const BoxList list = BuildBoxChart(s.store, StartPerson(s), ctx.NrOfLevels);
+  StandardMetricsCanvas standard(96);
+  ReportCanvas& canvas = ctx.device ? ctx.device->Canvas() : standard;
+  const int dpi = ctx.device && ctx.device->DpiX() > 0 ? ctx.device->DpiX() : 96;
+  const FontSpec saved = canvas.Font();
+  canvas.SetFont(ctx.ReportFont);
+  BoxMetrics m;
+  m.DpiX = dpi;
+  m.FontSize = std::max(1, ctx.ReportFont.Size);
+  m.LineHeight = std::max(1, canvas.TextHeight("A"));
+  canvas.SetFont(saved);
+  m.BoxWidthSetting = ctx.Page.BoxWidth;
+  m.FullBirth = ctx.Options.ShowFullBirthDetails;
+  m.ParentsOfSpouse = ctx.Options.ShowParentsOfSpouse;
+  const PosterSize px = PosterPageSize(list, m);
+  // In tenths of an inch, rounded up, with a tenth to spare for a device whose font
+  // measures a little larger than the one measured here.
+  auto tenths = [&](int pixels) { return (pixels * 11 + dpi - 1) / dpi + 1; };
+  PaperSize paper{tenths(px.Width), tenths(px.Height)};
+  if (ctx.Page.PrintBoxHeading) {
+    paper.Width += ctx.Page.Left + ctx.Page.Right;
+    paper.Height += ctx.Page.Top + ctx.Page.Bottom + 10 + 2;  // heading and footer
+  }
+  return paper;
+}
+
+void BoxChart(ReportContext& ctx) {
+  Session& s = ctx.S();
+  ctx.PrintHeading = ctx.Page.PrintBoxHeading;
+  s.ReloadRequested = true;
+  auto work = std::static_pointer_cast<BoxChartWork>(ctx.ReportWork);
+  if (ctx.FirstRun || !work) {
+    ctx.FirstRun = false;
+    work = std::make_shared<BoxChartWork>();
+    work->list = BuildBoxChart(s.store, StartPerson(s), ctx.NrOfLevels);
+    ctx.ReportWork = work;
+  }
+  BoxList& list = work->list;
+  if (list.TooMany) {
+    Refuse(ctx, TooManyBoxesText);
+    return;
+  }
+  if (ctx.Options.Poster && ctx.Target == OutputTarget::Screen) ctx.Paper = BoxChartPosterPaper(ctx);
+  OpenReport(ctx);
+  if (ctx.Failed) return;
+  const UsableArea area = UsableAreaOf(ctx);
+  const BoxMetrics m = MetricsOf(ctx, area.width, area.height);
+  const std::optional<BoxLayout> layout = LayoutBoxes(list, m, ctx.Options.Poster);
+  if (!layout) {
+    Refuse(ctx, BoxesDoNotFitText);
+    return;
+  }
+  if (ctx.BoxChartConfirmPending && !ctx.Painting && ctx.prompts) {
+    ctx.BoxChartConfirmPending = false;
+    const platform::Answer a =
+        ctx.prompts->Message(BoxChartQuestion(list.Boxes.size(), layout->PagesWide, layout->PagesHigh),
+                             "", platform::Buttons::YesNo, platform::Icon::Error);
+    if (a != platform::Answer::Yes) {
+      s.ReloadRequested = false;
+      ctx.Cancelled = true;
+      return;
+    }
+  }
+  const BoxPageSpan span = BoxPagesOf(ctx.FirstPage, ctx.LastPage, layout->Pages());
+  BoxPageGeometry g;
+  g.PageWidth = ctx.m.pageWidth;
+  g.OriginX = area.x;
+  g.OriginY = area.y;
+  BoxPainter painter(ctx, list, *layout, m);
+  for (int page = span.From; page <= span.To && !ctx.Failed; ++page) {
+    if (ctx.host && ctx.host->CancelRequested()) {
+      ctx.Cancelled = true;
+      break;
+    }
+    ctx.BeforeFirstPage = false;
+    ctx.PageNumber = page;
+    ctx.PageStartPending = true;
+    StartPage(ctx);
+    if (ctx.Failed) break;
+    DrawBoxPage(list, *layout, page, g, painter);
+  }
+  if (span.More) {
+    ctx.Stopped = true;
+    ctx.LastPageReached = false;
+  }
+}
+
+void RegisterBoxChartReport(ReportRegistry& r) {
+  r.Register(ReportKind::DescendantBoxChart, BoxChart);
 }
 
 }  // namespace norv::reports

@@ -11,13 +11,14 @@
 #include "core/store.h"
 #include "core/types.h"
 #include "reports/canvas.h"
+#include "reports/context.h"
 
 namespace norv::reports {
 
 inline constexpr std::size_t MaxBoxes = 5000;
 inline constexpr int MaxBoxLevels = 200;
 // Settings read from the file are held to these, so that no size can be zero or absurd.
-inline constexpr int MinBoxWidth = 10, MaxBoxWidth = 500;  // tenths of an inch at 10 point
+inline constexpr int MinBoxWidth = 10, MaxBoxWidth = 200;  // tenths of an inch at 10 point
 inline constexpr int MinBoxFontFloor = 1, MinBoxFontCeiling = 72;
 // Every box position carries this offset to the right and down, in device pixels.
 inline constexpr int BoxOffset = 20;
@@ -76,7 +77,8 @@ struct BoxLayout {
 
 // Sizes the boxes and the pages and moves boxes off the pages' right edges (undoing the
 // moves of an earlier layout first). Nothing when not even one box fits across or down.
-std::optional<BoxLayout> LayoutBoxes(BoxList& boxes, const BoxMetrics& m);
+// With onePage the whole chart is one page, whatever the usable area (the poster).
+std::optional<BoxLayout> LayoutBoxes(BoxList& boxes, const BoxMetrics& m, bool onePage = false);
 
 // The size in device pixels of one page that holds the whole chart with these metrics.
 struct PosterSize {
@@ -117,5 +119,21 @@ void DrawBoxPage(const BoxList& boxes, const BoxLayout& layout, int page,
 // to its children's line and up to its own.
 void DrawBoxFrame(ReportCanvas& canvas, const BoxList& boxes, const Box& box,
                   const BoxLayout& layout, const BoxMetrics& m, int charWidth, int x, int y);
+
+// The report routine. Its first run builds the boxes (and refuses a chart of too many);
+// a run that is not painting asks the confirmation while it is pending; then the pages
+// of the range are drawn, up to the chart's last page.
+void BoxChart(ReportContext& ctx);
+
+// The paper that holds the whole chart of the run's current person on one page, with the
+// margins when the heading is printed: the poster's page. Measured with the run's
+// device when it has one, else with the standard metrics at 96 pixels per inch.
+PaperSize BoxChartPosterPaper(ReportContext& ctx);
+
+// The texts of the refusals and the question.
+inline constexpr const char* TooManyBoxesText = "Too many Boxes, limited to 5000";
+inline constexpr const char* BoxesDoNotFitText =
+    "The boxes do not fit on the page: make the box width, the font or the margins smaller";
+std::string BoxChartQuestion(std::size_t boxes, int pagesWide, int pagesHigh);
 
 }  // namespace norv::reports

@@ -4,6 +4,7 @@
 // is never more than one run at a time; the preview keeps one context and re-runs the
 // report in it for every repaint.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,7 @@ struct ReportOptions {
   bool ShowLineage = false;            // 11 "Show Lineage"
   bool ShowFullBirthDetails = false;   // 12 "Show Full Birth details"
   bool ShowParentsOfSpouse = false;    // 12 "Show Parents of Spouse"
+  bool Poster = false;                 // 12: the whole chart on one large page
   bool CopyToFindList = false;         // 13 "Copy person with message to FindList"
   bool ShowAge = true;                 // 15, 16 "Show age"
   bool ShowParentsOfPerson = true;     // 15, 16 "Show Parents of person"
@@ -195,6 +197,10 @@ struct ReportContext {
   std::string Connectors;
   std::string ConnectorTemplate = "- ILY";
   int GenDepth = 0;
+
+  // --- What a report keeps from its first run for the repaints that follow (the box
+  // chart's boxes); the report replaces it on its next first run.
+  std::shared_ptr<void> ReportWork;
 
   // --- Text file output: the line being collected (no fixed capacity) and where
   // finished lines go.

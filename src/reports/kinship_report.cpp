@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "core/records.h"
+#include "reports/blocks.h"
+#include "reports/engine.h"
+#include "reports/report_units.h"
 
 namespace norv::reports {
 
@@ -214,5 +217,93 @@ std::string RelationName(int a, int b, char sex, bool half) {
   if (a != b) name += " " + std::to_string(std::abs(a - b)) + " times removed";
   return name;
 }
+
+namespace {
+
+// The husband, the relationship line and the wife of r under the generation number n.
+void CoupleLines(ReportContext& ctx, RelNo r, int n) {
+  SetGenLabel(ctx, std::to_string(n) + "  ");
+  SpouseLine(ctx, r, 'F');
+  RelationshipBlock(ctx, r, 0, 'M');
+  SetGenLabel(ctx, "    ");
+  SpouseLine(ctx, r, 'M');
+}
+
+// One line of descent, from the link down to the person at generation 1.
+void Lineage(ReportContext& ctx, const KinshipLink& link, PersonNo person, int generations,
+             const std::vector<RelNo>& line) {
+  TreeLine(ctx, "Lineage");
+  for (int d = generations + 1; d >= 2 && !ctx.Stopped; --d) {
+    if (link.IsPerson() && d == generations + 1) {
+      SetGenLabel(ctx, (std::to_string(d) + "  ").substr(0, 2));
+      PersonBlock(ctx, link.Person, 1);
+    } else {
+      CoupleLines(ctx, line[static_cast<std::size_t>(d - 2)], d);
+    }
+  }
+  SetGenLabel(ctx, "1 ");
+  PersonBlock(ctx, person, 1);
+  Rule(ctx, 2);
+}
+
+void PrintLink(ReportContext& ctx, const KinshipLink& link, PersonNo p1, PersonNo p2, char sex1) {
+  const std::string name = RelationName(link.A, link.B, sex1, link.IsPerson());
+  const bool ancestors = ctx.Options.ShowCommonAncestors;
+  if (ancestors) PersonBlock(ctx, p1, 1);
+  TreeLine(ctx, ancestors ? "is " + name + " of" : name);
+  if (ancestors) {
+    PersonBlock(ctx, p2, 1);
+    Emit(ctx, 'L', 0, "");
+    if (link.IsPerson()) {
+      TreeLine(ctx, "Common Ancestor of");
+      PersonBlock(ctx, link.Person, 1);
+    } else {
+      TreeLine(ctx, "Common Ancestors of");
+      if (link.Husband) PersonBlock(ctx, link.Husband, 1);
+      if (link.Wife) PersonBlock(ctx, link.Wife, 1);
+    }
+    Rule(ctx, 2);
+  }
+  if (!ctx.Options.ShowLineage) return;
+  Lineage(ctx, link, p1, link.A, link.Line1);
+  Lineage(ctx, link, p2, link.B, link.Line2);
+  Rule(ctx, 2);
+}
+
+}  // namespace
+
+void KinshipReport(ReportContext& ctx) {
+  Session& s = ctx.S();
+  const PersonNo p1 = ctx.KinshipPerson1, p2 = ctx.KinshipPerson2;
+  if (!s.store.PersonAt(p1) || !s.store.PersonAt(p2)) {
+    ctx.Failed = true;
+    ctx.FailureMessage = "The kinship report needs two persons of the file";
+    return;
+  }
+  ctx.LevelOfDetail = 1;
+  OpenReport(ctx);
+  SetGenLabel(ctx, "Between ");
+  PersonBlock(ctx, p1, 1);
+  const char sex1 = SexOf(s.store, p1);
+  SetGenLabel(ctx, "and     ");
+  PersonBlock(ctx, p2, 1);
+  SetGenLabel(ctx, " ");
+
+  const KinshipFinding found = FindKinship(s.store, p1, p2);
+  if (found.Links.empty()) {
+    TreeLine(ctx, "No blood relationship");
+    Rule(ctx, 2);
+    return;
+  }
+  if (found.Links.size() > 1)
+    TreeLine(ctx, "There are " + std::to_string(found.Links.size()) + " common links");
+  Rule(ctx, 2);
+  for (const KinshipLink& link : found.Links) {
+    if (ctx.Stopped) break;
+    PrintLink(ctx, link, p1, p2, sex1);
+  }
+}
+
+void RegisterKinshipReport(ReportRegistry& r) { r.Register(ReportKind::Kinship, KinshipReport); }
 
 }  // namespace norv::reports

@@ -6,6 +6,7 @@
 
 #include "core/store.h"
 #include "core/types.h"
+#include "reports/context.h"
 
 namespace norv::reports {
 
@@ -51,5 +52,9 @@ KinshipFinding FindKinship(const RecordStore& s, PersonNo p1, PersonNo p2);
 // generations below it: "self", "son", " grand daughter", "half brother", "gg great
 // uncle", "2nd cousin 1 times removed" ... The masculine word when sex is "M".
 std::string RelationName(int a, int b, char sex, bool half);
+
+// The report routine: the two kinship persons of the run, each link named, with the
+// common ancestors and both lines of descent on request.
+void KinshipReport(ReportContext& ctx);
 
 }  // namespace norv::reports

@@ -8,6 +8,9 @@ const ReportRegistry& Reports() {
   static const ReportRegistry registry = [] {
     ReportRegistry r;
     RegisterSelectionReports(r);
+    RegisterTreeReports(r);
+    RegisterKinshipReport(r);
+    RegisterBoxChartReport(r);
     return r;
   }();
   return registry;

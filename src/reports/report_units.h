@@ -9,5 +9,11 @@ void RegisterSelectionReports(ReportRegistry& r);
 // The person entries of the find entry list in list order, each as a person block at the
 // run's level (at "4 - Complete" with its relationships) followed by a rule.
 void PrintFoundPersons(ReportContext& ctx);
+// Descendant, ancestor and pedigree trees: trees.cpp.
+void RegisterTreeReports(ReportRegistry& r);
+// Kinship: kinship_report.cpp.
+void RegisterKinshipReport(ReportRegistry& r);
+// Descendant box chart: box_chart.cpp.
+void RegisterBoxChartReport(ReportRegistry& r);
 
 }  // namespace norv::reports

@@ -49,7 +49,8 @@ ReportRegistry::ReportRegistry() {
                             {"Show Lineage", &O::ShowLineage, false}};
   at(K::DescendantBoxChart).options = {
       {"Show Full Birth details", &O::ShowFullBirthDetails, false},
-      {"Show Parents of Spouse", &O::ShowParentsOfSpouse, false}};
+      {"Show Parents of Spouse", &O::ShowParentsOfSpouse, false},
+      {"Poster: the whole chart on one page", &O::Poster, false}};
   at(K::DateCheck).options = {
       {"Copy person with message to FindList", &O::CopyToFindList, false}};
   for (K k : {K::DescendantStory, K::AncestorStory})

@@ -1,0 +1,287 @@
+#include "reports/trees.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "core/records.h"
+#include "reports/blocks.h"
+#include "reports/engine.h"
+#include "reports/report_units.h"
+
+namespace norv::reports {
+
+namespace {
+
+constexpr const char* AlreadyListed = "..... ..... .....";
+// The trees go no deeper than the dialog's largest number of levels, so their recursion
+// is bounded by it whatever the file holds.
+constexpr int MaxTreeLevels = 99;
+
+int Levels(const ReportContext& ctx) { return std::clamp(ctx.NrOfLevels, 0, MaxTreeLevels); }
+
+// The walks remember which relationships they expanded in their own table, fresh for
+// every run, instead of in the records' marks: a find or an earlier report may have left
+// marks behind, and a table needs no pass over the whole file to clear.
+class DescendantWalk {
+ public:
+  explicit DescendantWalk(ReportContext& ctx)
+      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)) {}
+
+  bool Expanded(RelNo r) const { return expanded_[r]; }
+
+  void Person(PersonNo p) {
+    SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth + 1), '-');
+    PersonWithGen(ctx_, p);
+    const char sex = SexOf(s_, p);
+    for (RelNo r : RelationshipsOf(s_, p)) {
+      if (ctx_.Stopped) return;
+      Relationship(r, sex);
+    }
+  }
+
+ private:
+  void Relationship(RelNo r, char sex) {
+    SetConnectorsLength(ctx_, static_cast<std::size_t>(ctx_.GenDepth + 1));
+    RelationshipBlock(ctx_, r, 0, sex);
+    SpouseLine(ctx_, r, sex);
+    if (expanded_[r]) {
+      // Listed already, or reached again through the other partner.
+      TreeLine(ctx_, AlreadyListed);
+      return;
+    }
+    expanded_[r] = true;
+    ++ctx_.GenDepth;
+    if (levels_ >= ctx_.GenDepth) {
+      const std::vector<PersonNo> children = ChildrenOf(s_, r);
+      for (std::size_t i = 0; i < children.size() && !ctx_.Stopped; ++i) {
+        SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth),
+                     i + 1 < children.size() ? 'Y' : 'L');
+        Person(children[i]);
+      }
+    }
+    --ctx_.GenDepth;
+  }
+
+  ReportContext& ctx_;
+  const RecordStore& s_;
+  std::vector<bool> expanded_;
+  int levels_;
+};
+
+class AncestorWalk {
+ public:
+  explicit AncestorWalk(ReportContext& ctx)
+      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)),
+        siblings_(ctx.Options.ShowSiblingsOfParents) {}
+
+  // p with the relationship v in which p is a parent of the person printed before (0 for
+  // the current person).
+  void Person(RelNo v, PersonNo p) {
+    ++ctx_.GenDepth;
+    if (levels_ >= ctx_.GenDepth && !ctx_.Stopped) {
+      PersonWithGen(ctx_, p);
+      const char sex = SexOf(s_, p);
+      if (v != 0 && sex == 'M') RelationshipBlock(ctx_, v, 0, sex);
+      const RelNo parents = ParentsRelOf(s_, p);
+      if (parents != 0 && s_.RelationshipAt(parents)) {
+        if (!expanded_[parents]) {
+          expanded_[parents] = true;
+          // Both read now: the father's line must not decide who the mother is.
+          const PersonNo father = HusbandOf(s_, parents), mother = WifeOf(s_, parents);
+          const auto position = static_cast<std::size_t>(ctx_.GenDepth + 1);
+          SetConnector(ctx_, position, 'I');
+          if (father && s_.PersonAt(father)) Parent(parents, father);
+          if (mother && s_.PersonAt(mother)) Parent(parents, mother);
+          SetConnector(ctx_, position, ' ');
+        } else {
+          TreeLine(ctx_, AlreadyListed);
+        }
+      }
+    }
+    --ctx_.GenDepth;
+  }
+
+ private:
+  // The ancestor a among his or her brothers and sisters, each sibling at the ancestor's
+  // generation when that generation is printed at all.
+  void Parent(RelNo v, PersonNo a) {
+    const auto position = static_cast<std::size_t>(ctx_.GenDepth + 1);
+    const char link = SexOf(s_, a) == 'M' ? 'Y' : 'L';
+    const RelNo family = ParentsRelOf(s_, a);
+    bool met = false;
+    if (family != 0 && s_.RelationshipAt(family)) {
+      for (PersonNo f : ChildrenOf(s_, family)) {
+        if (ctx_.Stopped) return;
+        if (f == a && !met) {
+          met = true;
+          SetConnector(ctx_, position, link);
+          Person(v, a);
+        } else if (f != a && siblings_ && levels_ >= ctx_.GenDepth + 1) {
+          ++ctx_.GenDepth;
+          PersonWithGen(ctx_, f);
+          --ctx_.GenDepth;
+        }
+      }
+    }
+    // Without parents, or missing from their children's list in a damaged file.
+    if (!met) {
+      SetConnector(ctx_, position, link);
+      Person(v, a);
+    }
+  }
+
+  ReportContext& ctx_;
+  const RecordStore& s_;
+  std::vector<bool> expanded_;
+  int levels_;
+  bool siblings_;
+};
+
+PersonNo StartPerson(ReportContext& ctx) {
+  const PersonNo p = ctx.S().CurrentPerson;
+  return ctx.S().store.PersonAt(p) ? p : 0;
+}
+
+}  // namespace
+
+void DescendantTree(ReportContext& ctx) {
+  Session& s = ctx.S();
+  ctx.GenDepth = 1;
+  DescendantWalk walk(ctx);
+  if (!ctx.Options.FindStartPoints) {
+    OpenReport(ctx);
+    if (PersonNo p = StartPerson(ctx)) walk.Person(p);
+    return;
+  }
+  OpenReport(ctx);
+  if (ctx.FirstRun) {
+    // The find is asked in the run that prepares the preview, never while it paints.
+    if (ctx.Painting || !ctx.host) {
+      s.ReloadRequested = false;
+    } else {
+      ctx.FirstRun = false;
+      ctx.host->FindSelection(s, "1   ");
+    }
+  }
+  if (!s.ReloadRequested) {
+    ctx.Cancelled = true;
+    return;
+  }
+  const FindEntryList& list = s.FindEntries;
+  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped; ++n) {
+    const FindEntry& e = list.At(n);
+    if (IsRelationshipEntry(e.Type)) continue;
+    const PersonNo p = e.Number;
+    const RelNo first = FirstSpouseRelOf(s.store, p);
+    if (!s.store.PersonAt(p) || first == 0 || walk.Expanded(first)) continue;
+    ctx.GenDepth = 1;
+    walk.Person(p);
+    NewLine(ctx);
+    NewLine(ctx);
+  }
+}
+
+void AncestorTree(ReportContext& ctx) {
+  ctx.GenDepth = 0;
+  OpenReport(ctx);
+  if (PersonNo p = StartPerson(ctx)) AncestorWalk(ctx).Person(0, p);
+}
+
+PedigreeSlots FillPedigree(const RecordStore& s, PersonNo p) {
+  PedigreeSlots slots{};
+  if (!s.PersonAt(p)) return slots;
+  // Slot by slot downwards: each filled slot's parents go to 2n and 2n + 1 by their place
+  // in the relationship, so a record with an odd sex cannot overwrite its partner.
+  slots[1] = {p, 0};
+  for (std::size_t n = 1; n < 32; ++n) {
+    const PersonNo q = slots[n].Person;
+    if (q == 0) continue;
+    const RelNo f = ParentsRelOf(s, q);
+    if (f == 0 || !s.RelationshipAt(f)) continue;
+    if (PersonNo h = HusbandOf(s, f); h && s.PersonAt(h)) slots[2 * n] = {h, n < 16 ? f : RelNo{0}};
+    if (PersonNo w = WifeOf(s, f); w && s.PersonAt(w)) slots[2 * n + 1] = {w, 0};
+  }
+  return slots;
+}
+
+namespace {
+
+struct PedigreeGeneration {
+  std::size_t first, last;
+  double left, right;
+  double y0, step;  // line y of slot n: y0 + step * (n - first)
+};
+
+constexpr PedigreeGeneration PedigreeRows[] = {
+    {1, 1, 0, 1.5, 4.375, 0},         {2, 3, 0.35, 1.85, 2.375, 4},
+    {4, 7, 0.725, 2.225, 1.375, 2},   {8, 15, 2.225, 3.725, 0.875, 1},
+    {16, 31, 3.725, 5.225, 0.625, 0.5}, {32, 63, 5.225, 6.725, 0.5, 0.25},
+};
+
+void PedigreeBox(ReportContext& ctx, double x, double y, PersonNo p, RelNo r) {
+  if (p == 0 || ctx.Options.ShowBlankChart) return;
+  Session& s = ctx.S();
+  LoadPersonLineSubst(s, p);
+  const std::string title = s.person.Field(pfTitle);
+  std::string given = " " + title + (title.empty() ? "" : " ") + s.person.Field(pfFirstName);
+  const std::string family = " " + s.texts.FamilyNameText;
+  const std::string birth = s.texts.BirthText, death = s.texts.DeathText;
+  ReportCanvas& c = ctx.Canvas();
+  const int room = static_cast<int>(1.4 * ctx.dpiX + 0.5);
+  // The last given name goes first, while the text is too wide.
+  while (c.TextWidth(given + family) > room) {
+    const std::size_t blank = given.rfind(' ');
+    if (blank == std::string::npos || blank == 0) break;
+    given.resize(blank);
+  }
+  std::string name = given + family;
+  // A family name too wide even alone is cut, so that it stays in its slot.
+  while (name.size() > 1 && c.TextWidth(name) > room) name.pop_back();
+  EmitAtPosition(ctx, 'L', x, y + 0.2325, name);
+  EmitAtPosition(ctx, 'L', x, y + 0.3475, " (" + birth + " - " + death + ")");
+  if (r != 0) {
+    LoadRelationshipLine(s, r);
+    if (!s.texts.RelDateText.empty())
+      EmitAtPosition(ctx, 'L', x, y + 0.4475, " " + s.texts.RelationshipLine);
+  }
+}
+
+}  // namespace
+
+void PedigreeTree(ReportContext& ctx) {
+  ctx.GenDepth = 0;
+  const PedigreeSlots slots = FillPedigree(ctx.S().store, StartPerson(ctx));
+  OpenReport(ctx);
+  if (ctx.Failed) return;
+  ReportCanvas& c = ctx.Canvas();
+  c.SetFont(FontSpec{"Arial", 7, false, false, false});
+  const int bottom = ctx.m.bottomY;
+  ctx.m.bottomY = 999999;  // the chart is one page whatever the font
+  Emit(ctx, 'L', 0, " ");
+  for (const PedigreeGeneration& g : PedigreeRows)
+    for (std::size_t n = g.first; n <= g.last && !ctx.Failed; ++n) {
+      const double y = g.y0 + g.step * static_cast<double>(n - g.first);
+      DrawLineInches(ctx, g.left, y, g.right, y);
+      PedigreeBox(ctx, g.left, y, slots[n].Person, slots[n].Relationship);
+    }
+  DrawLineInches(ctx, 0.35, 2.375, 0.35, 4.175);
+  DrawLineInches(ctx, 0.35, 4.575, 0.35, 6.375);
+  for (auto [from, to] : {std::pair{1.375, 2.175}, {2.575, 3.375}, {5.375, 6.175}, {6.575, 7.375}})
+    DrawLineInches(ctx, 0.725, from, 0.725, to);
+  for (int j = 0; j <= 3; ++j) DrawLineInches(ctx, 2.225, 0.875 + 2 * j, 2.225, 1.875 + 2 * j);
+  for (int j = 0; j <= 7; ++j) DrawLineInches(ctx, 3.725, 0.625 + j, 3.725, 1.125 + j);
+  for (int j = 0; j <= 15; ++j)
+    DrawLineInches(ctx, 5.225, 0.5 + 0.5 * j, 5.225, 0.75 + 0.5 * j);
+  ctx.m.bottomY = bottom;
+  c.SetFont(ctx.ReportFont);
+}
+
+void RegisterTreeReports(ReportRegistry& r) {
+  r.Register(ReportKind::DescendantTree, DescendantTree);
+  r.Register(ReportKind::AncestorTree, AncestorTree);
+  r.Register(ReportKind::PedigreeTree, PedigreeTree);
+}
+
+}  // namespace norv::reports
