@@ -125,14 +125,16 @@ class Generator {
 
   void Run() {
     const unsigned target = std::clamp(o_.persons, 1u, MaxPersonNo);
+    if (o_.shape == FamilyShape::Chain) return Chain(target);
+    const bool one = o_.shape == FamilyShape::OneFounder;
     // Few founders, so that the family runs over six or seven generations.
-    const unsigned founders = std::max(1u, target / 1000);
+    const unsigned founders = one ? 1u : std::max(1u, target / 1000);
     for (unsigned i = 0; i < founders && Count() < target; ++i) pending_.push_back(Founder());
     while (Count() < target) {
-      if (pending_.empty()) pending_.push_back(Founder());
+      if (pending_.empty()) pending_.push_back(one ? lastChild_ : Founder());
       PersonNo p = pending_.front();
       pending_.pop_front();
-      if (!rnd_.Percent(85)) continue;  // stays single
+      if (!rnd_.Percent(one ? 97 : 85)) continue;  // stays single
       int marriages = 1 + (rnd_.Percent(12) ? (rnd_.Percent(20) ? 2 : 1) : 0);
       for (int m = 0; m < marriages && Count() < target; ++m) Family(p, m, target);
     }
@@ -141,10 +143,24 @@ class Generator {
  private:
   unsigned Count() const { return s_.store.PersonCount; }
 
+  void Chain(unsigned target) {
+    PersonNo parent = Person('M', w_.surnames[0], 1000);
+    while (Count() < target) {
+      s_.store.NewRelNo();
+      const RelNo rel = s_.store.LastRelNo;
+      ClearRelationship(s_.rel);
+      StoreRelationship(s_.store, s_.rel, rel);
+      LinkSpouse(s_.store, parent, rel);
+      const PersonNo child = Person('M', w_.surnames[0], 1000);
+      LinkChild(s_.store, child, rel);
+      parent = child;
+    }
+  }
+
   PersonNo Founder() {
     char sex = rnd_.Percent(50) ? 'M' : 'F';
     return Person(sex, w_.surnames[rnd_.Below(static_cast<unsigned>(w_.surnames.size()))],
-                  rnd_.Between(1700, 1760));
+                  o_.shape == FamilyShape::OneFounder ? 1400 : rnd_.Between(1700, 1760));
   }
 
   std::string BirthLikeDate(int year) {
@@ -223,7 +239,9 @@ class Generator {
     const char sex = SexOf(s_.store, p);
     const int pYear = birth_[p];
     PersonNo partner = 0;
-    if (!rnd_.Percent(1))
+    // With one founder few partners marry in, so that nearly everybody descends from him.
+    const bool one = o_.shape == FamilyShape::OneFounder;
+    if (one ? rnd_.Percent(8) : !rnd_.Percent(1))
       partner = Person(sex == 'M' ? 'F' : 'M',
                        w_.surnames[rnd_.Below(static_cast<unsigned>(w_.surnames.size()))],
                        pYear + rnd_.Between(-6, 6));
@@ -260,16 +278,18 @@ class Generator {
       acc += weights[children];
       if (roll < acc) break;
     }
+    if (one) children = std::max(children, 2u);
     // Children take the father's family name, the mother's when she is alone.
     LoadPerson(s_.store, s_.person, husband ? husband : p);
     const std::string last = s_.person.Field(pfLastName);
     int year = relYear;
     for (unsigned c = 0; c < children && Count() < target; ++c) {
       year += rnd_.Between(1, 3);
-      if (year > 2023) break;
+      if (year > 2023 && !one) break;
       PersonNo child = Person(rnd_.Percent(51) ? 'M' : 'F', last, year);
       LinkChild(s_.store, child, rel);
       pending_.push_back(child);
+      lastChild_ = child;
     }
     SortChildren(s_.store, rel);
   }
@@ -280,6 +300,7 @@ class Generator {
   Words w_;
   std::deque<PersonNo> pending_;
   std::vector<int> birth_;
+  PersonNo lastChild_ = 1;
 };
 
 }  // namespace

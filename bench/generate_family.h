@@ -11,12 +11,19 @@
 
 namespace norv::bench {
 
+// Founders: a few founders per thousand persons, the usual shape. OneFounder: everybody
+// but the few partners who married in descends from person 1 (about 60,000 descendants
+// in a full file). Chain: person n + 1 is the only child of person n, each a single
+// parent: one generation per person.
+enum class FamilyShape { Founders, OneFounder, Chain };
+
 struct FamilyOptions {
   // Persons to create, 1 to 65534.
   unsigned persons = 65534;
   std::uint64_t seed = 1;
   // Share of persons with notes, in percent.
   unsigned notesPercent = 8;
+  FamilyShape shape = FamilyShape::Founders;
 };
 
 // Fills s with a generated family through the store's own operations (NewPersonNo,
