@@ -10,7 +10,6 @@
 #include "platform/prompts.h"
 #include "reports/engine.h"
 #include "reports/report_units.h"
-#include "reports/standard_device.h"
 
 namespace norv::reports {
 
@@ -384,16 +383,20 @@ UsableArea UsableAreaOf(const ReportContext& ctx) {
 PaperSize BoxChartPosterPaper(ReportContext& ctx) {
   Session& s = ctx.S();
   const BoxList list = BuildBoxChart(s.store, StartPerson(s), ctx.NrOfLevels);
-  StandardMetricsCanvas standard(96);
-  ReportCanvas& canvas = ctx.device ? ctx.device->Canvas() : standard;
   const int dpi = ctx.device && ctx.device->DpiX() > 0 ? ctx.device->DpiX() : 96;
-  const FontSpec saved = canvas.Font();
-  canvas.SetFont(ctx.ReportFont);
   BoxMetrics m;
   m.DpiX = dpi;
   m.FontSize = std::max(1, ctx.ReportFont.Size);
-  m.LineHeight = std::max(1, canvas.TextHeight("A"));
-  canvas.SetFont(saved);
+  if (ctx.device) {
+    ReportCanvas& canvas = ctx.device->Canvas();
+    const FontSpec saved = canvas.Font();
+    canvas.SetFont(ctx.ReportFont);
+    m.LineHeight = std::max(1, canvas.TextHeight("A"));
+    canvas.SetFont(saved);
+  } else {
+    // A sans font's line is about 1.15 times its size.
+    m.LineHeight = std::max(1, m.FontSize * dpi * 115 / 7200);
+  }
   m.BoxWidthSetting = ctx.Page.BoxWidth;
   m.FullBirth = ctx.Options.ShowFullBirthDetails;
   m.ParentsOfSpouse = ctx.Options.ShowParentsOfSpouse;
