@@ -2,6 +2,7 @@
 // whose lines show the walk (indentation, order, the "....." of a family met twice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,72 @@ TEST(AncestorTree, SiblingsOfAncestorsOnlyInGenerationsPrinted) {
                          "      KIN Ivy        (F) 1958 - ",
                          "      KIN Gail        (F) 1957 - ",
                      }));
+}
+
+// Person n's parents are 2n and 2n + 1 in relationship n, for seven generations.
+void PutFullPedigree(RecordStore& s) {
+  for (PersonNo n = 1; n < 128; ++n)
+    PutPerson(s, n, n % 2 ? "F" : "M", "Line" + std::to_string(n), "P", std::to_string(2000 - n));
+  PutPerson(s, 1, "M", "Line1", "P", "2000");
+  for (PersonNo n = 1; n < 64; ++n)
+    PutFamily(s, n, static_cast<PersonNo>(2 * n), static_cast<PersonNo>(2 * n + 1), {n});
+}
+
+TEST(PedigreeTree, SixGenerationsFillTheirSlotsFathersWithTheirRelationship) {
+  RecordStore s;
+  PutFullPedigree(s);
+  const PedigreeSlots slots = FillPedigree(s, 1);
+  for (std::size_t n = 1; n <= 63; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(slots[n].Person, n);
+    const RelNo rel = n % 2 == 0 && n < 32 ? static_cast<RelNo>(n / 2) : 0;
+    EXPECT_EQ(slots[n].Relationship, rel);
+  }
+  // A mother's father whose record says female still takes the father's slot.
+  PutPerson(s, 6, "F", "Line6", "P", "1994");
+  EXPECT_EQ(FillPedigree(s, 1)[6].Person, 6);
+  EXPECT_EQ(FillPedigree(s, 1)[7].Person, 7);
+  EXPECT_EQ(FillPedigree(s, 200)[1].Person, 0);
+}
+
+TEST(PedigreeTree, AChartOfOnePersonIsTheWholeEmptyChart) {
+  for (bool blank : {false, true}) {
+    SCOPED_TRACE(blank);
+    test::ReportFixture f(ReportKind::PedigreeTree, OutputTarget::Printer);
+    PutPerson(f.s.store, 1, "M", "Alone", "Al", "1900");
+    f.s.CurrentPerson = 1;
+    f.ctx.Options.ShowBlankChart = blank;
+    ASSERT_TRUE(Output_Report(f.ctx));
+    // 63 slot lines, 34 connectors, the heading's and the footer's rule.
+    EXPECT_EQ(f.device.canvas.Only("line").size(), 99u);
+    EXPECT_EQ(f.device.canvas.Only("newpage").size(), 0u);
+    // The slot line of the person, from x 0 to 1.5 inches at 4.375 inches.
+    EXPECT_EQ(f.device.canvas.Only("line 100 588 250 588").size(), 1u);
+    Lines texts = f.device.canvas.Texts();
+    const bool named = std::find(texts.begin(), texts.end(), " Al ALONE") != texts.end();
+    EXPECT_EQ(named, !blank);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), " (1900 - )") != texts.end(), !blank);
+  }
+}
+
+TEST(PedigreeTree, TextFileHoldsTheTextsSlotBySlot) {
+  test::ReportFixture f(ReportKind::PedigreeTree, OutputTarget::File);
+  PutPerson(f.s.store, 1, "M", "Son", "Sam", "1950");
+  PutPerson(f.s.store, 2, "M", "Son", "John William Henry", "1920");
+  PutPerson(f.s.store, 3, "F", "Abcdefghijklmnopqrstuvwxyz", "Ann", "1922");
+  PutFamily(f.s.store, 1, 2, 3, {1});
+  RelationshipBuffer r;
+  LoadRelationship(f.s.store, r, 1);
+  r.SetField(rfDateOfRel, "1945 5 8");
+  StoreRelationship(f.s.store, r, 1);
+  f.s.CurrentPerson = 1;
+  test::MemorySink sink;
+  f.ctx.fileSink = &sink;
+  ASSERT_TRUE(Output_Report(f.ctx));
+  // 1.4 inches hold 20 characters of the 7 point font: the last given name goes, and a
+  // family name too wide alone is cut.
+  EXPECT_EQ(sink.lines, (Lines{" ", " Sam SON", " (1950 - )", " John William SON", " (1920 - )",
+                               "  Married 8 May 1945", " Ann ABCDEFGHIJKLMNO", " (1922 - )"}));
 }
 
 }  // namespace
