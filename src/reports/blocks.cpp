@@ -157,11 +157,7 @@ void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex) {
   Session& s = ctx.S();
   if (r == 0 || ctx.LevelOfDetail == 5 || ctx.Stopped || !s.store.RelationshipAt(r)) return;
   LoadRelationshipLine(s, r);
-  const RelationshipBuffer b = [&] {
-    RelationshipBuffer copy;
-    LoadRelationship(s.store, copy, r);
-    return copy;
-  }();
+  const RelationshipBuffer b = s.rel;  // the partner's block loads other persons
   const DisplayTexts t = s.texts;
   const std::string wording = Label(ctx, b.Field(rfMarried) == "N" ? 14 : 13);
   const std::string line =

@@ -97,6 +97,8 @@ std::string MonthAbbreviation(const Session& s, int month) {
 
 }  // namespace
 
+bool MayAsk(const ReportContext& ctx) { return ctx.FirstRun && !ctx.Painting; }
+
 bool HasTreeColumn(ReportKind k) {
   return k == ReportKind::DescendantTree || k == ReportKind::AncestorTree;
 }

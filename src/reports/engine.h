@@ -78,6 +78,10 @@ void BlankGenLabel(ReportContext& ctx, std::size_t n);
 // GenLabel = text cut to its capacity.
 void SetGenLabel(ReportContext& ctx, std::string_view text);
 
+// Whether the report may ask the user something now (its find, a confirmation): on its
+// first run only, and never while the preview paints a page.
+bool MayAsk(const ReportContext& ctx);
+
 // The footer's date of today, "dd mmm yyyy".
 std::string FooterDate(const Session& s);
 

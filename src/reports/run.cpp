@@ -109,6 +109,11 @@ std::optional<ReportKind> ParseReportKind(std::string_view text) {
 }
 
 bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
+  if (!ctx.session || !ctx.device) {
+    ctx.Failed = true;
+    ctx.FailureMessage = "The report has no family or no page to print on";
+    return false;
+  }
   Session& s = ctx.S();
   ctx.PageNumber = 0;
   ctx.BeforeFirstPage = true;

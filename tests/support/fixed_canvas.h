@@ -75,7 +75,7 @@ class FixedDevice : public reports::ReportDevice {
   int dpiX = 100, dpiY = 100;
   // A4 at 100 pixels per inch, as whole tenths: 8.2 x 11.6 inches.
   int pageWidth = 820, pageHeight = 1160;
-  // Set to make the device fail: the n-th call of begin/newpage/end answers false.
+  // Set to make the device's begin, new page or end answer false (a failing printer).
   bool failBegin = false, failNewPage = false, failEnd = false;
 
   int DpiX() const override { return dpiX; }
