@@ -230,9 +230,11 @@ PaperSize DefaultPaper();
 // last page below the first becomes the first. The requested last page is kept.
 void SetPageRange(ReportContext& ctx, int first, int last);
 
-// The dialog's OK: clear opened, stopped and page start pending; set document pending;
-// set FirstRun, print heading and the box chart's question pending; take the page
-// settings from the options and the paper given (the printer's).
+// The dialog's OK, after the run parameters are set: clear opened, stopped and page start
+// pending; set document pending; set FirstRun, print heading and the box chart's question
+// pending; clamp the level of detail (0 to 6), NrOfLevels (0 to 99) and the title; the
+// session's DisplayContext takes the level of detail; the page settings come from the
+// options, clamped for the paper given (the printer's).
 void PrepareRun(ReportContext& ctx, PaperSize paper);
 
 }  // namespace norv::reports
