@@ -337,5 +337,76 @@ TEST_F(SearchTest, FindListPagesWithItsScrollBarAndNeedsASelectedLine) {
   EXPECT_EQ(session.CurrentPerson, 4);
 }
 
+TEST_F(SearchTest, TheEditorStepsThroughTheFindListAndGoesToAMark) {
+  MakeFamily();
+  window->model().DisplayFirst(ned, 0);
+  window->Item("Mark1")->trigger();
+  window->model().DisplayFirst(tom, rel);
+  QStringList titles;
+  WhenShown<TFindex>([&](TFindex* find) {
+    find->findChild<QPushButton*>("ClearSelection")->click();
+    QTest::keyClicks(find->ValueBox(1, 0), "hale");
+    WhenShown<TFindList>([&](TFindList* list) {
+      // Family name order: Jim, Ned, Sue, Tom.
+      list->ListBox1()->setCurrentRow(0);
+      WhenShown<TView>([&](TView* view) {
+        titles << view->windowTitle();
+        static_cast<QPushButton*>(view->Control("FindNextBtn"))->click();
+        titles << view->windowTitle();
+        EXPECT_TRUE(view->Control("FindPreviousBtn")->isEnabled());
+        WhenShown<TMark>([&](TMark* marks) {
+          marks->MarkList()->setCurrentRow(0);
+          marks->OKBtn()->click();
+        });
+        static_cast<QPushButton*>(view->Control("GoToMarkBtn"))->click();
+        titles << view->windowTitle();
+        view->reject();
+      });
+      list->Button("ViewBtn")->click();
+      list->Button("CancelBtn")->click();
+    });
+    find->findChild<QPushButton*>("OKBtn")->click();
+  });
+  window->Item("Find1")->trigger();
+  const auto title = [](PersonNo p) { return QString("Edit Person  (%1)").arg(p); };
+  EXPECT_EQ(titles, (QStringList{title(jim), title(ned), title(ned)}));
+  EXPECT_EQ(session.CurrentPerson, tom);
+}
+
+TEST_F(SearchTest, F1AndHelpOpenEachFormsPage) {
+  MakeFamily();
+  window->Item("Mark1")->trigger();
+  window->Item("FindNext1")->trigger();
+  const struct {
+    const char* item;
+    const char* page;
+  } table[] = {
+      {"Find1", "find.html"},
+      {"QuickFind1", "easy-find.html"},
+      {"GotoMarkList1", "bookmarks.html"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.item);
+    QString page;
+    WhenModal([&](QWidget* form) {
+      QTest::keyClick(form, Qt::Key_F1);
+      page = window->help().window()->CurrentPage();
+      QTest::keyClick(form, Qt::Key_Escape);
+    });
+    window->Item(row.item)->trigger();
+    EXPECT_EQ(page, row.page);
+  }
+  // The find list, with the Help button.
+  WhenShown<TFindex>([&](TFindex* find) {
+    WhenShown<TFindList>([&](TFindList* list) {
+      list->Button("HelpBtn")->click();
+      list->Button("CancelBtn")->click();
+    });
+    find->findChild<QPushButton*>("OKBtn")->click();
+  });
+  window->Item("Find1")->trigger();
+  EXPECT_EQ(window->help().window()->CurrentPage(), "findlist.html");
+}
+
 }  // namespace
 }  // namespace norv::gui
