@@ -12,6 +12,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/display.h"
+#include "reports/box_chart.h"
 #include "reports/run.h"
 #include "reports/standard_device.h"
 #include "reports/textfile.h"
@@ -112,6 +113,10 @@ int RunReport(Context& c) {
     }
     ctx.Options.*it->flag = true;
   }
+  if (c.args.Has("--poster")) {
+    if (*kind != ReportKind::DescendantBoxChart) BadUsage("--poster is for the descendant box chart");
+    ctx.Options.Poster = true;
+  }
   int first = 1, last = 9999;
   if (auto pages = c.args.Option("--pages")) std::tie(first, last) = ParsePages(*pages);
   PaperSize paper = DefaultPaper();
@@ -144,6 +149,16 @@ int RunReport(Context& c) {
   if (person) s.CurrentPerson = static_cast<PersonNo>(person);
   ctx.KinshipPerson1 = static_cast<PersonNo>(person ? person : 0);
   ctx.KinshipPerson2 = static_cast<PersonNo>(person2);
+  if (*kind == ReportKind::Kinship) {
+    // As the dialog: the last bookmark and the one before it, unless named.
+    const GenHeader& h = s.header;
+    const int count = std::min<int>(h.BookmarkCount, MaxBookmarks);
+    if (!person && count >= 1) ctx.KinshipPerson1 = h.Bookmarks[static_cast<std::size_t>(count - 1)];
+    if (!person2 && count >= 2) ctx.KinshipPerson2 = h.Bookmarks[static_cast<std::size_t>(count - 2)];
+    for (PersonNo p : {ctx.KinshipPerson1, ctx.KinshipPerson2})
+      if (!s.store.PersonAt(p))
+        BadInput("kinship: name two persons with --person and --person2 (or keep two bookmarks)");
+  }
 
   ctx.session = &s;
   ctx.Title = s.language.ReportTitles[static_cast<std::size_t>(KindNumber(*kind))];
@@ -153,6 +168,12 @@ int RunReport(Context& c) {
   }
   PrepareRun(ctx, paper);
   SetPageRange(ctx, first, last);
+  if (ctx.Options.Poster) {
+    // One page as large as the chart.
+    paper = BoxChartPosterPaper(ctx);
+    PrepareRun(ctx, paper);
+    SetPageRange(ctx, 1, 1);
+  }
 
   if (pdf) {
     RunToPdf(ctx, out, paper);
@@ -195,12 +216,12 @@ void AddReportCommands(std::vector<Command>& table) {
   table.push_back(
       {"report",
        {{"report KIND FILE.GEN (--txt OUT | --pdf OUT) [--person N] [--person2 N] [--level L] "
-         "[--levels N] [--option NAME ...] [--pages A-B] [--paper a4|letter] [--today DATE] "
-         "[--overwrite]",
+         "[--levels N] [--option NAME ...] [--pages A-B] [--paper a4|letter] [--poster] "
+         "[--today DATE] [--overwrite]",
          "a report by its number or dashed caption; OUT is kept unless --overwrite"}},
        {{"--txt"}, {"--pdf"}, {"--person"}, {"--person2"}, {"--level"}, {"--levels"},
         {"--option", OptionKind::Repeated}, {"--pages"}, {"--paper"}, {"--today"},
-        {"--overwrite", OptionKind::Flag}},
+        {"--overwrite", OptionKind::Flag}, {"--poster", OptionKind::Flag}},
        true, true, RunReport});
   table.push_back({"reports", {{"reports", "the report kinds, their numbers, levels and options"}},
                    {}, false, false, RunReports});

@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "reports/engine.h"
 #include "reports/report_units.h"
+#include "reports/standard_device.h"
 
 namespace norv::reports {
 
@@ -387,16 +388,12 @@ PaperSize BoxChartPosterPaper(ReportContext& ctx) {
   BoxMetrics m;
   m.DpiX = dpi;
   m.FontSize = std::max(1, ctx.ReportFont.Size);
-  if (ctx.device) {
-    ReportCanvas& canvas = ctx.device->Canvas();
-    const FontSpec saved = canvas.Font();
-    canvas.SetFont(ctx.ReportFont);
-    m.LineHeight = std::max(1, canvas.TextHeight("A"));
-    canvas.SetFont(saved);
-  } else {
-    // A sans font's line is about 1.15 times its size.
-    m.LineHeight = std::max(1, m.FontSize * dpi * 115 / 7200);
-  }
+  StandardMetricsCanvas standard(dpi);
+  ReportCanvas& canvas = ctx.device ? ctx.device->Canvas() : standard;
+  const FontSpec saved = canvas.Font();
+  canvas.SetFont(ctx.ReportFont);
+  m.LineHeight = std::max(1, canvas.TextHeight("A"));
+  canvas.SetFont(saved);
   m.BoxWidthSetting = ctx.Page.BoxWidth;
   m.FullBirth = ctx.Options.ShowFullBirthDetails;
   m.ParentsOfSpouse = ctx.Options.ShowParentsOfSpouse;

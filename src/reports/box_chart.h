@@ -127,7 +127,7 @@ void BoxChart(ReportContext& ctx);
 
 // The paper that holds the whole chart of the run's current person on one page, with the
 // margins when the heading is printed: the poster's page. Measured with the run's
-// device when it has one, else estimated for a sans font at 96 pixels per inch.
+// device when it has one, else with the standard metrics at 96 pixels per inch.
 PaperSize BoxChartPosterPaper(ReportContext& ctx);
 
 // The texts of the refusals and the question.
