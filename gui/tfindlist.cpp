@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "fixed_list.h"
 #include "form_keys.h"
@@ -24,19 +25,23 @@ TFindList::TFindList(Session& s, platform::Help& help, std::function<void()> edi
     : QDialog(parent), model_(s), help_(help), editPerson_(std::move(editPerson)) {
   setObjectName("TFindList");
   setModal(true);
-  setFixedSize(kListX + kListW + kBarW + 12, kButtonY + kButtonH + 10);
+  setFixedSize(kListX + kListW + kBarW + 12,
+               kButtonY + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kButtonH + 10);
   QFont font("Arial");
   font.setPixelSize(13);
   list_ = MakeFixedList(this, font, FindListModel::ItemHeight);
   list_->setObjectName("ListBox1");
-  list_->setGeometry(kListX, kListY, kListW, kListH);
+  // Long lines scroll sideways; the bar for that comes below the page's lines, so that
+  // every line of the page stays in view.
+  const int sideways = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  list_->setGeometry(kListX, kListY, kListW, kListH + sideways);
   // The page never scrolls within the box: the scroll bar beside it pages the list.
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list_->installEventFilter(this);
   bar_ = new QScrollBar(Qt::Vertical, this);
   bar_->setObjectName("ScrollBar1");
-  bar_->setGeometry(kListX + kListW + 2, kListY, kBarW, kListH);
+  bar_->setGeometry(kListX + kListW + 2, kListY, kBarW, list_->height());
   bar_->setRange(FindListModel::ScrollMin, FindListModel::ScrollMax);
   bar_->setSingleStep(1);
   bar_->setPageStep(FindListModel::ScrollLargeChange);
@@ -57,7 +62,7 @@ TFindList::TFindList(Session& s, platform::Help& help, std::function<void()> edi
   for (const auto& b : buttons) {
     auto* button = new QPushButton(b.text, this);
     button->setObjectName(b.name);
-    button->setGeometry(x, kButtonY, kButtonW, kButtonH);
+    button->setGeometry(x, list_->geometry().bottom() + 10, kButtonW, kButtonH);
     button->setAutoDefault(false);
     if (*b.hint) button->setToolTip(b.hint);
     x += kButtonW + 8;
@@ -89,7 +94,7 @@ QPushButton* TFindList::Button(const QString& name) const { return findChild<QPu
 
 void TFindList::Execute() {
   setWindowTitle(ToQt(model_.Caption));
-  model_.FormShow(list_->height(), FindListModel::ItemHeight);
+  model_.FormShow(FindListModel::ListBoxHeight, FindListModel::ItemHeight);
   Refresh();
   list_->setFocus();
   exec();
