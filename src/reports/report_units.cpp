@@ -11,6 +11,7 @@ const ReportRegistry& Reports() {
     RegisterTreeReports(r);
     RegisterKinshipReport(r);
     RegisterBoxChartReport(r);
+    RegisterDateCheckReport(r);
     return r;
   }();
   return registry;

@@ -15,5 +15,7 @@ void RegisterTreeReports(ReportRegistry& r);
 void RegisterKinshipReport(ReportRegistry& r);
 // Descendant box chart: box_chart.cpp.
 void RegisterBoxChartReport(ReportRegistry& r);
+// Date Check: date_check.cpp.
+void RegisterDateCheckReport(ReportRegistry& r);
 
 }  // namespace norv::reports

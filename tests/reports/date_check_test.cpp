@@ -1,0 +1,178 @@
+// The date check: which pairs of dates give which message, printed once per person, the
+// total line, and the copy of the people with messages to the find list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "reports/date_check.h"
+#include "reports/engine.h"
+#include "reports/run.h"
+#include "storage/language.h"
+#include "storage/session.h"
+#include "support/fixed_canvas.h"
+#include "support/records_fixture.h"
+#include "support/test_support.h"
+
+namespace norv::test {
+namespace {
+
+using reports::OutputTarget;
+using reports::ReportKind;
+
+// Collects the lines of a File run.
+struct Lines : reports::LineSink {
+  std::vector<std::string> lines;
+  bool WriteLine(std::string_view line) override {
+    lines.emplace_back(line);
+    return true;
+  }
+  std::string Error() const override { return {}; }
+};
+
+class DateCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ReadLanguageFile(ShareDir() / "ENGLISH.LNG", s.language, s.dates, s.options));
+  }
+
+  // A person with the given stored dates.
+  void Person(PersonNo n, std::string_view sex, std::string_view birth, std::string_view death = {},
+              std::string_view christening = {}, std::string_view burial = {}) {
+    PutPerson(s.store, n, sex, "DOE", "P" + std::to_string(n), birth);
+    LoadPerson(s.store, s.person, n);
+    s.person.SetField(pfDateOfDeath, death);
+    s.person.SetField(pfDateOfChristening, christening);
+    s.person.SetField(pfDateOfBurial, burial);
+    StorePerson(s.store, s.person, n);
+  }
+  void RelDate(RelNo r, std::string_view date) {
+    LoadRelationship(s.store, s.rel, r);
+    s.rel.SetField(rfDateOfRel, date);
+    StoreRelationship(s.store, s.rel, r);
+  }
+
+  // The lines of a File run (the whole report unless a range is given).
+  std::vector<std::string> Run(bool copy = false, int first = 1, int last = 9999,
+                               OutputTarget target = OutputTarget::File) {
+    reports::ReportContext ctx;
+    ctx.session = &s;
+    ctx.device = &device;
+    ctx.Kind = ReportKind::DateCheck;
+    ctx.Target = target;
+    ctx.Options.CopyToFindList = copy;
+    reports::PrepareRun(ctx, reports::PaperA4);
+    reports::SetPageRange(ctx, first, last);
+    Lines sink;
+    ctx.fileSink = &sink;
+    EXPECT_TRUE(reports::Output_Report(ctx)) << ctx.FailureMessage;
+    return sink.lines;
+  }
+
+  // Only the message lines, without their five leading blanks.
+  static std::vector<std::string> Messages(const std::vector<std::string>& lines) {
+    std::vector<std::string> m;
+    for (const auto& l : lines)
+      if (l.starts_with("     ")) m.push_back(l.substr(5));
+    return m;
+  }
+
+  Session s;
+  FixedDevice device;
+};
+
+TEST_F(DateCheckTest, EachPairOfDatesGivesItsMessage) {
+  struct Case {
+    const char* what;
+    std::string birth, death, christening, burial;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"qualifier takes no part", "1900    1", "", "1899", "",
+       {"Birth (1900) after Christening (1899)"}},
+      {"a year alone is not after a date of that year", "1900", "", "19001 12", "", {}},
+      {"a full date is not after the year alone", "19001 12", "1900", "", "", {}},
+      {"birth after death and burial", "1901", "1900", "", "1900",
+       {"Birth (1901) after Death (1900)", "Birth (1901) after Burial (1900)"}},
+      {"death after burial", "1850", "1900 3 5", "", "1900 3 1",
+       {"Death (5 MAR 1900) after Burial (1 MAR 1900)"}},
+      {"no year: no check", "1868", "     312", "", "", {}},
+      {"sound dates", "1850", "1900", "1850", "1900", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetStore(s);
+    Person(1, "M", c.birth, c.death, c.christening, c.burial);
+    EXPECT_EQ(Messages(Run()), c.expected);
+  }
+}
+
+TEST_F(DateCheckTest, ParentsAndChildrenAndRelationships) {
+  Person(1, "M", "1800");                 // father
+  Person(2, "F", "1830", "1880");         // mother, dies two years before the last child
+  Person(3, "M", "1885");                 // child
+  Person(4, "F", "1860");                 // child, fine
+  PutFamily(s.store, 1, 1, 2, {3, 4});
+  RelDate(1, "1891");                     // parents married after the children's births
+  const auto lines = Run();
+  const auto m = Messages(lines);
+  const std::vector<std::string> expected = {
+      // the father: the relationship's checks, then each child's
+      "Married (1891) at the age of 91",
+      "Child born (1885) when Father was aged 85",
+      // the mother: all three under one line
+      "Marriage (1891) after Death (1880)",
+      "Child's Birth (1885) after Mother's Death (1880)",
+      "Child born (1885) when Mother was aged 55",
+      // the children, by number
+      "Parents' Marriage (1891) after Birth (1885)",
+      "Parents' Marriage (1891) after Birth (1860)",
+  };
+  EXPECT_EQ(m, expected);
+  // One person line per person with messages, then the total.
+  EXPECT_EQ(lines.size(), 4 + expected.size() + 1);
+  EXPECT_EQ(lines.back(), "7 messages");
+}
+
+TEST_F(DateCheckTest, CleanFileGivesOnlyTheTotal) {
+  Person(1, "M", "1800", "1870");
+  EXPECT_EQ(Run(), std::vector<std::string>{"0 messages"});
+}
+
+TEST_F(DateCheckTest, CopyFillsTheFindListWithEveryPersonWithAMessage) {
+  // Enough people with messages for several pages; the preview of page 1 alone still
+  // examines everyone.
+  for (PersonNo n = 1; n <= 120; ++n)
+    Person(n, "F", n % 3 == 0 ? "1901" : "1800", "1900");
+  Run(true, 1, 1, OutputTarget::Screen);
+  std::vector<PersonNo> found;
+  for (std::uint32_t i = 1; i <= s.FindEntries.Count(); ++i)
+    found.push_back(s.FindEntries.At(i).Number);
+  std::vector<PersonNo> expected;
+  for (PersonNo n = 3; n <= 120; n += 3) expected.push_back(n);
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(s.FindListCount, expected.size());
+}
+
+TEST_F(DateCheckTest, PageRangeCutsTheTotal) {
+  for (PersonNo n = 1; n <= 120; ++n) Person(n, "F", "1901", "1900");
+  device.canvas.calls.clear();
+  Run(false, 1, 1, OutputTarget::Screen);
+  for (const auto& t : device.canvas.Texts()) EXPECT_EQ(t.find("messages"), std::string::npos) << t;
+}
+
+TEST(DateCheckDates, CutAndCompare) {
+  EXPECT_EQ(reports::CheckedDate("1900 312 1"), "1900 312");
+  EXPECT_EQ(reports::CheckedDate("1900    "), "1900");
+  EXPECT_EQ(reports::CheckedDate(" 935"), " 935");
+  EXPECT_EQ(reports::CheckedDate("     312"), "");
+  EXPECT_EQ(reports::CheckedDate(""), "");
+  EXPECT_TRUE(reports::DateAfter("1901", "1900 312"));
+  EXPECT_FALSE(reports::DateAfter("1900", "1900 312"));
+  EXPECT_FALSE(reports::DateAfter("1900 312", "1900"));
+  EXPECT_TRUE(reports::DateAfter("1900 4", "1900 312"));
+}
+
+}  // namespace
+}  // namespace norv::test
