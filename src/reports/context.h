@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/canvas.h"
 #include "storage/session.h"
@@ -128,6 +129,18 @@ class LineSink {
   virtual std::string Error() const = 0;
 };
 
+// One person of a story: its paragraph number is its position in the story list (from
+// 1). Descendant story: First = the entry of the parent (0 for the start person), Second
+// = the entry of the first listed child. Ancestor story: First = 0, or -1 for a mother
+// told in her husband's paragraph; Second = the entry of the child the person was
+// reached by.
+struct StoryEntry {
+  PersonNo Person = 0;
+  int Generation = 1;
+  int First = 0;
+  int Second = 0;
+};
+
 struct ReportContext {
   // --- Surroundings, set once by whoever owns the context.
   Session* session = nullptr;
@@ -189,6 +202,10 @@ struct ReportContext {
   bool ClosePreview = false;         // the preview is to close after this run
   bool EventsButtonEnabled = false;  // the preview's Events/Summary button
   int PagesStarted = 0;              // pages inside the range that were begun
+
+  // --- The story list, built on a story's first run and kept for its repaints.
+  std::vector<StoryEntry> StoryList;
+  ReportKind StoryKind = ReportKind::CurrentPerson;
 
   // --- Tree columns.
   std::string GenLabel;  // up to GenLabelCapacity

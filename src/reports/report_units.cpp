@@ -12,6 +12,7 @@ const ReportRegistry& Reports() {
     RegisterKinshipReport(r);
     RegisterBoxChartReport(r);
     RegisterDateCheckReport(r);
+    RegisterFamilyReports(r);
     return r;
   }();
   return registry;

@@ -17,5 +17,7 @@ void RegisterKinshipReport(ReportRegistry& r);
 void RegisterBoxChartReport(ReportRegistry& r);
 // Date Check: date_check.cpp.
 void RegisterDateCheckReport(ReportRegistry& r);
+// Family Group, Family Summary and the two stories: family_reports.cpp, stories.cpp.
+void RegisterFamilyReports(ReportRegistry& r);
 
 }  // namespace norv::reports

@@ -1,0 +1,173 @@
+#include "reports/family_reports.h"
+
+#include <cstdio>
+
+#include "core/records.h"
+#include "core/text.h"
+#include "reports/blocks.h"
+#include "reports/engine.h"
+#include "reports/report_units.h"
+
+namespace norv::reports {
+
+namespace {
+
+void ClearAllMarks(Session& s, char mark = ' ') {
+  s.store.UpdateScanLimits();
+  for (unsigned p = 1; p <= s.store.PersonScanLimit; ++p)
+    if (s.store.PersonAt(p)) SetPersonMark(s.store, static_cast<PersonNo>(p), mark);
+  for (unsigned r = 1; r <= s.store.RelScanLimit; ++r)
+    if (s.store.RelationshipAt(r)) SetRelationshipMark(s.store, static_cast<RelNo>(r), mark);
+}
+
+// ---------------------------------------------------------------------------------
+// Family Group
+
+class FamilyGroupRun {
+ public:
+  explicit FamilyGroupRun(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()) {}
+
+  void Run() {
+    ctx_.GenDepth = 1;
+    ClearAllMarks(s_);
+    OpenReport(ctx_);
+    if (ctx_.Failed || !s_.store.PersonAt(s_.CurrentPerson)) return;
+    Person(s_.CurrentPerson);
+    Rule(ctx_, ctx_.LevelOfDetail);
+  }
+
+ private:
+  // Each relationship is expanded once (its mark), so the recursion is as deep as the
+  // generations printed, at most NrOfLevels.
+  void Person(PersonNo p) {
+    const int level = ctx_.LevelOfDetail;
+    Rule(ctx_, level);
+    SetGenLabel(ctx_, "");
+    PersonBlock(ctx_, p, level);
+    const char sex = SexOf(s_.store, p);
+    for (RelNo r : RelationshipsOf(s_.store, p)) {
+      if (ctx_.Stopped || ctx_.Failed) return;
+      Relationship(r, sex);
+    }
+  }
+
+  void Relationship(RelNo r, char sex) {
+    RelationshipBlock(ctx_, r, ctx_.LevelOfDetail, sex);
+    if (RelationshipMark(s_.store, r) != ' ') return;
+    SetRelationshipMark(s_.store, r, MarkLetter(ctx_.Target));
+    ++ctx_.GenDepth;
+    if (ctx_.NrOfLevels >= ctx_.GenDepth)
+      for (PersonNo c : ChildrenOf(s_.store, r)) {
+        if (ctx_.Stopped || ctx_.Failed) break;
+        Person(c);
+      }
+    --ctx_.GenDepth;
+  }
+
+  ReportContext& ctx_;
+  Session& s_;
+};
+
+// ---------------------------------------------------------------------------------
+// Family Summary
+
+std::string Count6(long n) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%6ld", n);
+  return buf;
+}
+
+void PrepareSummaryList(ReportContext& ctx) {
+  Session& s = ctx.S();
+  ctx.FirstRun = false;
+  ClearAllMarks(s, 'x');
+  if (ctx.Options.SelectPeople) {
+    s.EditAction = 3;
+    s.ReloadRequested = false;
+    if (ctx.host && !ctx.Painting) ctx.host->FindSelection(s, "1   ");
+    if (!s.ReloadRequested) {
+      ctx.Cancelled = true;
+      return;
+    }
+  }
+  s.FindEntries.Clear(false);
+  s.FindSortOrder = soLastNameOnly;
+  s.store.UpdateScanLimits();
+  for (unsigned p = 1; p <= s.store.PersonScanLimit; ++p) {
+    const std::uint8_t* rec = s.store.PersonAt(p);
+    if (!rec || PersonMark(s.store, static_cast<PersonNo>(p)) == ' ') continue;
+    CurrentFindEntry e;
+    e.Number = static_cast<PersonNo>(p);
+    e.Type = ecPerson;
+    if (!SetKeysAndAdd(s.FindEntries, soLastNameOnly, s.options, e, rec)) break;
+  }
+  s.FindEntries.Sort(s.FindEntries.Count(), soLastNameOnly);
+  // The entries keep their person numbers (the sex is read when counting), so the find
+  // list shows real people afterwards, sorted by family name.
+  s.FindListCount = s.FindEntries.Count();
+  s.FindListTop = 0;
+  s.FindListCurrent = 0;
+}
+
+void FamilySummaryRun(ReportContext& ctx) {
+  Session& s = ctx.S();
+  if (ctx.FirstRun) {
+    PrepareSummaryList(ctx);
+    if (ctx.Cancelled) return;
+  }
+  OpenReport(ctx);
+  if (ctx.Failed) return;
+  const bool counts = ctx.Options.ShowCountMaleFemale;
+  const FindEntryList& list = s.FindEntries;
+  const std::uint32_t n = list.Count();
+  long people = 0, males = 0, females = 0, totalMales = 0, totalFemales = 0, groups = 0;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    if (ctx.Stopped || ctx.Failed) break;
+    ++people;
+    if (SexOf(s.store, list.At(i).Number) == 'M') {
+      ++males;
+      ++totalMales;
+    } else {
+      ++females;
+      ++totalFemales;
+    }
+    const std::string_view name = list.Key1(i).substr(0, 50);
+    const std::string_view next = i < n ? list.Key1(i + 1).substr(0, 50) : std::string_view{};
+    if (i < n && name == next) continue;
+    Emit(ctx, 'L', 0, name.empty() ? std::string_view("unknown") : name);
+    EmitAtInches(ctx, 'r', 2.5, Count6(people));
+    if (counts) {
+      EmitAtInches(ctx, 'r', 3.5, Count6(males));
+      EmitAtInches(ctx, 'r', 4.5, Count6(females));
+    }
+    people = males = females = 0;
+    ++groups;
+  }
+  if (ctx.Stopped || ctx.Failed) return;
+  const auto& label = s.language.LanguageLabel;
+  NewLine(ctx);
+  Emit(ctx, 'L', 0, label[20]);
+  EmitAtInches(ctx, 'r', 2.5, Count6(n));
+  if (counts) {
+    Emit(ctx, 'L', 0, label[21]);
+    EmitAtInches(ctx, 'r', 2.5, Count6(totalMales));
+    Emit(ctx, 'L', 0, label[22]);
+    EmitAtInches(ctx, 'r', 2.5, Count6(totalFemales));
+  }
+  Emit(ctx, 'L', 0, label[23]);
+  EmitAtInches(ctx, 'r', 2.5, Count6(groups));
+}
+
+}  // namespace
+
+void FamilyGroup(ReportContext& ctx) { FamilyGroupRun(ctx).Run(); }
+void FamilySummary(ReportContext& ctx) { FamilySummaryRun(ctx); }
+
+void RegisterFamilyReports(ReportRegistry& r) {
+  r.Register(ReportKind::FamilyGroup, FamilyGroup);
+  r.Register(ReportKind::FamilySummary, FamilySummary);
+  r.Register(ReportKind::DescendantStory, Story);
+  r.Register(ReportKind::AncestorStory, Story);
+}
+
+}  // namespace norv::reports
