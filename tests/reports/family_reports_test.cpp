@@ -1,0 +1,242 @@
+// The family group, the family summary and the two stories, run to a text file so that
+// every line is exact.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "platform/scripted_prompts.h"
+#include "reports/engine.h"
+#include "reports/family_reports.h"
+#include "reports/run.h"
+#include "storage/language.h"
+#include "storage/session.h"
+#include "support/fixed_canvas.h"
+#include "support/records_fixture.h"
+#include "support/test_support.h"
+
+namespace norv::test {
+namespace {
+
+using reports::OutputTarget;
+using reports::ReportKind;
+
+struct Lines : reports::LineSink {
+  std::vector<std::string> lines;
+  bool WriteLine(std::string_view line) override {
+    lines.emplace_back(line);
+    return true;
+  }
+  std::string Error() const override { return {}; }
+};
+
+class FamilyReportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ReadLanguageFile(ShareDir() / "ENGLISH.LNG", s.language, s.dates, s.options));
+    s.options.First = true;  // "Adam ROSS"
+    ctx.session = &s;
+    ctx.device = &device;
+    ctx.prompts = &prompts;
+  }
+
+  void Set(PersonNo n, int field, std::string_view value) {
+    LoadPerson(s.store, s.person, n);
+    s.person.SetField(field, value);
+    StorePerson(s.store, s.person, n);
+  }
+  void SetRel(RelNo r, int field, std::string_view value) {
+    LoadRelationship(s.store, s.rel, r);
+    s.rel.SetField(field, value);
+    StoreRelationship(s.store, s.rel, r);
+  }
+
+  // Starts a report as the dialog's OK does; Again() repaints it as the preview does.
+  std::vector<std::string> Run(ReportKind kind, int level = 1, int levels = 99) {
+    ctx.Kind = kind;
+    ctx.Target = OutputTarget::File;
+    ctx.LevelOfDetail = level;
+    ctx.NrOfLevels = levels;
+    reports::PrepareRun(ctx, reports::PaperA4);
+    return Again();
+  }
+  std::vector<std::string> Again() {
+    Lines sink;
+    ctx.fileSink = &sink;
+    EXPECT_TRUE(reports::Output_Report(ctx)) << ctx.FailureMessage;
+    return sink.lines;
+  }
+
+  // The lines put back together: the blank that starts each wrapped line is taken off
+  // and the lines are joined with one blank, as the words were before the wrap.
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines) {
+      if (!all.empty()) all += ' ';
+      all += l.starts_with(' ') ? l.substr(1) : l;
+    }
+    return all;
+  }
+
+  Session s;
+  FixedDevice device;
+  platform::ScriptedPrompts prompts;
+  reports::ReportContext ctx;
+};
+
+TEST_F(FamilyReportsTest, FamilySummaryCountsByFamilyName) {
+  PutPerson(s.store, 1, "M", "Smith", "A");
+  PutPerson(s.store, 2, "F", "Smith", "B");
+  PutPerson(s.store, 3, "M", "Smith", "C");
+  PutPerson(s.store, 4, "F", "", "D");
+  PutPerson(s.store, 5, "F", "smith", "E");  // another name: the case counts
+  ctx.Options.ShowCountMaleFemale = true;
+  const std::vector<std::string> expected = {
+      "unknown     1     0     1",
+      "Smith     3     2     1",
+      "smith     1     0     1",
+      "Total People     5",
+      "Males     2",
+      "Females     3",
+      "Family Names     3",
+  };
+  EXPECT_EQ(Run(ReportKind::FamilySummary), expected);
+  // The list is made once; a repaint prints the same.
+  EXPECT_EQ(Again(), expected);
+  // The find list holds real people afterwards, sorted by family name.
+  ASSERT_EQ(s.FindEntries.Count(), 5u);
+  EXPECT_EQ(s.FindEntries.At(1).Number, 4);
+}
+
+TEST_F(FamilyReportsTest, FamilySummaryWithoutCountsAndWithSelectionCancelled) {
+  PutPerson(s.store, 1, "M", "Brown", "A");
+  EXPECT_EQ(Run(ReportKind::FamilySummary),
+            (std::vector<std::string>{"Brown     1", "Total People     1", "Family Names     1"}));
+  // "Select People" without anybody to choose: the report ends without output.
+  ctx.Options.SelectPeople = true;
+  EXPECT_TRUE(Run(ReportKind::FamilySummary).empty());
+  EXPECT_TRUE(ctx.Cancelled);
+}
+
+// Grandparents 1 + 2 with child 3, who married 4 (relationship 2) and has child 5.
+class FamilyTreeTest : public FamilyReportsTest {
+ protected:
+  void SetUp() override {
+    FamilyReportsTest::SetUp();
+    PutPerson(s.store, 1, "M", "ROSS", "Adam", "1850");
+    PutPerson(s.store, 2, "F", "KEY", "Eve", "1852");
+    PutPerson(s.store, 3, "M", "ROSS", "Cain", "1875");
+    PutPerson(s.store, 4, "F", "LEE", "Ada", "1877");
+    PutPerson(s.store, 5, "F", "ROSS", "Mia", "1900");
+    PutFamily(s.store, 1, 1, 2, {3});
+    PutFamily(s.store, 2, 3, 4, {5});
+    s.CurrentPerson = 1;
+  }
+};
+
+TEST_F(FamilyTreeTest, FamilyGroupGoesDownAsFarAsTheLevelsAllow) {
+  const auto all = Run(ReportKind::FamilyGroup, 1, 99);
+  const auto two = Run(ReportKind::FamilyGroup, 1, 2);
+  const auto one = Run(ReportKind::FamilyGroup, 1, 1);
+  // Level 1: a line per person and per relationship, no rules.
+  for (const auto& l : all) EXPECT_EQ(l.find("____"), std::string::npos) << l;
+  EXPECT_LT(one.size(), two.size());
+  EXPECT_LT(two.size(), all.size());
+  EXPECT_NE(Joined(all).find("Mia"), std::string::npos);
+  EXPECT_EQ(Joined(two).find("Mia"), std::string::npos);
+  EXPECT_EQ(Joined(one).find("Cain"), std::string::npos);
+}
+
+TEST_F(FamilyTreeTest, FamilyGroupPrintsARelationshipMetTwiceButItsChildrenOnce) {
+  // Both partners of relationship 2 are descendants (Ada is made a child of 1 and 2 as
+  // well): the relationship is printed under each of them, its children only once.
+  LinkChild(s.store, 4, 1);
+  SortChildren(s.store, 1);
+  const auto text = Joined(Run(ReportKind::FamilyGroup, 1, 99));
+  std::size_t count = 0;
+  for (std::size_t at = text.find("Mia"); at != std::string::npos; at = text.find("Mia", at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << text;
+}
+
+TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
+  Set(1, pfPlaceOfBirth, "York");
+  Set(1, pfOccupation, "Farmer");
+  SetRel(1, rfDateOfRel, "1874 6 1");
+  Set(1, pfDateOfDeath, "1920");
+  const auto lines = Run(ReportKind::DescendantStory);
+  const std::string text = Joined(lines);
+  // Generation heads, the numbered paragraphs and the child lines with "+ number".
+  EXPECT_NE(text.find("Generation 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Generation 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Generation 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("1. Adam ROSS, was born 1850 in York, died 1920, (aged 70y). Occupation: Farmer."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("He married"), std::string::npos) << text;
+  EXPECT_NE(text.find("Children with Eve KEY:+2ICain ROSS       was born 1875"), std::string::npos)
+      << text;
+  // Cain's paragraph names his parents with the parent's number.
+  EXPECT_NE(text.find("2. Cain ROSS, (son of Adam ROSS and Eve KEY - 1)"), std::string::npos) << text;
+}
+
+TEST_F(FamilyTreeTest, ChildWithNothingMoreToTellGetsNoParagraph) {
+  // Mia has only her name and birth: listed under her parents, no "+", no paragraph.
+  const std::string text = Joined(Run(ReportKind::DescendantStory));
+  EXPECT_NE(text.find("IMia ROSS"), std::string::npos) << text;
+  EXPECT_EQ(text.find("+3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("3. Mia"), std::string::npos) << text;
+}
+
+TEST_F(FamilyTreeTest, AncestorStoryLeavesOutAMotherToldWithHerHusband) {
+  s.CurrentPerson = 5;
+  const std::string text = Joined(Run(ReportKind::AncestorStory));
+  EXPECT_NE(text.find("1. Mia ROSS"), std::string::npos) << text;
+  EXPECT_NE(text.find("2. Cain ROSS"), std::string::npos) << text;
+  // Ada's only relationship is with Cain: no paragraph of her own.
+  EXPECT_EQ(text.find(". Ada LEE,"), std::string::npos) << text;
+  EXPECT_NE(text.find(". Adam ROSS"), std::string::npos) << text;
+}
+
+TEST_F(FamilyTreeTest, AncestorStoryGivesASingleMotherHerParagraph) {
+  // Relationship 2 loses its husband: Ada is a single mother.
+  UnlinkSpouse(s.store, 2, 'M');
+  s.CurrentPerson = 5;
+  const std::string text = Joined(Run(ReportKind::AncestorStory));
+  EXPECT_NE(text.find("2. Ada LEE"), std::string::npos) << text;
+  // Mia's parents phrase names only her mother, without a dangling "and".
+  EXPECT_NE(text.find("(daughter of Ada LEE)"), std::string::npos) << text;
+}
+
+TEST_F(FamilyTreeTest, StoryAgesOnlyWhereBothYearsAreKnown) {
+  Set(1, pfDateOfDeath, "1920");
+  ctx.Options.ShowAge = false;
+  EXPECT_EQ(Joined(Run(ReportKind::DescendantStory)).find("aged"), std::string::npos);
+  ctx.Options.ShowAge = true;
+  Set(1, pfDateOfDeath, "     312");  // no year
+  EXPECT_EQ(Joined(Run(ReportKind::DescendantStory)).find("aged"), std::string::npos);
+}
+
+TEST_F(FamilyTreeTest, StoryListIsBuiltOnceAndTooManyPeopleIsSaidOnce) {
+  // A family of 5001 descendants: a founder with one wife and 5000 children who each
+  // have a birth place (so each gets a paragraph).
+  ResetStore(s);
+  PutPerson(s.store, 1, "M", "BIG", "Founder");
+  PutPerson(s.store, 2, "F", "BIG", "Wife");
+  PutFamily(s.store, 1, 1, 2);
+  for (PersonNo c = 3; c <= 5002; ++c) {
+    PutPerson(s.store, c, "M", "BIG", "Child");
+    Set(c, pfPlaceOfBirth, "Here");
+    LinkChild(s.store, c, 1);
+  }
+  s.CurrentPerson = 1;
+  Run(ReportKind::DescendantStory);
+  EXPECT_EQ(ctx.StoryList.size(), reports::StoryListCapacity);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  Again();
+  Again();
+  EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace norv::test
