@@ -94,6 +94,15 @@ void AddToolCommands(std::vector<Command>& table);    // date calculator, change
 bool RunDateCalculator(Context& c);
 std::vector<UsageLine> DateCalculatorUsage();
 
+// The find options of `find` (--fieldN, --condN, --valueN, --toN, --event, --sort,
+// --special) as the commands that run a find of their own take them.
+extern const std::vector<OptionSpec> FindCriteriaOptions;
+// The find of a selection report (find_commands.cpp): the criteria of those options for
+// the kind given (1 people, 2 marriages, 3 places, 4 sources), with the LDS report's
+// preselection when asked; "No Records Selected" goes to stderr. True when it found
+// entries (ReloadRequested is then set, as the find dialog leaves it).
+bool SelectionFind(Context& c, int kind, bool ldsPreselection);
+
 // ---------------------------------------------------------------------------------
 // Helpers shared by the commands
 

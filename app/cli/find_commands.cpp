@@ -294,6 +294,36 @@ int RunBookmarks(Context& c) {
 
 }  // namespace
 
+const std::vector<OptionSpec> FindCriteriaOptions = {
+    {"--field1"}, {"--cond1"}, {"--value1"}, {"--to1"}, {"--field2"}, {"--cond2"},
+    {"--value2"}, {"--to2"}, {"--field3"}, {"--cond3"}, {"--value3"}, {"--to3"},
+    {"--event"}, {"--sort"}, {"--special"}};
+
+bool SelectionFind(Context& c, int kind, bool ldsPreselection) {
+  Session& s = c.session;
+  s.ReloadRequested = false;
+  const auto findKind = static_cast<FindKind>(kind);
+  const bool placeOrSource = findKind == FindKind::Place || findKind == FindKind::Source;
+  if (c.args.Option("--event") && !placeOrSource)
+    BadUsage("report: --event goes with the place and source lists");
+  FindCriteria k = DefaultCriteria(s, findKind);
+  ApplyRows(c, k);
+  if (auto word = c.args.Option("--special")) {
+    const auto special = ParseKinshipWord(*word);
+    if (!special) BadUsage("--special must be a kinship choice of select, not '" + *word + "'");
+    k.Special = static_cast<int>(*special) - 1;
+    k.SpecialPerson = s.CurrentPerson;
+    if (NeedsCurrentPerson(*special) && !s.store.PersonAt(k.SpecialPerson))
+      BadInput("there is no current person to select " + std::string(KinshipWord(*special)) +
+               " of; give --person N");
+  }
+  ErrPrompts prompts(c.err);
+  platform::NoHourglass hourglass;
+  FindRunOptions options;
+  options.LdsPreselection = ldsPreselection;
+  return FindOk(s, prompts, hourglass, k, options);
+}
+
 void AddFindCommands(std::vector<Command>& table) {
   table.insert(table.end(), {
       {"find",

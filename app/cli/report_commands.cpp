@@ -74,6 +74,34 @@ void RunToPdf(ReportContext& ctx, const std::string& out, PaperSize paper) {
   }
 }
 
+// The find a selection report asks for on its first run: the find options of the
+// command line instead of the find dialog.
+class CommandLineFind : public ReportHost {
+ public:
+  CommandLineFind(Context& c, ReportKind kind) : c_(c), kind_(kind) {}
+  void FindSelection(Session&, std::string_view enabledKinds) override {
+    const auto at = enabledKinds.find('1');
+    SelectionFind(c_, at == std::string_view::npos ? 1 : static_cast<int>(at) + 1,
+                  kind_ == ReportKind::LdsOrdinances);
+  }
+
+ private:
+  Context& c_;
+  ReportKind kind_;
+};
+
+bool AsksForAFind(ReportKind k) {
+  switch (k) {
+    case ReportKind::SelectedPeople:
+    case ReportKind::SelectedMarriages:
+    case ReportKind::SelectedPlaces:
+    case ReportKind::SelectedSources:
+    case ReportKind::LdsOrdinances:
+    case ReportKind::FamilySummary: return true;
+    default: return false;
+  }
+}
+
 int RunReport(Context& c) {
   ExpectWords(c, 2, 2);
   const std::string& kindText = c.Words()[0];
@@ -161,6 +189,13 @@ int RunReport(Context& c) {
   }
 
   ctx.session = &s;
+  CommandLineFind find(c, *kind);
+  ctx.host = &find;
+  if (!AsksForAFind(*kind))
+    for (const auto& o : FindCriteriaOptions)
+      if (c.args.Has(o.name))
+        BadUsage("report: \"" + std::string(info.caption) + "\" runs no find; " +
+                 std::string(o.name) + " goes with the selection reports");
   ctx.Title = s.language.ReportTitles[static_cast<std::size_t>(KindNumber(*kind))];
   if (info.titleWithPerson && s.store.PersonAt(s.CurrentPerson)) {
     LoadPersonLine(s, s.CurrentPerson);
@@ -218,10 +253,18 @@ void AddReportCommands(std::vector<Command>& table) {
        {{"report KIND FILE.GEN (--txt OUT | --pdf OUT) [--person N] [--person2 N] [--level L] "
          "[--levels N] [--option NAME ...] [--pages A-B] [--paper a4|letter] [--poster] "
          "[--today DATE] [--overwrite]",
-         "a report by its number or dashed caption; OUT is kept unless --overwrite"}},
-       {{"--txt"}, {"--pdf"}, {"--person"}, {"--person2"}, {"--level"}, {"--levels"},
-        {"--option", OptionKind::Repeated}, {"--pages"}, {"--paper"}, {"--today"},
-        {"--overwrite", OptionKind::Flag}, {"--poster", OptionKind::Flag}},
+         "a report by its number or dashed caption; OUT is kept unless --overwrite"},
+        {"report KIND FILE.GEN ... [find options of find: --fieldN --condN --valueN --toN "
+         "--event --sort --special]",
+         "the selection reports (5 to 8, 14, 9 with \"Select People\") find with these"}},
+       [] {
+         std::vector<OptionSpec> options = {
+             {"--txt"}, {"--pdf"}, {"--person"}, {"--person2"}, {"--level"}, {"--levels"},
+             {"--option", OptionKind::Repeated}, {"--pages"}, {"--paper"}, {"--today"},
+             {"--overwrite", OptionKind::Flag}, {"--poster", OptionKind::Flag}};
+         options.insert(options.end(), FindCriteriaOptions.begin(), FindCriteriaOptions.end());
+         return options;
+       }(),
        true, true, RunReport});
   table.push_back({"reports", {{"reports", "the report kinds, their numbers, levels and options"}},
                    {}, false, false, RunReports});

@@ -124,6 +124,11 @@ class StoryRun {
   const std::string& Label(int n) const { return s_.language.ReportLabel[static_cast<std::size_t>(n)]; }
 
   void Append(std::string_view text) { buffer_ += text; }
+  // ", " right after the last word: a phrase that ends in a blank would leave " ," behind.
+  void AppendComma() {
+    while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
+    buffer_ += ", ";
+  }
 
   void EndSentence() {
     while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
@@ -132,8 +137,10 @@ class StoryRun {
     buffer_ += ". ";
   }
 
+  // Runs of blanks become one: date texts are padded ("ABT        1853") and the
+  // phrases meet with a blank on both sides.
   void PrintParagraph() {
-    PrintWrapped(ctx_, buffer_);
+    PrintWrapped(ctx_, CollapseBlanks(buffer_));
     buffer_.clear();
   }
 
@@ -218,7 +225,7 @@ class StoryRun {
       if (unmarried && partner.Number) Append(Label(20) + " ");
       Append(partner.Name + " ");
       if (o.ShowAge && partner.Number) AgePhrase(partner.BirthStored, rel.Field(rfDateOfRel));
-      Append(", ");
+      AppendComma();
       if (partner.Number && o.ShowParentsOfPerson) ParentsPhrase(partner, 0);
       if (!TrimRight(rel.Field(rfDateOfRel)).empty()) Append(relDateText + " ");
       if (!TrimRight(rel.Field(rfPlaceOfRel)).empty())

@@ -96,7 +96,7 @@ TEST_F(DateCheckTest, EachPairOfDatesGivesItsMessage) {
       {"birth after death and burial", "1901", "1900", "", "1900",
        {"Birth (1901) after Death (1900)", "Birth (1901) after Burial (1900)"}},
       {"death after burial", "1850", "1900 3 5", "", "1900 3 1",
-       {"Death (5 MAR 1900) after Burial (1 MAR 1900)"}},
+       {"Death (5 Mar 1900) after Burial (1 Mar 1900)"}},
       {"no year: no check", "1868", "     312", "", "", {}},
       {"sound dates", "1850", "1900", "1850", "1900", {}},
   };

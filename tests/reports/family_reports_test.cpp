@@ -169,12 +169,15 @@ TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
   // Generation heads, the numbered paragraphs and the child lines with "+ number".
   EXPECT_NE(text.find("Generation 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Generation 2"), std::string::npos) << text;
-  EXPECT_NE(text.find("Generation 3"), std::string::npos) << text;
+  // Mia has nothing more to tell: no paragraph, so no third generation.
+  EXPECT_EQ(text.find("Generation 3"), std::string::npos) << text;
   EXPECT_NE(text.find("1. Adam ROSS, was born 1850 in York, died 1920, (aged 70y). Occupation: Farmer."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("He married"), std::string::npos) << text;
-  EXPECT_NE(text.find("Children with Eve KEY:+2ICain ROSS       was born 1875"), std::string::npos)
+  EXPECT_NE(text.find("He married (aged 24y5m) Eve KEY (aged 22y5m), 1 Jun 1874 was born 1852."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Children with Eve KEY:+2iCain ROSS       was born 1875"), std::string::npos)
       << text;
   // Cain's paragraph names his parents with the parent's number.
   EXPECT_NE(text.find("2. Cain ROSS, (son of Adam ROSS and Eve KEY - 1)"), std::string::npos) << text;
@@ -183,7 +186,7 @@ TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
 TEST_F(FamilyTreeTest, ChildWithNothingMoreToTellGetsNoParagraph) {
   // Mia has only her name and birth: listed under her parents, no "+", no paragraph.
   const std::string text = Joined(Run(ReportKind::DescendantStory));
-  EXPECT_NE(text.find("IMia ROSS"), std::string::npos) << text;
+  EXPECT_NE(text.find("Children with Ada LEE:iMia ROSS"), std::string::npos) << text;
   EXPECT_EQ(text.find("+3"), std::string::npos) << text;
   EXPECT_EQ(text.find("3. Mia"), std::string::npos) << text;
 }
