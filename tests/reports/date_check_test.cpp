@@ -12,6 +12,7 @@
 #include "storage/language.h"
 #include "storage/session.h"
 #include "support/fixed_canvas.h"
+#include "support/report_fixture.h"
 #include "support/records_fixture.h"
 #include "support/test_support.h"
 
@@ -20,16 +21,6 @@ namespace {
 
 using reports::OutputTarget;
 using reports::ReportKind;
-
-// Collects the lines of a File run.
-struct Lines : reports::LineSink {
-  std::vector<std::string> lines;
-  bool WriteLine(std::string_view line) override {
-    lines.emplace_back(line);
-    return true;
-  }
-  std::string Error() const override { return {}; }
-};
 
 class DateCheckTest : public ::testing::Test {
  protected:
@@ -64,7 +55,7 @@ class DateCheckTest : public ::testing::Test {
     ctx.Options.CopyToFindList = copy;
     reports::PrepareRun(ctx, reports::PaperA4);
     reports::SetPageRange(ctx, first, last);
-    Lines sink;
+    MemorySink sink;
     ctx.fileSink = &sink;
     EXPECT_TRUE(reports::Output_Report(ctx)) << ctx.FailureMessage;
     return sink.lines;

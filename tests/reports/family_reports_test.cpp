@@ -13,6 +13,7 @@
 #include "storage/language.h"
 #include "storage/session.h"
 #include "support/fixed_canvas.h"
+#include "support/report_fixture.h"
 #include "support/records_fixture.h"
 #include "support/test_support.h"
 
@@ -21,15 +22,6 @@ namespace {
 
 using reports::OutputTarget;
 using reports::ReportKind;
-
-struct Lines : reports::LineSink {
-  std::vector<std::string> lines;
-  bool WriteLine(std::string_view line) override {
-    lines.emplace_back(line);
-    return true;
-  }
-  std::string Error() const override { return {}; }
-};
 
 class FamilyReportsTest : public ::testing::Test {
  protected:
@@ -62,7 +54,7 @@ class FamilyReportsTest : public ::testing::Test {
     return Again();
   }
   std::vector<std::string> Again() {
-    Lines sink;
+    MemorySink sink;
     ctx.fileSink = &sink;
     EXPECT_TRUE(reports::Output_Report(ctx)) << ctx.FailureMessage;
     return sink.lines;

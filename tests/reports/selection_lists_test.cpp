@@ -12,6 +12,7 @@
 #include "storage/language.h"
 #include "storage/session.h"
 #include "support/fixed_canvas.h"
+#include "support/report_fixture.h"
 #include "support/records_fixture.h"
 #include "support/test_support.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 using reports::OutputTarget;
 using reports::ReportKind;
-
-struct Lines : reports::LineSink {
-  std::vector<std::string> lines;
-  bool WriteLine(std::string_view line) override {
-    lines.emplace_back(line);
-    return true;
-  }
-  std::string Error() const override { return {}; }
-};
 
 // Stands for the find dialog: runs the criteria given (or is cancelled) and remembers
 // which kinds it was asked to offer.
@@ -85,7 +77,7 @@ class SelectionListsTest : public ::testing::Test {
   // A repaint: the same list, no second find.
   std::vector<std::string> Again(int level = 0) {
     if (level) ctx.LevelOfDetail = level;
-    Lines sink;
+    MemorySink sink;
     ctx.fileSink = &sink;
     EXPECT_TRUE(reports::Output_Report(ctx)) << ctx.FailureMessage;
     return sink.lines;
