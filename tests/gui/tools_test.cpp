@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/records.h"
 #include "platform/scripted_help.h"
@@ -20,6 +22,7 @@
 #include "tabout.h"
 #include "tdatecal.h"
 #include "tmplace.h"
+#include "tools_commands.h"
 #include "toptions.h"
 #include "tsoundex.h"
 #include "window_fixture.h"
@@ -56,6 +59,61 @@ TEST_F(MainWindowTest, TheToolsItemsAreWired) {
   }
   EXPECT_TRUE(window->Item("DateCalculator1")->isEnabled());
   // Nothing to undo yet.
+  EXPECT_FALSE(window->Item("UndoMassChange1")->isEnabled());
+}
+
+// Runs `act` on the first modal dialog of type D once it shows.
+template <class D, class Fn>
+void WhenShown(Fn act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
+        act(*d);
+        return;
+      }
+  });
+}
+
+TEST_F(MainWindowTest, OptionsApplyAtOnceAndThreeGenerationsHideTheGrandparents) {
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(800, 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(window->ListBox('A')->isVisibleTo(window.get()));
+  WhenShown<TOptions>([](TOptions& d) {
+    static_cast<QComboBox*>(d.Control("ComboBox1"))->setCurrentIndex(1);
+    static_cast<QCheckBox*>(d.Control("CheckShowLDSDetails"))->setChecked(true);
+    d.OKBtnClick();
+  });
+  window->Item("OptionsMenu1")->trigger();
+  EXPECT_FALSE(window->ListBox('A')->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->Item("Report14")->isVisible());
+  EXPECT_EQ(session.options.MainGenerations, '3');
+
+  // Back to Auto: the window is high enough for the grandparents again.
+  WhenShown<TOptions>([](TOptions& d) {
+    static_cast<QComboBox*>(d.Control("ComboBox1"))->setCurrentIndex(0);
+    d.OKBtnClick();
+  });
+  window->Item("OptionsMenu1")->trigger();
+  EXPECT_TRUE(window->ListBox('A')->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, UndoIsOfferedAfterAMassChangeOfThisFamilyOnly) {
+  auto* tools = window->findChild<ToolsCommands*>();
+  ASSERT_NE(tools, nullptr);
+  PersonBuffer b;
+  ClearPerson(b);
+  b.SetField(pfSex, "F");
+  b.SetField(pfPlaceOfBirth, "Londen");
+  StorePerson(session.store, b, 1);
+  ++session.store.PersonCount;
+  auto* menu = window->findChild<QMenu*>("Tools1");
+  const MassChangePlan plan = PlanMassChange(session.store, MassChangeMode::Place, "Londen", "London");
+  tools->Undo().Remember(session, plan.Mode, ApplyMassChange(session, plan));
+  emit menu->aboutToShow();
+  EXPECT_TRUE(window->Item("UndoMassChange1")->isEnabled());
+  ResetStore(session);
+  emit menu->aboutToShow();
   EXPECT_FALSE(window->Item("UndoMassChange1")->isEnabled());
 }
 
