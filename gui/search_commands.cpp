@@ -56,6 +56,8 @@ SearchCommands::SearchCommands(TMain& main)
       const int code = c.code;
       main_.Wire(main_.Item(c.item), [this, editing, code] {
         editing->ConnectFatherClick(code, [this] { findex_->Execute(); });
+        if (edited_) main_.model().Click('6', 0);
+        edited_ = false;
       });
     }
     // The editor's ">>Mark" shows the same bookmark list, and its "<" and ">" step
@@ -71,9 +73,19 @@ SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::Redraw() { main_.Build(); }
 
+void SearchCommands::AfterChoice() {
+  if (FinishChoice(main_.session(), main_.model().family))
+    Redraw();
+  else if (edited_)
+    // Nothing chosen, but the editor may have changed people the view shows.
+    main_.model().Click('6', 0);
+  edited_ = false;
+}
+
 void SearchCommands::ShowFindList() { findList_->Execute(); }
 
 void SearchCommands::EditPerson() {
+  edited_ = true;
   if (auto* editing = main_.findChild<EditingCommands*>()) editing->View()->Execute();
 }
 
@@ -84,14 +96,14 @@ void SearchCommands::SpeedButtonFindClick(bool easy) {
     find_->Execute();
   else
     findex_->Execute();
-  if (FinishChoice(s, main_.model().family)) Redraw();
+  AfterChoice();
 }
 
 void SearchCommands::SpeedButtonFindListClick() {
   Session& s = main_.session();
   if (!PrepareFindList(s, prompts_)) return;
   findList_->Execute();
-  if (FinishChoice(s, main_.model().family)) Redraw();
+  AfterChoice();
 }
 
 void SearchCommands::FindNextBtnClick(bool forward) {
@@ -102,7 +114,7 @@ void SearchCommands::MarkBtnClick() { norv::MarkBtnClick(main_.session()); }
 
 void SearchCommands::SpeedButtonGoToBookmarkBtnClick() {
   marks_->Execute();
-  if (FinishChoice(main_.session(), main_.model().family)) Redraw();
+  AfterChoice();
 }
 
 }  // namespace norv::gui

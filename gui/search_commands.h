@@ -38,6 +38,9 @@ class SearchCommands : public QObject {
 
  private:
   void Redraw();
+  // After a dialog that may choose: the view moves to the choice, or shows again what
+  // the editor opened from the find list may have changed.
+  void AfterChoice();
   void ShowFindList();
   void EditPerson();
 
@@ -48,6 +51,7 @@ class SearchCommands : public QObject {
   TFindList* findList_ = nullptr;
   TFindex* findex_ = nullptr;
   TFind* find_ = nullptr;
+  bool edited_ = false;  // the editor was opened from the find list
 };
 
 }  // namespace norv::gui

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include "editor/person_editor.h"
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -371,6 +372,31 @@ TEST_F(SearchTest, TheEditorStepsThroughTheFindListAndGoesToAMark) {
   const auto title = [](PersonNo p) { return QString("Edit Person  (%1)").arg(p); };
   EXPECT_EQ(titles, (QStringList{title(jim), title(ned), title(ned)}));
   EXPECT_EQ(session.CurrentPerson, tom);
+}
+
+TEST_F(SearchTest, WhatTheEditorChangedShowsAlsoWhenNothingIsChosen) {
+  MakeFamily();
+  WhenShown<TFindex>([&](TFindex* find) {
+    find->findChild<QPushButton*>("ClearSelection")->click();
+    QTest::keyClicks(find->ValueBox(0, 0), "tom");
+    WhenShown<TFindList>([&](TFindList* list) {
+      list->ListBox1()->setCurrentRow(0);
+      WhenShown<TView>([&](TView* view) {
+        auto* first = static_cast<QLineEdit*>(view->Field(EditorField::FirstName));
+        first->selectAll();
+        QTest::keyClicks(first, "Thomas");
+        static_cast<QPushButton*>(view->Control("OKBtn"))->click();
+      });
+      list->Button("ViewBtn")->click();
+      EXPECT_TRUE(list->ListBox1()->item(0)->text().startsWith("HALE Thomas"));
+      list->Button("CancelBtn")->click();
+    });
+    find->findChild<QPushButton*>("OKBtn")->click();
+  });
+  window->Item("Find1")->trigger();
+  EXPECT_EQ(session.CurrentPerson, tom);
+  EXPECT_TRUE(window->ListBox('3')->item(0)->text().startsWith("HALE Thomas"))
+      << window->ListBox('3')->item(0)->text().toStdString();
 }
 
 TEST_F(SearchTest, F1AndHelpOpenEachFormsPage) {
