@@ -76,9 +76,10 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
   Session& s = ctx.S();
   if (p == 0 || ctx.Stopped || !s.store.PersonAt(p)) return;
   LoadPersonLineSubst(s, p);
-  // Copies: the blocks printed below load other persons into the same working copy.
+  // The working copy and the texts stay as loaded until the parents' blocks at the end
+  // of level 4 load other persons; nothing is read from them after that.
   const PersonBuffer& b = s.person;
-  const DisplayTexts t = s.texts;
+  const DisplayTexts& t = s.texts;
 
   if (level == 5) {
     std::vector<std::string> lines = AddressLines(b.Field(pfPlaceOfAddress));
@@ -112,34 +113,25 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
   TreeLine(ctx, first);
   AfterFirstLine(ctx, 2);
 
-  // Every field the rest of the block prints, before another person is loaded.
-  const std::string placeBirth = b.Field(pfPlaceOfBirth), placeDeath = b.Field(pfPlaceOfDeath);
-  const std::string cause = b.Field(pfCauseOfDeath), placeChr = b.Field(pfPlaceOfChristening);
-  const std::string placeBurial = b.Field(pfPlaceOfBurial), afn = b.Field(pfAFN);
-  const std::string placeLds = b.Field(pfPlaceOfLdsBaptism), placeEnd = b.Field(pfPlaceOfEndowment);
-  const std::string placeSeal = b.Field(pfPlaceSealToParents);
-  const std::string religion = b.Field(pfReligion), occupation = b.Field(pfOccupation);
-  const std::string notes = b.Notes;
   const RelNo parents = b.ParentsRel;
-
-  EventLine(ctx, Label(ctx, 1), t.BirthText, placeBirth);
-  EventLine(ctx, Label(ctx, 2), t.DeathText, placeDeath);
+  EventLine(ctx, Label(ctx, 1), t.BirthText, b.Field(pfPlaceOfBirth));
+  EventLine(ctx, Label(ctx, 2), t.DeathText, b.Field(pfPlaceOfDeath));
   const bool full = level == 3 || level == 4;
   if (full) {
-    EventLine(ctx, Label(ctx, 3), "", cause);
-    EventLine(ctx, Label(ctx, 7), t.ChristeningText, placeChr);
-    EventLine(ctx, Label(ctx, 4), t.BurialText, placeBurial);
+    EventLine(ctx, Label(ctx, 3), "", b.Field(pfCauseOfDeath));
+    EventLine(ctx, Label(ctx, 7), t.ChristeningText, b.Field(pfPlaceOfChristening));
+    EventLine(ctx, Label(ctx, 4), t.BurialText, b.Field(pfPlaceOfBurial));
   }
   if (full || level == 6) {
-    EventLine(ctx, "AFN", "", afn);
-    EventLine(ctx, Label(ctx, 16), t.LdsBaptismText, placeLds);
-    EventLine(ctx, Label(ctx, 17), t.EndowmentText, placeEnd);
-    EventLine(ctx, Label(ctx, 18), t.SealParentsText, placeSeal);
+    EventLine(ctx, "AFN", "", b.Field(pfAFN));
+    EventLine(ctx, Label(ctx, 16), t.LdsBaptismText, b.Field(pfPlaceOfLdsBaptism));
+    EventLine(ctx, Label(ctx, 17), t.EndowmentText, b.Field(pfPlaceOfEndowment));
+    EventLine(ctx, Label(ctx, 18), t.SealParentsText, b.Field(pfPlaceSealToParents));
   }
   if (full) {
-    EventLine(ctx, Label(ctx, 9), "", religion);
-    EventLine(ctx, Label(ctx, 10), "", occupation);
-    PrintWrapped(ctx, notes);
+    EventLine(ctx, Label(ctx, 9), "", b.Field(pfReligion));
+    EventLine(ctx, Label(ctx, 10), "", b.Field(pfOccupation));
+    PrintWrapped(ctx, b.Notes);
   }
   if (level == 4) {
     if (parents != 0 && s.store.RelationshipAt(parents)) {

@@ -379,6 +379,11 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
       return;
     }
     std::string line;
+    // The line's width, measured or summed from its pieces; summing is off by less than
+    // a pixel a piece (widths are measured without kerning), so only a line within that
+    // much of the width is measured whole. That keeps a long note linear.
+    long long lineWidth = 0;
+    int pieces = 0;
     std::size_t i = 0;
     const std::size_t n = para.size();
     while (i < n) {
@@ -389,10 +394,25 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
       if (i >= n) break;
       std::size_t k = j;
       while (k < n && para[k] != ' ') ++k;
-      std::string candidate = line;
-      candidate.append(para.substr(i, k - i));
-      if (canvas.TextWidth(candidate) <= width) {
-        line = std::move(candidate);
+      const std::string_view piece = para.substr(i, k - i);
+      const long long sum = lineWidth + canvas.TextWidth(piece);
+      const int slack = line.empty() ? 0 : pieces + 1;
+      bool fits;
+      if (sum + slack <= width) {
+        fits = true;
+        lineWidth = sum;
+        pieces += line.empty() ? 0 : 1;
+      } else if (sum - slack > width) {
+        fits = false;
+      } else {
+        std::string candidate = line;
+        candidate.append(piece);
+        const int whole = canvas.TextWidth(candidate);
+        fits = whole <= width;
+        if (fits) lineWidth = whole, pieces = 0;
+      }
+      if (fits) {
+        line.append(piece);
         i = k;
         continue;
       }
@@ -400,6 +420,8 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
         // The word goes to the next line; the blanks before it are where the line breaks.
         lines.push_back(TrimRight(line));
         line.clear();
+        lineWidth = 0;
+        pieces = 0;
         i = j;
         continue;
       }
@@ -414,6 +436,8 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
       line.append(para.substr(i, take));
       lines.push_back(std::move(line));
       line.clear();
+      lineWidth = 0;
+      pieces = 0;
       i += take;
     }
     if (!line.empty()) lines.push_back(TrimRight(line));

@@ -34,6 +34,49 @@ TEST(WrapText, BreaksBetweenWordsAndInsideOnlyOverlongWords) {
   for (const Case& c : cases) EXPECT_EQ(WrapText(canvas, c.text, c.width), c.lines) << c.text;
 }
 
+// Widths that do not add up: each text is rounded as a whole, as a device with fractional
+// advances measures it. The wrap sums the widths of the pieces of a line and must break
+// exactly where measuring the whole line would.
+class RoundingCanvas : public test::FixedCanvas {
+ public:
+  int TextWidth(std::string_view text) override {
+    int w = 0;
+    for (unsigned char c : text) w += 20 + c % 7;  // tenths of a pixel
+    return (w + 5) / 10;
+  }
+};
+
+TEST(WrapText, SummedWidthsBreakWhereWholeLinesWould) {
+  RoundingCanvas canvas;
+  std::string text;
+  unsigned seed = 7;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245 + 12345;
+    text += std::string(1 + (seed >> 16) % 3 / 2, ' ') + std::string(1 + (seed >> 8) % 9, 'a' + (seed >> 4) % 26);
+  }
+  for (int width : {40, 97, 150, 301}) {
+    // The reference measures every candidate line whole.
+    Lines expected;
+    std::string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t j = text.find_first_not_of(' ', i), k = text.find(' ', j);
+      if (k == std::string::npos) k = text.size();
+      std::string piece = text.substr(line.empty() && i > 0 ? j : i, k - (line.empty() && i > 0 ? j : i));
+      if (canvas.TextWidth(line + piece) <= width) {
+        line += piece;
+        i = k;
+      } else {
+        expected.push_back(line);
+        line.clear();
+        i = j;
+      }
+    }
+    expected.push_back(line);
+    EXPECT_EQ(WrapText(canvas, text, width), expected) << width;
+  }
+}
+
 TEST(PrintWrapped, LeavesOutPrivateLinesWhole) {
   ReportFixture f(ReportKind::CurrentPerson, OutputTarget::File);
   test::MemorySink sink;
