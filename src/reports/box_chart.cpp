@@ -425,12 +425,19 @@ void BoxChart(ReportContext& ctx) {
     Refuse(ctx, TooManyBoxesText);
     return;
   }
-  if (ctx.Options.Poster && ctx.Target == OutputTarget::Screen) ctx.Paper = BoxChartPosterPaper(ctx);
+  // The poster is one page as large as the chart: the preview shows it so, a device made
+  // for it (a PDF of the poster's paper) gets it; a printer's paper gets the pages.
+  bool poster = ctx.Options.Poster;
+  if (poster) {
+    const PaperSize need = BoxChartPosterPaper(ctx);
+    if (ctx.Target == OutputTarget::Screen) ctx.Paper = need;
+    else poster = ctx.Paper.Width * 10 >= need.Width * 9 && ctx.Paper.Height * 10 >= need.Height * 9;
+  }
   OpenReport(ctx);
   if (ctx.Failed) return;
   const UsableArea area = UsableAreaOf(ctx);
   const BoxMetrics m = MetricsOf(ctx, area.width, area.height);
-  const std::optional<BoxLayout> layout = LayoutBoxes(list, m, ctx.Options.Poster);
+  const std::optional<BoxLayout> layout = LayoutBoxes(list, m, poster);
   if (!layout) {
     Refuse(ctx, BoxesDoNotFitText);
     return;

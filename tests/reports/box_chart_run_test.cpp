@@ -171,5 +171,38 @@ TEST(BoxChartRun, ACoupleOfDescendantsIsStrokedInBothBoxes) {
   EXPECT_EQ(strokes, 2);
 }
 
+TEST(BoxChartRun, APosterIsOnePageAsLargeAsTheChart) {
+  ChartRun f;
+  f.ctx.BoxChartConfirmPending = false;
+  f.ctx.Options.Poster = true;
+  ASSERT_TRUE(f.Run());
+  EXPECT_EQ(f.ctx.PagesStarted, 1);
+  EXPECT_EQ(f.device.canvas.Only("rect").size(), 6u);
+  const PaperSize poster = f.ctx.Paper;
+  EXPECT_EQ(poster, BoxChartPosterPaper(f.ctx));
+  // Four box widths and their gaps across, three rows down, with room to spare.
+  EXPECT_GE(poster.Width * 10, 4 * 240 * 10 / 100 + 4);
+  EXPECT_GE(poster.Height * 10, 3 * 200 * 10 / 100);
+
+  // On a printer's paper the chart keeps its pages.
+  ChartRun printer;
+  printer.ctx.BoxChartConfirmPending = false;
+  printer.ctx.Options.Poster = true;
+  printer.ctx.Target = OutputTarget::Printer;
+  ASSERT_TRUE(printer.Run());
+  EXPECT_EQ(printer.ctx.PagesStarted, 2);
+  // A device of the poster's paper gets the one page.
+  ChartRun pdf;
+  pdf.ctx.BoxChartConfirmPending = false;
+  pdf.ctx.Options.Poster = true;
+  pdf.ctx.Target = OutputTarget::Printer;
+  pdf.ctx.Paper = poster;
+  pdf.device.pageWidth = poster.Width * 10;
+  pdf.device.pageHeight = poster.Height * 10;
+  ASSERT_TRUE(pdf.Run());
+  EXPECT_EQ(pdf.ctx.PagesStarted, 1);
+  EXPECT_EQ(pdf.device.canvas.Only("rect").size(), 6u);
+}
+
 }  // namespace
 }  // namespace norv::reports
