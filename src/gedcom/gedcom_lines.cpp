@@ -1,5 +1,7 @@
 #include "gedcom/gedcom_lines.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -88,6 +90,52 @@ constexpr std::array<char32_t, 128> AnselHigh = [] {
   return t;
 }();
 
+// Whether text is UTF-8 with at least one character of more than one byte, so it cannot
+// be plain ASCII. A sequence cut by the end of the text counts as valid.
+bool LooksLikeUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* e = p + text.size();
+  bool multi = false;
+  while (p < e) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    const int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (len == 0) return false;
+    for (int i = 1; i < len; ++i)
+      if (p + i < e && (p[i] & 0xC0) != 0x80) return false;
+    multi = true;
+    p += len;
+  }
+  return multi;
+}
+
+// Mac Roman bytes 0x80..0xFF as code points, from the C library's converter; a byte it
+// cannot convert becomes U+FFFD.
+const std::array<char32_t, 128>& MacRomanHigh() {
+  static const std::array<char32_t, 128> table = [] {
+    std::array<char32_t, 128> t{};
+    t.fill(Replacement);
+    iconv_t cd = ::iconv_open("UTF-32LE", "MACINTOSH");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      char in = static_cast<char>(b);
+      unsigned char out[4] = {};
+      char* ip = &in;
+      char* op = reinterpret_cast<char*>(out);
+      std::size_t il = 1, ol = sizeof out;
+      if (::iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && ol == 0)
+        t[b - 0x80] = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t{out[3]} << 24);
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
+
 // One bit for each CR or LF among the 64 bytes at p (bit i for p[i]).
 std::uint64_t LineEndBits(const char* p) {
 #if defined(__SSE2__)
@@ -108,7 +156,17 @@ std::uint64_t LineEndBits(const char* p) {
 #endif
 }
 
-void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
+// A byte that is no part of valid UTF-8 is taken as the Windows-1252 character it would be,
+// and counted in *invalid (when given) or else as unmappable (a U+FFFD).
+void Utf8ToCodePoints(std::string_view text, std::u32string& out, int* invalid = nullptr) {
+  auto bad = [&](unsigned char b) {
+    if (invalid) {
+      ++*invalid;
+      out.push_back(Cp1252ToUnicode(b));
+    } else {
+      out.push_back(Replacement);
+    }
+  };
   out.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* e = p + text.size();
@@ -121,7 +179,7 @@ void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
     }
     int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
     if (len == 0 || e - p < len) {
-      out.push_back(Replacement);
+      bad(static_cast<unsigned char>(c));
       ++p;
       continue;
     }
@@ -137,7 +195,7 @@ void Utf8ToCodePoints(std::string_view text, std::u32string& out) {
     // Overlong forms, surrogates and values above the last code point are invalid.
     if (!ok || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
         (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(Replacement);
+      bad(static_cast<unsigned char>(c));
       ++p;
       continue;
     }
@@ -236,6 +294,10 @@ GedcomCharset CharsetFromName(std::string_view name, bool translate) {
   std::string n = UpperAscii(TrimBoth(name));
   if (n == "UTF-8" || n == "UTF8" || n == "UNICODE") return GedcomCharset::Utf8;
   if (n == "ANSEL") return GedcomCharset::Ansel;
+  if (n == "MACINTOSH" || n == "MACROMAN" || n == "MAC") return GedcomCharset::MacRoman;
+  if (n == "ANSI" || n == "WINDOWS-1252" || n == "WINDOWS1252" || n == "CP1252" ||
+      n == "WINDOWS")
+    return GedcomCharset::Windows1252;
   if (n == "IBMPC" || n == "IBM PC" || n == "IBM-PC" || n == "CP437" || n == "IBM437" ||
       n == "OEM" || n == "DOS")
     return GedcomCharset::Oem437;
@@ -328,6 +390,12 @@ void GedcomLineSource::Detect(bool translate) {
     }
     if (done || eof_ || end_ - pos_ >= MaxHeaderScan) break;
     Fill();
+  }
+  // No character set named: bytes that are UTF-8, and could be nothing else, are read so.
+  if (LooksLikeUtf8(std::string_view(buf_.data() + pos_, end_ - pos_))) {
+    charset_ = GedcomCharset::Utf8;
+    utf8ByBytes_ = true;
+    return;
   }
   charset_ = translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
 }
@@ -464,6 +532,7 @@ bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& ba
 
 bool GedcomLineSource::NextLine(GedcomLine& line) {
   line.Unmappable = 0;
+  line.InvalidUtf8 = 0;
   line.Overlong = false;
   if (charset_ == GedcomCharset::Utf16LE || charset_ == GedcomCharset::Utf16BE) {
     int bad = 0;
@@ -480,13 +549,23 @@ bool GedcomLineSource::NextLine(GedcomLine& line) {
   switch (charset_) {
     case GedcomCharset::Utf8:
       if (AllAscii(raw)) break;
-      Utf8ToCodePoints(raw, units_);
+      Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
       CodePointsInto(units_, line.Text, &line.Unmappable);
       line.View = line.Text;
       break;
     case GedcomCharset::Ansel:
       if (AllAscii(raw)) break;
       AnselToCodePoints(raw, units_, pending_);
+      CodePointsInto(units_, line.Text, &line.Unmappable);
+      line.View = line.Text;
+      break;
+    case GedcomCharset::MacRoman:
+      if (AllAscii(raw)) break;
+      units_.clear();
+      for (char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        units_.push_back(b < 0x80 ? char32_t{b} : MacRomanHigh()[b - 0x80]);
+      }
       CodePointsInto(units_, line.Text, &line.Unmappable);
       line.View = line.Text;
       break;

@@ -13,7 +13,7 @@
 
 namespace norv {
 
-enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE };
+enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE, MacRoman };
 
 // Longest raw line kept (bytes, or UTF-16 units); the rest of a longer line is skipped.
 // Far above the 253 characters a line may have, so a cut always happens after them.
@@ -23,6 +23,7 @@ struct GedcomLine {
   std::string_view View;     // the line in Windows-1252, valid until the next Next
   std::string Text;          // room for a converted line (View then shows it)
   int Unmappable = 0;        // characters that became "?"
+  int InvalidUtf8 = 0;       // bytes of a UTF-8 file that are no UTF-8, read as Windows-1252
   bool Overlong = false;     // the raw line was longer than MaxRawLine
 };
 
@@ -50,6 +51,7 @@ class GedcomLineSource {
           if (eol - pos_ <= MaxRawLine) {
             line.View = std::string_view(buf_.data() + pos_, eol - pos_);
             line.Unmappable = 0;
+            line.InvalidUtf8 = 0;
             line.Overlong = false;
             skipLf_ = buf_[eol] == '\r';
             pos_ = eol + 1;
@@ -61,6 +63,8 @@ class GedcomLineSource {
     return NextLine(line);
   }
   GedcomCharset Charset() const { return charset_; }
+  // True when the file names no character set and was found to be UTF-8 by its bytes.
+  bool Utf8ByItsBytes() const { return utf8ByBytes_; }
   // True when the input failed with a read error (not merely ended).
   bool ReadFailed() const { return readFailed_; }
 
@@ -82,6 +86,7 @@ class GedcomLineSource {
   bool readFailed_ = false;
   bool skipLf_ = false;
   GedcomCharset charset_ = GedcomCharset::Windows1252;
+  bool utf8ByBytes_ = false;
   std::string raw_;
   std::u32string units_, pending_;
   // Line ends found ahead: a bit for each CR or LF in [block_, blockEnd_).

@@ -1390,6 +1390,7 @@ GedcomImportCounts Importer::Run(std::istream& in) {
   } monthsBack{s_.dates};
 
   GedcomLineSource source(in, s_.options.GTranslate);
+  if (source.Utf8ByItsBytes()) LogAt(1, "No CHAR line: the file is read as UTF-8, which its bytes are");
   GedcomLine gl;
   while (source.Next(gl)) {
     ++counts_.LinesRead;
@@ -1400,6 +1401,8 @@ GedcomImportCounts Importer::Run(std::istream& in) {
     if (cut) Log("Line too long, truncated to " + std::to_string(MaxGedcomLine));
     if (gl.Unmappable > 0)
       Log(std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?");
+    if (gl.InvalidUtf8 > 0)
+      Log(std::to_string(gl.InvalidUtf8) + " byte(s) of invalid UTF-8, read as Windows-1252");
     if (trace_ && counts_.LinesRead % 5000 == 0) Progress();
   }
   if (source.ReadFailed()) Log("Read error, the rest of the file was not read");

@@ -906,8 +906,36 @@ TEST_F(ImportTest, Utf8DecomposedLettersAndBadBytes) {
                "1 NAME Jose\xCC\x81 /Mu\xCC\x88\xCC\xA3ller\xCC\x81/", "1 OCCU a\x80z\xC3", "0 TRLR"}));
   EXPECT_EQ(P(1).Field(pfFirstName), "Jos\xE9");
   EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
-  EXPECT_EQ(P(1).Field(pfOccupation), "a?z?");
-  EXPECT_TRUE(Logged("2 character(s) not held in Windows-1252, replaced by ?"));
+  // Bytes that are no UTF-8 are the Windows-1252 characters they would be.
+  EXPECT_EQ(P(1).Field(pfOccupation), "a\x80z\xC3");
+  EXPECT_TRUE(Logged("2 byte(s) of invalid UTF-8, read as Windows-1252"));
+}
+
+// The character set from the CHAR line, or from the bytes where there is none.
+TEST_F(ImportTest, CharacterSetsByNameOrByTheBytes) {
+  struct Case {
+    std::string head, name;
+    bool translate;
+    std::string first;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"0 HEAD", "Fran\xC3\xA7ois", false, "Fran\xE7ois",
+       {"No CHAR line: the file is read as UTF-8, which its bytes are"}},
+      {"0 HEAD", "Fran\xE7ois", false, "Fran\xE7ois", {}},
+      {"0 HEAD", "Fran\x87ois", true, "Fran\xE7ois", {}},  // code page 437 by the option
+      {"0 HEAD\r\n1 CHAR UTF-8", "M\xFCller \xC3\xBC", false, "M\xFCller \xFC",
+       {"0 @I1@ INDI", "1 byte(s) of invalid UTF-8, read as Windows-1252"}},
+      {"0 HEAD\r\n1 CHAR MACINTOSH", "Ren\x8E \xD2\xD3", false, "Ren\xE9 \x93\x94", {}},
+      {"0 HEAD\r\n1 CHAR ANSI", "Ren\xE9 \x8C", true, "Ren\xE9 \x8C", {}},
+      {"0 HEAD\r\n1 CHAR WINDOWS-1252", "Ren\xE9", true, "Ren\xE9", {}},
+  };
+  for (const auto& c : cases) {
+    s.store.Clear();
+    s.options.GTranslate = c.translate;
+    Import(c.head + "\r\n" + Join({"0 @I1@ INDI", "1 NAME " + c.name, "0 TRLR"}));
+    EXPECT_EQ(P(1).Field(pfFirstName), c.first) << c.head << " " << c.name;
+    EXPECT_EQ(Messages(), c.messages) << c.head << " " << c.name;
+  }
 }
 
 std::string Utf16(const std::u16string& text, bool le, bool mark = true) {
