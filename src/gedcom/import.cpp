@@ -514,8 +514,8 @@ class Importer {
   int sourcePart_ = 0;  // 1 title, 2 abbreviation, 3 the record's text: what CONT goes on
   // Pointers of the open record to records not yet read, and those of stored records.
   std::vector<PendingPointer> openPending_, pending_;
-  // Lines for the open record's notes: dates kept as the file gave them.
-  std::string keptDates_;
+  // Lines for the open record's notes: dates and names kept as the file gave them.
+  std::string keptLines_;
 
   XrefTable persons_{2};
   XrefTable families_{3};
@@ -719,11 +719,34 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
         return;
       }
       nameTaken_ = !v.empty();
-      std::size_t slash = v.find('/');
-      if (!v.empty()) Assign(pfFirstName, TrimRightView(v.substr(0, slash)));
+      const std::size_t slash = v.find('/');
+      const std::string_view given = TrimRightView(v.substr(0, slash));
+      std::string_view family, suffix;
       if (slash != std::string_view::npos) {
-        std::string_view after = v.substr(slash + 1);
-        Assign(pfLastName, after.substr(0, after.find('/')));
+        const std::string_view after = v.substr(slash + 1);
+        const std::size_t close = after.find('/');
+        family = after.substr(0, close);
+        if (close != std::string_view::npos) suffix = ValueOf(after.substr(close + 1));
+      }
+      // Text after the family name ("Sr.", "II", "de CLERMONT") goes on after the given
+      // names; when they are full, or it holds further slashes, the name goes to the notes.
+      std::string first(given);
+      if (!suffix.empty()) {
+        const bool fits = suffix.find('/') == std::string_view::npos &&
+                          first.size() + 1 + suffix.size() <= PersonFieldTable[pfFirstName].Width;
+        if (fits) {
+          Log("Text after the family name kept in First Name: " + std::string(suffix));
+          if (!first.empty()) first += ' ';
+          first.append(suffix);
+        } else {
+          Log("Text after the family name kept in the notes: " + std::string(suffix));
+          if (!keptLines_.empty()) keptLines_.append(LineBreak);
+          keptLines_.append("Name as imported: ").append(v);
+        }
+      }
+      if (!v.empty()) Assign(pfFirstName, first);
+      if (slash != std::string_view::npos) {
+        Assign(pfLastName, family);
         cf = pfLastName;
       } else {
         cf = pfFirstName;
@@ -843,9 +866,9 @@ void Importer::Level2(Tag tag, std::string_view rest) {
 
 void Importer::StoreRecord(bool person) {
   RecordStore& st = s_.store;
-  if (!keptDates_.empty()) {
-    AddNotes(keptDates_, LineBreak);
-    keptDates_.clear();
+  if (!keptLines_.empty()) {
+    AddNotes(keptLines_, LineBreak);
+    keptLines_.clear();
   }
   person ? st.NewPersonNo() : st.NewRelNo();
   ++(person ? counts_.People : counts_.Families);
@@ -912,8 +935,8 @@ void Importer::ReadDateLine(const EventFields& event, std::string_view value) {
   Assign(event.event, date.Stored);
   if (date.Whole) return;
   Log("Date kept in the notes: " + std::string(value));
-  if (!keptDates_.empty()) keptDates_.append(LineBreak);
-  keptDates_.append(event.name).append(" date as imported: ").append(value);
+  if (!keptLines_.empty()) keptLines_.append(LineBreak);
+  keptLines_.append(event.name).append(" date as imported: ").append(value);
 }
 
 void Importer::NotePointer(std::string_view xref) {

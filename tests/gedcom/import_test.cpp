@@ -188,8 +188,12 @@ TEST_F(ImportTest, Names) {
       {"1 NAME John", "John", ""},
       {"1 NAME /Smith/", "", "Smith"},
       {"1 NAME John Paul   /Smith", "John Paul", "Smith"},
-      {"1 NAME   Anne /de la Mare/ Jr  ", "Anne", "de la Mare"},
       {"1 NAME", "", ""},
+      // Text after the family name goes on after the given names, and is logged.
+      {"1 NAME   Anne /de la Mare/ Jr  ", "Anne Jr", "de la Mare"},
+      {"1 NAME Sidney /Willis/ Sr.", "Sidney Sr.", "Willis"},
+      {"1 NAME /Name/II", "II", "Name"},
+      {"1 NAME Robert /CAPET/ de CLERMONT", "Robert de CLERMONT", "CAPET"},
   };
   for (const auto& c : cases) {
     s.store.Clear();
@@ -197,7 +201,16 @@ TEST_F(ImportTest, Names) {
     auto p = P(1);
     EXPECT_EQ(p.Field(pfFirstName), c.first) << c.line;
     EXPECT_EQ(p.Field(pfLastName), c.last) << c.line;
+    const bool suffix = c.line.find_last_not_of(' ') > c.line.rfind('/') && c.line.find('/') != c.line.rfind('/');
+    EXPECT_EQ(counts.Errors, suffix ? 1u : 0u) << c.line;
   }
+  // Given names with no room left for it: the whole name goes to the notes.
+  s.store.Clear();
+  const std::string given(68, 'g');
+  Import(Person({"1 NAME " + given + " /Doe/ III", "1 NOTE own"}));
+  EXPECT_EQ(P(1).Field(pfFirstName), given);
+  EXPECT_EQ(P(1).Notes, "own\r\nName as imported: " + given + " /Doe/ III");
+  EXPECT_TRUE(Logged("Text after the family name kept in the notes: III"));
   // The first name stays; later ones (aliases) are reported, with their level-2 lines
   // skipped.
   s.store.Clear();
