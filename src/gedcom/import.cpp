@@ -55,13 +55,15 @@ class XrefTable {
  public:
   explicit XrefTable(int texts) : texts_(texts) {}
 
-  // False when the memory for the entry cannot be had. list holds further texts already
-  // packed (a length byte and the characters each), count of them.
-  bool Add(std::uint16_t number, std::string_view own, std::string_view a, std::string_view b,
-           std::string_view list, std::size_t count) {
+  // False when the memory for the entry cannot be had. Each text but the own one comes with
+  // the number of the line that gave it. list holds further texts already packed (a length
+  // byte, the characters and the four bytes of the line each), count of them.
+  bool Add(std::uint16_t number, std::string_view own, std::string_view a, std::uint32_t aLine,
+           std::string_view b, std::uint32_t bLine, std::string_view list, std::size_t count) {
     const std::array<std::string_view, 3> parts = {own, a, b};
+    const std::array<std::uint32_t, 3> lines = {0, aLine, bLine};
     std::size_t size = 2 + 1 + list.size();
-    for (int i = 0; i < texts_; ++i) size += 1 + parts[static_cast<std::size_t>(i)].size();
+    for (int i = 0; i < texts_; ++i) size += 1 + parts[static_cast<std::size_t>(i)].size() + (i > 0 ? 4 : 0);
     try {
       if (blocks_.empty() || used_ + size > XrefBlockFill) {
         blocks_.push_back(std::make_unique<std::uint8_t[]>(XrefBlockSize));
@@ -80,6 +82,10 @@ class XrefTable {
       *p++ = static_cast<std::uint8_t>(t.size());
       std::memcpy(p, t.data(), t.size());
       p += t.size();
+      if (i > 0) {
+        std::memcpy(p, &lines[static_cast<std::size_t>(i)], 4);
+        p += 4;
+      }
     }
     *p++ = static_cast<std::uint8_t>(count);
     std::memcpy(p, list.data(), list.size());
@@ -91,18 +97,23 @@ class XrefTable {
   std::size_t MaxNumber() const { return maxNumber_; }
   std::uint16_t Number(std::size_t i) const { return GetWord(Entry(refs_[i]), 0); }
   std::string_view Text(std::size_t i, int k) const { return TextOf(refs_[i], k); }
-  bool HasListed(std::size_t i) const {
-    const std::uint8_t* p = Entry(refs_[i]) + 2;
-    for (int k = 0; k < texts_; ++k) p += 1 + *p;
-    return *p != 0;
+  // The line that gave text k (1 or 2) of entry i.
+  std::uint32_t LineOf(std::size_t i, int k) const {
+    const std::string_view t = TextOf(refs_[i], k);
+    std::uint32_t line;
+    std::memcpy(&line, t.data() + t.size(), 4);
+    return line;
   }
-  // The further texts of entry i, in the order they were read.
+  bool HasListed(std::size_t i) const { return *ListOf(i) != 0; }
+  // The further texts of entry i with their lines, in the order they were read.
   template <class Visit>
   void ForEachListed(std::size_t i, Visit visit) const {
-    const std::uint8_t* p = Entry(refs_[i]) + 2;
-    for (int k = 0; k < texts_; ++k) p += 1 + *p;
-    for (unsigned n = *p++; n > 0; --n, p += 1 + *p)
-      visit(std::string_view(reinterpret_cast<const char*>(p + 1), *p));
+    const std::uint8_t* p = ListOf(i);
+    for (unsigned n = *p++; n > 0; --n, p += 1 + *p + 4) {
+      std::uint32_t line;
+      std::memcpy(&line, p + 1 + *p, 4);
+      visit(std::string_view(reinterpret_cast<const char*>(p + 1), *p), line);
+    }
   }
 
   // Sorted by the own text, compared byte by byte. Each reference carries the first eight
@@ -230,8 +241,13 @@ class XrefTable {
   }
   std::string_view TextOf(std::uint32_t ref, int k) const {
     const std::uint8_t* p = Entry(ref) + 2;
-    for (int i = 0; i < k; ++i) p += 1 + *p;
+    for (int i = 0; i < k; ++i) p += 1 + *p + (i > 0 ? 4 : 0);
     return {reinterpret_cast<const char*>(p + 1), *p};
+  }
+  const std::uint8_t* ListOf(std::size_t i) const {
+    const std::uint8_t* p = Entry(refs_[i]) + 2;
+    for (int k = 0; k < texts_; ++k) p += 1 + *p + (k > 0 ? 4 : 0);
+    return p;
   }
 
   int texts_;
@@ -399,6 +415,18 @@ std::string TimeText(std::chrono::steady_clock::duration d) {
 // Note and source records are read for the texts that persons and families point to.
 enum class RecordKind { None, Person, Family, Note, Source };
 
+// The kinds of message the log's summary counts, as those that need a look.
+enum class Look { Other, Pointer, Date, Name, Character, Link, Cut, Count };
+constexpr std::array<const char*, static_cast<std::size_t>(Look::Count)> LookTexts = {
+    "other messages",
+    "notes or sources not found or not used",
+    "dates kept in the notes",
+    "names: text after the family name, or a second name",
+    "lines with characters replaced",
+    "links not made (FAMC, CHIL, HUSB, WIFE)",
+    "values cut to their field",
+};
+
 // A shared note record: its text, the line of its level-0 line, whether anyone used it.
 struct NoteRecord {
   std::string Text;
@@ -449,7 +477,12 @@ class Importer {
   // Second pass: the children that only their family's CHIL lines name.
   void LinkListedChildren();
 
-  void Log(std::string_view text);
+  void Log(std::string_view text, Look look = Look::Other);
+  // A line of a person or family that is not imported, counted by tag for the summary;
+  // with a message when it is logged.
+  void NotImported(int level, Tag tag, std::string_view message);
+  void DeepLine(int depth, Tag tag, std::string_view rest);
+  void WriteLog();
   void Trace(const std::string& text);
   void Timing(const char* label);
   void Progress();
@@ -484,17 +517,26 @@ class Importer {
   void ResolvePending();
   bool InsertNote(std::string& notes, bool person, std::size_t offset, std::string_view text,
                   std::string* refused);
-  void LogAt(std::uint32_t line, std::string_view text);
+  void LogAt(std::uint32_t line, std::string_view text, Look look = Look::Other);
 
   CoreState& s_;
   std::ostream& log_;
   std::ostream* trace_;
   GedcomImportCounts counts_;
+  // The log as it grows, the counts of its summary, and the unknown line whose deeper
+  // lines are being passed over.
+  std::string logText_;
+  std::array<std::uint32_t, static_cast<std::size_t>(Look::Count)> looks_{};
+  std::unordered_map<Tag, std::uint32_t> notImported_;
+  Tag skipTag_ = 0;
+  int skipLevel_ = 99;
+  std::uint32_t overPeople_ = 0, overFamilies_ = 0;
 
   RecordKind kind_ = RecordKind::None;
   int currentField_ = 0;
   int eventContext_ = 0;
   std::string own_, famc_, husb_, wife_;
+  std::uint32_t famcLine_ = 0, husbLine_ = 0, wifeLine_ = 0;
   // The FAMS (person) or CHIL (family) pointers of the open record, packed as the
   // entries hold them.
   std::string listed_;
@@ -541,18 +583,54 @@ class Importer {
 };
 
 // A message of the second pass about a line read long before: it names that line.
-void Importer::LogAt(std::uint32_t line, std::string_view text) {
-  log_ << "Line " << line << ' ' << text << '\n';
+void Importer::LogAt(std::uint32_t line, std::string_view text, Look look) {
+  logText_.append("Line ").append(std::to_string(line)).append(" ").append(text).append("\n");
   ++counts_.Errors;
+  ++looks_[static_cast<std::size_t>(look)];
 }
 
-void Importer::Log(std::string_view text) {
+void Importer::Log(std::string_view text, Look look) {
   if (!headerWritten_) {
     headerWritten_ = true;
-    log_ << "Line " << level0No_ << ' ' << level0Line_ << '\n';
+    logText_.append("Line ").append(std::to_string(level0No_)).append(" ").append(level0Line_).append("\n");
   }
-  log_ << "Line " << counts_.LinesRead << ' ' << text << '\n';
-  ++counts_.Errors;
+  LogAt(counts_.LinesRead, text, look);
+}
+
+void Importer::NotImported(int level, Tag tag, std::string_view message) {
+  ++notImported_[tag];
+  skipTag_ = tag;
+  skipLevel_ = level;
+  if (!message.empty()) Log(message);
+}
+
+// The summary first: the lines not imported by tag, the messages that need a look by
+// kind, the records over the limit; then every message in the order of the file.
+void Importer::WriteLog() {
+  std::string summary;
+  if (!notImported_.empty()) {
+    std::vector<std::pair<std::string, std::uint32_t>> tags;
+    for (const auto& [tag, n] : notImported_) tags.emplace_back(TrimRight(TagText(tag)), n);
+    std::sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    summary += "Lines not imported, by tag (the family file has no place for them):\n";
+    for (const auto& [tag, n] : tags) summary += "  " + tag + " " + std::to_string(n) + "\n";
+  }
+  std::string looks;
+  for (std::size_t k = 1; k < looks_.size(); ++k)
+    if (looks_[k] != 0) looks += "  " + std::to_string(looks_[k]) + " " + LookTexts[k] + "\n";
+  if (!looks.empty()) summary += "Messages that need a look:\n" + looks;
+  for (int person = 1; person >= 0; --person) {
+    const std::uint32_t over = person ? overPeople_ : overFamilies_;
+    if (over == 0) continue;
+    summary += std::to_string(over) + (person ? " People" : " Families") +
+               " not imported: the family file holds at most " +
+               std::to_string(person ? MaxPersonNo : MaxRelNo) + "\n";
+  }
+  if (!summary.empty()) log_ << "Summary\n" << summary << "Messages\n";
+  log_ << logText_;
+  logText_ = {};
 }
 
 void Importer::Trace(const std::string& text) {
@@ -579,7 +657,7 @@ bool Importer::PointerText(std::string_view rest, std::string_view& out) {
   v.remove_prefix(1);
   v = v.substr(0, FindIn(v, '@'));
   if (v.size() > MaxPointerText) {
-    Log("Pointer too big, truncated to " + std::to_string(MaxPointerText));
+    Log("Pointer too big, truncated to " + std::to_string(MaxPointerText), Look::Cut);
     v = v.substr(0, MaxPointerText);
   }
   out = v;
@@ -599,6 +677,8 @@ void Importer::AddListed(std::string_view rest) {
   if (!PointerText(rest, v) || listedCount_ == MaxListed) return;
   listed_ += static_cast<char>(v.size());
   listed_.append(v);
+  const std::uint32_t line = counts_.LinesRead;
+  listed_.append(reinterpret_cast<const char*>(&line), 4);
   ++listedCount_;
 }
 
@@ -611,7 +691,7 @@ void Importer::Assign(int field, std::string_view value) {
       field > RelBase ? RelationshipFieldTable[static_cast<std::size_t>(field - RelBase)]
                       : PersonFieldTable[static_cast<std::size_t>(field)];
   if (value.size() > info.Width) {
-    Log(std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width));
+    Log(std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width), Look::Cut);
     // A value ends without blanks, also where it was cut, so that it reads back the same.
     value = value.substr(0, info.Width);
     if (info.Width != 9) value = TrimRightView(value);
@@ -715,7 +795,7 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
       // The first name line names the person; later ones (aliases, married names) would
       // replace it, so they are only reported.
       if (nameTaken_) {
-        if (!v.empty()) Log("Second NAME not imported: " + std::string(v));
+        if (!v.empty()) Log("Second NAME not imported: " + std::string(v), Look::Name);
         return;
       }
       nameTaken_ = !v.empty();
@@ -735,11 +815,11 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
         const bool fits = suffix.find('/') == std::string_view::npos &&
                           first.size() + 1 + suffix.size() <= PersonFieldTable[pfFirstName].Width;
         if (fits) {
-          Log("Text after the family name kept in First Name: " + std::string(suffix));
+          Log("Text after the family name kept in First Name: " + std::string(suffix), Look::Name);
           if (!first.empty()) first += ' ';
           first.append(suffix);
         } else {
-          Log("Text after the family name kept in the notes: " + std::string(suffix));
+          Log("Text after the family name kept in the notes: " + std::string(suffix), Look::Name);
           if (!keptLines_.empty()) keptLines_.append(LineBreak);
           keptLines_.append("Name as imported: ").append(v);
         }
@@ -755,7 +835,12 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
     }
     case T("FAMS"): AddListed(rest); return;
     case T("FAMC"):
-      if (famc_.empty() && !ReadPointer(rest, famc_)) Log("No FAMily Pointer");
+      if (famc_.empty()) {
+        if (ReadPointer(rest, famc_))
+          famcLine_ = counts_.LinesRead;
+        else
+          Log("No FAMily Pointer");
+      }
       return;
     case T("BIRT"): cf = pfDateOfBirth; return;
     case T("DEAT"): cf = pfDateOfDeath; return;
@@ -789,7 +874,7 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
       return;
     default: break;
   }
-  Log("Level 1 tag " + TagText(tag) + "  not known");
+  NotImported(1, tag, "Level 1 tag " + TagText(tag) + "  not known");
 }
 
 void Importer::FamilyLevel1(Tag tag, std::string_view rest) {
@@ -802,9 +887,10 @@ void Importer::FamilyLevel1(Tag tag, std::string_view rest) {
       return;
     case T("HUSB"):
     case T("WIFE"):
-      if (std::string_view pointer; PointerText(rest, pointer))
+      if (std::string_view pointer; PointerText(rest, pointer)) {
         (tag == T("HUSB") ? husb_ : wife_).assign(pointer);
-      else
+        (tag == T("HUSB") ? husbLine_ : wifeLine_) = counts_.LinesRead;
+      } else
         Log("No INDIvidual pointer");
       return;
     case T("CHIL"): AddListed(rest); return;
@@ -821,7 +907,7 @@ void Importer::FamilyLevel1(Tag tag, std::string_view rest) {
       return;
     default: break;
   }
-  Log("Level 1 tag " + TagText(tag) + " not known");
+  NotImported(1, tag, "Level 1 tag " + TagText(tag) + " not known");
 }
 
 void Importer::Level2(Tag tag, std::string_view rest) {
@@ -861,7 +947,7 @@ void Importer::Level2(Tag tag, std::string_view rest) {
       return;
     default: break;
   }
-  Log("Level 2 tag " + TagText(tag) + "  not known");
+  NotImported(2, tag, "Level 2 tag " + TagText(tag) + "  not known");
 }
 
 void Importer::StoreRecord(bool person) {
@@ -874,7 +960,10 @@ void Importer::StoreRecord(bool person) {
   ++(person ? counts_.People : counts_.Families);
   const unsigned n = person ? st.LastPersonNo : st.LastRelNo;
   if (n > (person ? MaxPersonNo : MaxRelNo)) {
-    Log(person ? "Too many People" : "Too many Families");
+    // The first is logged; the summary says how many there were.
+    std::uint32_t& over = person ? overPeople_ : overFamilies_;
+    if (over++ == 0) Log(person ? "Too many People" : "Too many Families");
+    --(person ? counts_.People : counts_.Families);
   } else {
     const auto number = static_cast<std::uint16_t>(n);
     if (person) {
@@ -887,7 +976,8 @@ void Importer::StoreRecord(bool person) {
     // Without its entry a stored record is kept but not linked.
     const bool kept = !st.OutOfMemoryFlag &&
                       (person ? persons_ : families_)
-                          .Add(number, own_, person ? famc_ : husb_, wife_, listed_, listedCount_);
+                          .Add(number, own_, person ? famc_ : husb_, person ? famcLine_ : husbLine_,
+                               wife_, wifeLine_, listed_, listedCount_);
     st.OutOfMemoryFlag = false;
     if (!kept) Log("Out of Memory");
     for (PendingPointer& p : openPending_) {
@@ -934,7 +1024,7 @@ void Importer::ReadDateLine(const EventFields& event, std::string_view value) {
   const GedcomDate date = ReadGedcomDate(value);
   Assign(event.event, date.Stored);
   if (date.Whole) return;
-  Log("Date kept in the notes: " + std::string(value));
+  Log("Date kept in the notes: " + std::string(value), Look::Date);
   if (!keptLines_.empty()) keptLines_.append(LineBreak);
   keptLines_.append(event.name).append(" date as imported: ").append(value);
 }
@@ -1025,8 +1115,15 @@ bool Importer::InsertNote(std::string& notes, bool person, std::size_t offset,
 
 void Importer::ResolvePending() {
   // The messages in the order of the lines they name.
-  std::vector<std::pair<std::uint32_t, std::string>> messages;
-  auto later = [&](std::uint32_t line, std::string text) { messages.emplace_back(line, std::move(text)); };
+  struct Message {
+    std::uint32_t line;
+    std::string text;
+    Look look;
+  };
+  std::vector<Message> messages;
+  auto later = [&](std::uint32_t line, std::string text, Look look = Look::Cut) {
+    messages.push_back({line, std::move(text), look});
+  };
   // By record, the later pointers first, so that each goes in where it was read.
   std::stable_sort(pending_.begin(), pending_.end(), [](const PendingPointer& a, const PendingPointer& b) {
     if (a.Person != b.Person) return a.Person;
@@ -1048,7 +1145,7 @@ void Importer::ResolvePending() {
       if (p.Field == 0) {
         auto it = notes_.find(p.Xref);
         if (it == notes_.end()) {
-          later(p.Line, "NOTE " + p.Xref + " not found");
+          later(p.Line, "NOTE " + p.Xref + " not found", Look::Pointer);
           continue;
         }
         it->second.Used = true;
@@ -1065,7 +1162,7 @@ void Importer::ResolvePending() {
       }
       auto it = sources_.find(p.Xref);
       if (it == sources_.end()) {
-        later(p.Line, "SOUR " + p.Xref + " not found");
+        later(p.Line, "SOUR " + p.Xref + " not found", Look::Pointer);
         continue;
       }
       const bool empty = p.Field > RelBase ? s_.rel.Field(p.Field - RelBase).empty()
@@ -1103,10 +1200,10 @@ void Importer::ResolvePending() {
   for (const auto& [xref, note] : notes_)
     if (!note.Used) unused.emplace_back(note.Line, &xref);
   std::sort(unused.begin(), unused.end());
-  for (const auto& [line, xref] : unused) later(line, "NOTE " + *xref + " not used by any record");
+  for (const auto& [line, xref] : unused) later(line, "NOTE " + *xref + " not used by any record", Look::Pointer);
   std::stable_sort(messages.begin(), messages.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [line, text] : messages) LogAt(line, text);
+                   [](const Message& a, const Message& b) { return a.line < b.line; });
+  for (const Message& m : messages) LogAt(m.line, m.text, m.look);
   notes_ = {};
   sources_ = {};
 }
@@ -1159,28 +1256,48 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
 
 void Importer::Line(std::string_view line) {
   std::size_t p = 0;
-  while (p < line.size() && line[p] == ' ') ++p;
+  // Lines may be indented with blanks or tabs.
+  while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
   if (p == line.size()) return;
-  char level = line[p];
-  // A level is one digit; "10" and higher are levels this import does not read.
-  if (p + 1 < line.size() && line[p + 1] != ' ') return;
-  std::string_view rest = line.substr(p + 1);
-  if (level == '0') {
+  const char level = line[p];
+  if (level < '0' || level > '9') return;
+  // Levels of more than one digit are deeper than any this import reads.
+  std::size_t q = p + 1;
+  int depth = level - '0';
+  while (q < line.size() && line[q] >= '0' && line[q] <= '9') depth = std::min(depth * 10 + (line[q++] - '0'), 99);
+  if (q < line.size() && line[q] != ' ') return;
+  std::string_view rest = line.substr(q);
+  if (depth == 0 && q == p + 1) {
+    skipLevel_ = 99;
     Level0(line, rest);
     return;
   }
-  if ((level != '1' && level != '2') || kind_ == RecordKind::None) return;
+  if (kind_ == RecordKind::None) return;
   if (kind_ >= RecordKind::Note) {
+    if (depth > 2) return;
     rest = SkipBlanks(rest);
     const std::size_t end = WordLength(rest);
     NoteOrSourceLine(level, TagOf(rest.substr(0, end)), rest.substr(end));
     return;
   }
-  if (level == '2' && currentField_ == 0) return;
+  // The lines under one that was not imported count with it.
+  if (depth > skipLevel_) {
+    ++notImported_[skipTag_];
+    return;
+  }
+  skipLevel_ = 99;
   rest = SkipBlanks(rest);
   const std::size_t end = WordLength(rest);
   auto tag = TagOf(rest.substr(0, end));
   rest = rest.substr(end);
+  if (depth > 2) {
+    DeepLine(depth, tag, rest);
+    return;
+  }
+  if (depth == 2 && currentField_ == 0) {
+    NotImported(2, tag, "");
+    return;
+  }
   if (level == '1') {
     currentField_ = 0;
     if (kind_ == RecordKind::Person)
@@ -1191,6 +1308,22 @@ void Importer::Line(std::string_view line) {
   } else {
     Level2(tag, rest);
   }
+}
+
+// Below level 2 only a shared note is taken (its text goes to the record's notes); text of
+// a note is logged, every other line counted.
+void Importer::DeepLine(int depth, Tag tag, std::string_view rest) {
+  if (tag == T("NOTE") || tag == T("TEXT")) {
+    const std::string_view n = NotesOf(rest);
+    if (tag == T("NOTE") && IsPointerWord(n)) {
+      NotePointer(PointerWord(n));
+      return;
+    }
+    NotImported(depth, tag, "Level " + std::to_string(depth) + " tag " + TrimRight(TagText(tag)) +
+                                " not imported: " + std::string(n));
+    return;
+  }
+  NotImported(depth, tag, "");
 }
 
 void Importer::Link() {
@@ -1213,7 +1346,9 @@ void Importer::Link() {
     if (famc.empty()) continue;
     long f = families_.Find(famc);
     if (f < 0) {
-      Log("INDI " + std::string(persons_.Text(i, 0)) + " FAMC " + std::string(famc) + " not found");
+      LogAt(persons_.LineOf(i, 1),
+            "INDI " + std::string(persons_.Text(i, 0)) + " FAMC " + std::string(famc) + " not found",
+            Look::Link);
       continue;
     }
     links_.push_back({families_.Number(static_cast<std::size_t>(f)), persons_.Number(i)});
@@ -1239,15 +1374,19 @@ void Importer::Link() {
       const char* role = k == 1 ? " HUSB " : " WIFE ";
       long p = persons_.Find(ptr);
       if (p < 0) {
-        Log("FAM " + std::string(families_.Text(i, 0)) + role + std::string(ptr) + " not found");
+        LogAt(families_.LineOf(i, k),
+              "FAM " + std::string(families_.Text(i, 0)) + role + std::string(ptr) + " not found",
+              Look::Link);
         continue;
       }
       PersonNo person = persons_.Number(static_cast<std::size_t>(p));
       const char sex = sex_[person];
       const char roleSex = k == 1 ? 'M' : 'F';
       if (sex != roleSex && (sex == 'M' || sex == 'F')) {
-        Log((k == 1 ? "Family " : "FAM ") + std::string(families_.Text(i, 0)) + role +
-            std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"));
+        LogAt(families_.LineOf(i, k),
+              (k == 1 ? "Family " : "FAM ") + std::string(families_.Text(i, 0)) + role +
+                  std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"),
+              Look::Link);
         continue;
       }
       // A partner of unknown sex takes the sex of the role.
@@ -1300,15 +1439,16 @@ void Importer::LinkListedChildren() {
   for (std::size_t i = 0; i < families_.size(); ++i) {
     if (!families_.HasListed(i)) continue;
     const bool few = start[i + 1] - start[i] <= 16;
-    families_.ForEachListed(i, [&](std::string_view chil) {
+    families_.ForEachListed(i, [&](std::string_view chil, std::uint32_t line) {
       if (chil.empty()) return;
       if (few)
         for (std::uint32_t k = start[i]; k < start[i + 1]; ++k)
           if (persons_.Finds(children[k], chil)) return;  // its FAMC line agrees
       const long p = persons_.Find(chil);
       if (p < 0) {
-        Log("FAM " + std::string(families_.Text(i, 0)) + " CHIL " + std::string(chil) +
-            " not found");
+        LogAt(line, "FAM " + std::string(families_.Text(i, 0)) + " CHIL " + std::string(chil) +
+                        " not found",
+              Look::Link);
         return;
       }
       const PersonNo child = persons_.Number(static_cast<std::size_t>(p));
@@ -1321,8 +1461,9 @@ void Importer::LinkListedChildren() {
       }
       const std::string kept(families_.Text(parents - 1, 0));
       if (kept == families_.Text(i, 0)) return;  // a second family of the same text
-      Log("INDI " + std::string(chil) + " CHIL of " + std::string(families_.Text(i, 0)) +
-          " but " + (parentByFamc_[child] ? "FAMC " : "CHIL of ") + kept + ", kept " + kept);
+      LogAt(line, "INDI " + std::string(chil) + " CHIL of " + std::string(families_.Text(i, 0)) +
+                      " but " + (parentByFamc_[child] ? "FAMC " : "CHIL of ") + kept + ", kept " + kept,
+            Look::Link);
     });
   }
 }
@@ -1378,7 +1519,7 @@ void Importer::ListedFirst(const XrefTable& owners, std::size_t i, const XrefTab
   order_.clear();
   // In a short chain the named member is sought among the chain's own, else in the table.
   const bool shortChain = chain.size() <= 16;
-  owners.ForEachListed(i, [&](std::string_view text) {
+  owners.ForEachListed(i, [&](std::string_view text, std::uint32_t) {
     std::uint16_t n = 0;
     if (shortChain) {
       for (std::uint16_t m : chain)
@@ -1423,9 +1564,9 @@ GedcomImportCounts Importer::Run(std::istream& in) {
     Line(line);
     if (cut) Log("Line too long, truncated to " + std::to_string(MaxGedcomLine));
     if (gl.Unmappable > 0)
-      Log(std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?");
+      Log(std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?", Look::Character);
     if (gl.InvalidUtf8 > 0)
-      Log(std::to_string(gl.InvalidUtf8) + " byte(s) of invalid UTF-8, read as Windows-1252");
+      Log(std::to_string(gl.InvalidUtf8) + " byte(s) of invalid UTF-8, read as Windows-1252", Look::Character);
     if (trace_ && counts_.LinesRead % 5000 == 0) Progress();
   }
   if (source.ReadFailed()) Log("Read error, the rest of the file was not read");
@@ -1452,6 +1593,7 @@ GedcomImportCounts Importer::Run(std::istream& in) {
   SortAllChildren(s_.store);
   Timing("end child reorder");
   Trace(std::to_string(counts_.Errors) + " Errors");
+  WriteLog();
   return counts_;
 }
 

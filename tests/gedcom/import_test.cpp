@@ -72,7 +72,22 @@ class ImportTest : public testing::Test {
     LoadRelationship(s.store, b, n);
     return b;
   }
-  std::vector<std::string> LogLines() const { return Lines(log.str()); }
+  // The messages of the log, after its summary.
+  std::vector<std::string> LogLines() const {
+    auto lines = Lines(log.str());
+    if (!lines.empty() && lines.front() == "Summary") {
+      auto messages = std::find(lines.begin(), lines.end(), "Messages");
+      lines.erase(lines.begin(), messages == lines.end() ? messages : messages + 1);
+    }
+    return lines;
+  }
+  // The summary at the head of the log, without its first and last line.
+  std::vector<std::string> Summary() const {
+    auto lines = Lines(log.str());
+    if (lines.empty() || lines.front() != "Summary") return {};
+    auto messages = std::find(lines.begin(), lines.end(), "Messages");
+    return std::vector<std::string>(lines.begin() + 1, messages);
+  }
   // The log lines without their "Line N " prefix.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
@@ -396,7 +411,7 @@ TEST_F(ImportTest, FamilyTags) {
       {{"1 DIV"}, "", " ", {}},
       {{"1 DIVORCE Y"}, "", " ", {"Level 1 tag DIVO not known"}},
       {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ",
-       {"Level 1 tag _MST not known", "0 TRLR", "FAM F1 CHIL I1 not found"}},
+       {"Level 1 tag _MST not known", "FAM F1 CHIL I1 not found"}},
       {{"1 HUSB", "1 WIFE I2"}, "", " ", {"No INDIvidual pointer", "No INDIvidual pointer"}},
   };
   for (const auto& c : cases) {
@@ -608,6 +623,38 @@ TEST_F(ImportTest, LevelZeroWithoutCrossReferenceOrTag) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 7 0", "Line 7 No Tag at Level 0"}));
 }
 
+// Indented lines are read; what lies deeper than the import reads, and the tags it has no
+// field for, are counted by tag at the head of the log, and a note's text is logged.
+TEST_F(ImportTest, IndentedAndDeeperLinesAndTheLogSummary) {
+  Import(Join({"0 HEAD",                                                      // 1
+               "0 @I1@ INDI", "\t1 NAME Tab /Indent/", "  1 SEX F",           // 2
+               "1 BIRT", "\t2 SOUR Register", "3 PAGE 12",                     // 5
+               "3 NOTE seen by the vicar", "4 CONT too", "3 NOTE @N1@",        // 8
+               "1 NAME Second", "2 GIVN x",                                    // 11
+               "1 CHAN", "2 DATE 1 JAN 2000", "3 TIME 12:00", "1 _UID abc",    // 13
+               "1 FAMC @F1@", "2 PEDI birth", "10 DEEP x",  // 17: under PEDI
+               "0 @N1@ NOTE the vicar's note", "0 TRLR"}));                    // 20
+  auto p = P(1);
+  EXPECT_EQ(p.Field(pfFirstName), "Tab");
+  EXPECT_EQ(p.Field(pfLastName), "Indent");
+  EXPECT_EQ(p.Field(pfSex), "F");
+  EXPECT_EQ(p.Field(pfSourceOfBirth), "Register");
+  EXPECT_EQ(p.Notes, "the vicar's note");
+  EXPECT_EQ(Summary(), (std::vector<std::string>{
+                           "Lines not imported, by tag (the family file has no place for them):",
+                           "  CHAN 3", "  NOTE 2", "  PEDI 2", "  GIVN 1", "  PAGE 1", "  _UID 1", "Messages that need a look:",
+                           "  1 names: text after the family name, or a second name",
+                           "  1 links not made (FAMC, CHIL, HUSB, WIFE)"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Line 2 0 @I1@ INDI",
+                            "Line 8 Level 3 tag NOTE not imported: seen by the vicar",
+                            "Line 11 Second NAME not imported: Second",
+                            "Line 13 Level 1 tag CHAN  not known",
+                            "Line 16 Level 1 tag _UID  not known",
+                            "Line 17 INDI I1 FAMC F1 not found",
+                        }));
+}
+
 TEST_F(ImportTest, OtherLevelsAreIgnored) {
   Import(Person({"1 NAME A /B/", "2 SURN B", "3 XYZ deep", "10 CONT no", "9 X", "  1 SEX F",
                  "", "    ", "x garbage", "1 BIRT", "3 DATE 1900"}));
@@ -635,7 +682,8 @@ TEST_F(ImportTest, LinksChildrenHusbandsAndWives) {
   EXPECT_EQ(ParentsRelOf(s.store, 3), 1);
 }
 
-TEST_F(ImportTest, LinkProblemsAreLoggedUnderTheTrailer) {
+// The second pass names the line of each pointer it could not follow.
+TEST_F(ImportTest, LinkProblemsNameTheLinesOfTheirPointers) {
   Import(Join({"0 @I1@ INDI", "1 SEX F", "1 FAMC @F9@", "0 @I2@ INDI", "1 SEX M", "1 FAMC",
                "1 FAMC I7", "0 @I3@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
                "0 @F2@ FAM", "1 HUSB @I8@", "1 WIFE @I9@", "0 @F3@ FAM", "1 WIFE @I3@",
@@ -644,12 +692,11 @@ TEST_F(ImportTest, LinkProblemsAreLoggedUnderTheTrailer) {
                             "Line 4 0 @I2@ INDI",
                             "Line 6 No FAMily Pointer",
                             "Line 7 No FAMily Pointer",
-                            "Line 19 0 TRLR",
-                            "Line 19 INDI I1 FAMC F9 not found",
-                            "Line 19 Family F1 HUSB I1 is not Male",
-                            "Line 19 FAM F1 WIFE I2 is not Female",
-                            "Line 19 FAM F2 HUSB I8 not found",
-                            "Line 19 FAM F2 WIFE I9 not found",
+                            "Line 3 INDI I1 FAMC F9 not found",
+                            "Line 10 Family F1 HUSB I1 is not Male",
+                            "Line 11 FAM F1 WIFE I2 is not Female",
+                            "Line 13 FAM F2 HUSB I8 not found",
+                            "Line 14 FAM F2 WIFE I9 not found",
                         }));
   EXPECT_EQ(counts.Errors, 7u);
   EXPECT_EQ(HusbandOf(s.store, 1), 0);
@@ -673,7 +720,7 @@ TEST_F(ImportTest, PartnersOfUnknownSexTakeTheSexOfTheirRole) {
   EXPECT_EQ(HusbandOf(s.store, 2), 0);  // a woman is no husband
   EXPECT_EQ(WifeOf(s.store, 2), 4);
   EXPECT_EQ(WifeOf(s.store, 3), 0);     // I1 became male as F1's husband
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 TRLR", "Family F2 HUSB I3 is not Male",
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Family F2 HUSB I3 is not Male",
                                                   "FAM F3 WIFE I1 is not Female"}));
 }
 
@@ -729,7 +776,7 @@ TEST_F(ImportTest, ChildrenOfEqualBirthDatesInTheOrderOfTheChilLines) {
   // I4 is named by no CHIL line, I5 is F2's, I9 does not exist.
   EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{2, 6, 7, 3, 1, 4}));
   EXPECT_EQ(ChildrenOf(s.store, 2), std::vector<PersonNo>{5});
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 TRLR", "FAM F1 CHIL I9 not found",
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"FAM F1 CHIL I9 not found",
                                                   "INDI I5 CHIL of F1 but FAMC F2, kept F2"}));
 }
 
@@ -781,10 +828,7 @@ TEST_F(ImportTest, ChildrenLinkedFromChilWhereFamcIsMissing) {
       const auto& of = parents ? c.children[parents - 1u] : std::vector<PersonNo>{};
       EXPECT_TRUE(parents == 0 || std::count(of.begin(), of.end(), p) == 1) << c.what;
     }
-    std::vector<std::string> expected;
-    if (!c.messages.empty()) expected.push_back("0 TRLR");
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-    EXPECT_EQ(Messages(), expected) << c.what;
+    EXPECT_EQ(Messages(), c.messages) << c.what;
   }
 }
 
@@ -801,14 +845,20 @@ TEST_F(ImportTest, MergesIntoWhatTheStoreHolds) {
   EXPECT_TRUE(Logged("Family F1 HUSB I1 is not Male"));  // only this import's I1 is known
 }
 
+// At the limit the counts are of what was stored; the first record over it is logged, and
+// the summary says how many were not imported.
 TEST_F(ImportTest, TooManyPeopleAndFamilies) {
-  s.store.LastPersonNo = 65535;
+  s.store.LastPersonNo = 65533;
   s.store.LastRelNo = 65535;
-  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
+  Import(Join({"0 @I1@ INDI", "1 SEX M", "0 @I2@ INDI", "0 @I3@ INDI", "0 @F1@ FAM",
+               "1 HUSB @I1@", "0 TRLR"}));
   EXPECT_EQ(counts.People, 1u);
-  EXPECT_EQ(counts.Families, 1u);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Too many People", "0 @F1@ FAM",
+  EXPECT_EQ(counts.Families, 0u);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I2@ INDI", "Too many People", "0 @F1@ FAM",
                                                   "Too many Families"}));
+  EXPECT_EQ(Summary(), (std::vector<std::string>{
+                           "2 People not imported: the family file holds at most 65534",
+                           "1 Families not imported: the family file holds at most 65534"}));
 }
 
 TEST_F(ImportTest, SelfReferencesAndLoopsImportAndWalksEnd) {
@@ -888,7 +938,7 @@ TEST_F(ImportTest, TraceLinesWithDebug) {
   EXPECT_EQ(t[7].substr(0, 21), "     end connect rel ");
   EXPECT_EQ(t[8].substr(0, 21), "  end connect spouse ");
   EXPECT_EQ(t[9], "released 1 * 32768");
-  EXPECT_EQ(t[10], "release 4 * 8176");
+  EXPECT_EQ(t[10], "release 5 * 8176");  // entries carry the lines of their pointers
   EXPECT_EQ(t[11].substr(0, 21), "  end release memory ");
   EXPECT_EQ(t[12].substr(0, 21), "   end child reorder ");
   EXPECT_EQ(t[13], "0 Errors");
