@@ -79,12 +79,13 @@ std::string Count6(long n) {
 
 void PrepareSummaryList(ReportContext& ctx) {
   Session& s = ctx.S();
+  const bool ask = MayAsk(ctx);
   ctx.FirstRun = false;
   ClearAllMarks(s, 'x');
   if (ctx.Options.SelectPeople) {
     s.EditAction = 3;
     s.ReloadRequested = false;
-    if (ctx.host && !ctx.Painting) ctx.host->FindSelection(s, "1   ");
+    if (ask && ctx.host) ctx.host->FindSelection(s, "1   ");
     if (!s.ReloadRequested) {
       ctx.Cancelled = true;
       return;

@@ -103,12 +103,13 @@ void PrintEntries(ReportContext& ctx) {
 bool SelectOnFirstRun(ReportContext& ctx, std::string_view enabledKinds) {
   Session& s = ctx.S();
   if (ctx.FirstRun) {
+    const bool ask = MayAsk(ctx);
     ctx.FirstRun = false;
     s.FindEntries.Clear(false);
     s.EditAction = 3;
     s.ReloadRequested = false;
     ctx.EventsToggle = ctx.LevelOfDetail == 1;
-    if (ctx.host && !ctx.Painting) ctx.host->FindSelection(s, enabledKinds);
+    if (ask && ctx.host) ctx.host->FindSelection(s, enabledKinds);
     if (!s.ReloadRequested) {
       ctx.Cancelled = true;
       return false;

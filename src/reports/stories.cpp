@@ -89,12 +89,13 @@ class StoryRun {
     // The list is built once per report, on its first run, so that a repaint neither
     // builds it again nor repeats its message.
     if (ctx_.FirstRun || ctx_.StoryKind != ctx_.Kind) {
+      const bool ask = MayAsk(ctx_);
       bool truncated = false;
       ctx_.StoryList = BuildStoryList(s_, ctx_.Kind, ctx_.NrOfLevels, ctx_.Options.ShowNotes,
                                       &truncated);
       ctx_.StoryKind = ctx_.Kind;
       ctx_.FirstRun = false;
-      if (truncated && ctx_.prompts && !ctx_.Painting)
+      if (truncated && ask && ctx_.prompts)
         ctx_.prompts->Message("Too many People, limited to 5000", "Error", platform::Buttons::Ok,
                               platform::Icon::Error);
     } else {
