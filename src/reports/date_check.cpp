@@ -1,6 +1,7 @@
 #include "reports/date_check.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/records.h"
@@ -11,10 +12,13 @@
 
 namespace norv::reports {
 
-std::string CheckedDate(std::string_view stored) {
-  std::string d = TrimRight(stored.substr(0, std::min<std::size_t>(stored.size(), 8)));
+namespace {
+
+// The year: digits, right-aligned behind blanks at most.
+std::string_view CheckedView(std::string_view stored) {
+  std::string_view d = stored.substr(0, std::min<std::size_t>(stored.size(), 8));
+  while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
   if (d.size() < 4) return {};
-  // The year: digits, right-aligned behind blanks at most.
   std::size_t i = 0;
   while (i < 4 && d[i] == ' ') ++i;
   if (i == 4) return {};
@@ -22,6 +26,10 @@ std::string CheckedDate(std::string_view stored) {
     if (d[i] < '0' || d[i] > '9') return {};
   return d;
 }
+
+}  // namespace
+
+std::string CheckedDate(std::string_view stored) { return std::string(CheckedView(stored)); }
 
 bool DateAfter(std::string_view d1, std::string_view d2) {
   const std::size_t n = std::min(d1.size(), d2.size());
@@ -32,7 +40,40 @@ namespace {
 
 constexpr std::size_t ValueCapacity = 20;
 
-// One run over every person; the state of the person being checked.
+// The dates a check reads, as they lie in a packed record (no copy): person fields 2, 5,
+// 6 and 10, relationship field 2. Every length is bounded by the record's size.
+struct PersonDates {
+  std::string_view Birth, Death, Burial, Christening;
+};
+
+PersonDates DatesIn(const std::uint8_t* rec) {
+  PersonDates d;
+  const std::size_t size = GetWord(rec, person_offset::TotalLength);
+  DecodePackedStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount], pfDateOfChristening,
+                      0, [&](int i, std::string_view text) {
+                        switch (i) {
+                          case pfDateOfBirth: d.Birth = text; break;
+                          case pfDateOfDeath: d.Death = text; break;
+                          case pfDateOfBurial: d.Burial = text; break;
+                          case pfDateOfChristening: d.Christening = text; break;
+                          default: break;
+                        }
+                      });
+  return d;
+}
+
+std::string_view RelDateIn(const std::uint8_t* rec) {
+  std::string_view date;
+  const std::size_t size = GetWord(rec, rel_offset::TotalLength);
+  DecodePackedStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount], rfDateOfRel, 0,
+                      [&](int i, std::string_view text) {
+                        if (i == rfDateOfRel) date = text;
+                      });
+  return date;
+}
+
+// One run over every person; the state of the person being checked. The dates are read
+// from the packed records, so the pass over a large file costs little more than a find.
 class Checker {
  public:
   explicit Checker(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()) {}
@@ -56,8 +97,7 @@ class Checker {
         break;
       }
       if (ctx_.Failed) return;
-      if (!s.store.PersonAt(n)) continue;
-      CheckPerson(static_cast<PersonNo>(n));
+      if (const std::uint8_t* rec = s.store.PersonAt(n)) CheckPerson(static_cast<PersonNo>(n), rec);
     }
     if (allExamined && !ctx_.Stopped) {
       NewLine(ctx_);
@@ -72,61 +112,87 @@ class Checker {
   }
 
  private:
-  void CheckPerson(PersonNo p) {
-    Session& s = s_;
+  void CheckPerson(PersonNo p, const std::uint8_t* rec) {
+    const RecordStore& store = s_.store;
     person_ = p;
     printed_ = false;
-    LoadPerson(s.store, s.person, p);
-    const std::string b = s.person.Field(pfDateOfBirth);
-    const std::string d = s.person.Field(pfDateOfDeath);
-    const std::string c = s.person.Field(pfDateOfChristening);
-    const std::string u = s.person.Field(pfDateOfBurial);
-    const bool male = s.person.Sex() == 'M';
-    const RelNo parents = s.person.ParentsRel;
+    const PersonDates dates = DatesIn(rec);
+    const std::string_view b = CheckedView(dates.Birth), d = CheckedView(dates.Death),
+                           c = CheckedView(dates.Christening), u = CheckedView(dates.Burial);
+    const bool male = rec[person_offset::Sex] == 'M';
     Check(1, b, c);
     Check(2, b, d);
     Check(3, b, u);
     Check(5, c, d);
     Check(6, c, u);
     Check(8, d, u);
-    if (parents && s.store.RelationshipAt(parents)) {
-      LoadRelationship(s.store, s.rel, parents);
-      Check(11, s.rel.Field(rfDateOfRel), b);
-    }
-    for (RelNo r : RelationshipsOf(s.store, p)) {
-      LoadRelationship(s.store, s.rel, r);
-      const std::string m = s.rel.Field(rfDateOfRel);
+    if (const std::uint8_t* parents = store.RelationshipAt(GetWord(rec, person_offset::ParentsRel)))
+      Check(11, CheckedView(RelDateIn(parents)), b);
+    // The person's relationships and their children, each once even where a damaged
+    // file links a chain in a circle.
+    rels_.clear();
+    for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r; r = NextRelOf(store, p, r)) {
+      const std::uint8_t* relRec = store.RelationshipAt(r);
+      if (!relRec || std::find(rels_.begin(), rels_.end(), r) != rels_.end()) break;
+      rels_.push_back(r);
+      const std::string_view m = CheckedView(RelDateIn(relRec));
       Check(4, b, m);
       Check(7, c, m);
       Check(9, m, d);
       Check(10, m, u);
       Check(16, m, b);
-      for (PersonNo child : ChildrenOf(s.store, r)) {
-        const std::string k = StoredBirthDate(s.store, child);
-        Check(male ? 12 : 13, k, d);
-        Check(male ? 14 : 15, k, b);
+      children_.clear();
+      for (PersonNo k = GetWord(relRec, rel_offset::FirstChild); k; k = NextSiblingOf(store, k)) {
+        const std::uint8_t* childRec = store.PersonAt(k);
+        if (!childRec || std::find(children_.begin(), children_.end(), k) != children_.end()) break;
+        children_.push_back(k);
+        const std::string_view birth = CheckedView(DatesIn(childRec).Birth);
+        Check(male ? 12 : 13, birth, d);
+        Check(male ? 14 : 15, birth, b);
       }
     }
   }
 
-  void Check(int n, std::string_view first, std::string_view second) {
-    const std::string d1 = CheckedDate(first), d2 = CheckedDate(second);
+  // d1 and d2 are cut already (CheckedView): empty skips the check.
+  void Check(int n, std::string_view d1, std::string_view d2) {
     if (d1.empty() || d2.empty()) return;
-    const DateContext& dates = s_.dates;
-    std::string a = "(" + TrimBoth(FormatDate(dates, d1)) + ")";
-    std::string b;
+    int years = 0;
     if (n >= 14) {
       // Ages need the year only, so they are told even when one date is a year alone.
-      const int years = SubtractDateParts(StoredDateToParts(d1), StoredDateToParts(d2)).Year;
       const int low = n == 16 ? 12 : 14;
       const int high = n == 14 ? 80 : n == 15 ? 50 : 90;
+      if (ClearlyWithin(d1, d2, low, high)) return;
+      years = SubtractDateParts(StoredDateToParts(d1), StoredDateToParts(d2)).Year;
       if (years >= low && years <= high) return;
-      b = std::to_string(years);
-    } else {
-      if (!DateAfter(d1, d2)) return;
-      b = "(" + TrimBoth(FormatDate(dates, d2)) + ")";
+    } else if (!DateAfter(d1, d2)) {
+      return;
     }
+    const DateContext& dates = s_.dates;
+    const std::string a = "(" + TrimBoth(FormatDate(dates, d1)) + ")";
+    const std::string b = n >= 14 ? std::to_string(years) : "(" + TrimBoth(FormatDate(dates, d2)) + ")";
     Message(n, a, b);
+  }
+
+  // True when the whole years from d2 to d1 lie inside low..high for certain: the year
+  // difference less at most one for the months and days, all of them plain values.
+  // Anything else is worked out exactly.
+  static bool ClearlyWithin(std::string_view d1, std::string_view d2, int low, int high) {
+    auto number = [](std::string_view d, std::size_t at, std::size_t len, int max) {
+      if (d.size() < at + len) return 0;
+      int v = 0;
+      for (std::size_t i = at; i < at + len; ++i) {
+        if (d[i] == ' ') continue;
+        if (d[i] < '0' || d[i] > '9') return -1;
+        v = v * 10 + (d[i] - '0');
+      }
+      return v <= max ? v : -1;
+    };
+    const int y1 = number(d1, 0, 4, 9999), y2 = number(d2, 0, 4, 9999);
+    if (number(d1, 4, 2, 12) < 0 || number(d2, 4, 2, 12) < 0 || number(d1, 6, 2, 31) < 0 ||
+        number(d2, 6, 2, 31) < 0)
+      return false;
+    const int diff = y1 - y2;
+    return diff - 1 >= low && diff <= high;
   }
 
   void Message(int n, std::string_view first, std::string_view second) {
@@ -154,6 +220,8 @@ class Checker {
   PersonNo person_ = 0;
   bool printed_ = false;
   long messages_ = 0;
+  std::vector<RelNo> rels_;
+  std::vector<PersonNo> children_;
 };
 
 }  // namespace
