@@ -141,7 +141,11 @@ class StoryRun {
   // Runs of blanks become one: date texts are padded ("ABT        1853") and the
   // phrases meet with a blank on both sides.
   void PrintParagraph() {
-    PrintWrapped(ctx_, CollapseBlanks(buffer_));
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < buffer_.size(); ++i)
+      if (buffer_[i] != ' ' || out == 0 || buffer_[out - 1] != ' ') buffer_[out++] = buffer_[i];
+    buffer_.resize(out);
+    PrintWrapped(ctx_, buffer_);
     buffer_.clear();
   }
 
@@ -184,14 +188,10 @@ class StoryRun {
     if (!hasFather && !hasMother) return;
     std::string phrase = "(" + Label(f.Sex == 'M' ? 15 : 16);
     if (hasFather) {
-      LoadPersonLine(s_, father);
-      phrase += " " + s_.texts.DisplayName;
+      phrase += " " + NameOf(father);
       if (hasMother) phrase += " " + Label(18);
     }
-    if (hasMother) {
-      LoadPersonLine(s_, mother);
-      phrase += " " + s_.texts.DisplayName;
-    }
+    if (hasMother) phrase += " " + NameOf(mother);
     if (parent > 0) phrase += " - " + std::to_string(parent);
     Append(phrase + ") ");
   }
@@ -266,12 +266,7 @@ class StoryRun {
       const std::vector<PersonNo> children = ChildrenOf(s_.store, r);
       if (!children.empty()) {
         const PersonNo other = PartnerOf(s_.store, p, r);
-        std::string name;
-        if (other && s_.store.PersonAt(other)) {
-          LoadPersonLine(s_, other);
-          name = s_.texts.DisplayName;
-        }
-        TreeLine(ctx_, Label(17) + " " + name + ":");
+        TreeLine(ctx_, Label(17) + " " + (other && s_.store.PersonAt(other) ? NameOf(other) : "") + ":");
       }
       for (PersonNo c : children) {
         ++k;
@@ -298,10 +293,22 @@ class StoryRun {
     }
   }
 
+  // The display name of p, looked up once per run: parents and partners are named again
+  // in every paragraph of their children.
+  const std::string& NameOf(PersonNo p) {
+    auto [it, added] = names_.try_emplace(p);
+    if (added) {
+      LoadPersonLine(s_, p);
+      it->second = s_.texts.DisplayName;
+    }
+    return it->second;
+  }
+
   ReportContext& ctx_;
   Session& s_;
   std::string buffer_;
   std::unordered_map<PersonNo, int> index_;
+  std::unordered_map<PersonNo, std::string> names_;
 };
 
 }  // namespace
