@@ -27,25 +27,18 @@
 namespace norv::gui {
 namespace {
 
-// Runs act on the next modal window that opens, from inside its own message loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
+// The waits below that never came true; each test's end drops them, so that none can
+// act on a later test's windows with references to this one's.
+QObject& Pending() {
+  static QObject pending;
+  return pending;
 }
 
 // Runs act on the next modal window of type T, from inside its own message loop; a
 // dialog already open beneath it does not count.
 template <class T>
 void WhenShown(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(&Pending());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -57,6 +50,9 @@ void WhenShown(std::function<void(T*)> act) {
   timer->start();
 }
 
+// Runs act on the next modal window that opens.
+void WhenModal(std::function<void(QWidget*)> act) { WhenShown<QWidget>(std::move(act)); }
+
 QStringList Lines(QListWidget* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -65,6 +61,10 @@ QStringList Lines(QListWidget* list) {
 
 class SearchTest : public MainWindowTest {
  protected:
+  void TearDown() override {
+    for (QObject* timer : Pending().children()) delete timer;
+    MainWindowTest::TearDown();
+  }
   // Tom and Ann Hale with their children Jim and Sue, and Ned Hale on his own.
   void MakeFamily() {
     test::FamilyBuilder b(session);
@@ -79,9 +79,9 @@ class SearchTest : public MainWindowTest {
     QApplication::processEvents();
   }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    // Shortcuts go to the active window; a dialog that just closed may still hold that.
-    window->activateWindow();
-    QApplication::processEvents();
+    // Shortcuts go to the active window; a dialog that just closed may still hold that,
+    // and the window system's word on it may come late.
+    QApplication::setActiveWindow(window.get());
     QTest::keyClick(window.get(), static_cast<Qt::Key>(key), mods);
   }
 
@@ -196,7 +196,7 @@ TEST_F(SearchTest, CtrlFTypeEnterAndTheMainWindowMoves) {
     EXPECT_EQ(find->windowTitle(), "Find");
     EXPECT_TRUE(find->KindButton(FindKind::Place)->isEnabled());
     QLineEdit* first = find->ValueBox(0, 0);
-    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(find->focusWidget(), first);
     QTest::keyClicks(first, "ji");
     WhenShown<TFindList>([&](TFindList* list) {
       listed = true;
@@ -415,8 +415,10 @@ TEST_F(SearchTest, F1AndHelpOpenEachFormsPage) {
     SCOPED_TRACE(row.item);
     QString page;
     WhenModal([&](QWidget* form) {
+      // F1 is a key of the form's window: it has to be the active one.
+      QApplication::setActiveWindow(form);
       QTest::keyClick(form, Qt::Key_F1);
-      page = window->help().window()->CurrentPage();
+      if (HelpWindow* help = window->help().window()) page = help->CurrentPage();
       QTest::keyClick(form, Qt::Key_Escape);
     });
     window->Item(row.item)->trigger();
