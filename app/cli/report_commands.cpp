@@ -191,7 +191,8 @@ int RunReport(Context& c) {
   ctx.session = &s;
   CommandLineFind find(c, *kind);
   ctx.host = &find;
-  if (!AsksForAFind(*kind))
+  const bool startPoints = *kind == ReportKind::DescendantTree && ctx.Options.FindStartPoints;
+  if (!AsksForAFind(*kind) && !startPoints)
     for (const auto& o : FindCriteriaOptions)
       if (c.args.Has(o.name))
         BadUsage("report: \"" + std::string(info.caption) + "\" runs no find; " +

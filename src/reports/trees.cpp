@@ -158,7 +158,7 @@ void DescendantTree(ReportContext& ctx) {
   OpenReport(ctx);
   if (ctx.FirstRun) {
     // The find is asked in the run that prepares the preview, never while it paints.
-    if (ctx.Painting || !ctx.host) {
+    if (!MayAsk(ctx) || !ctx.host) {
       s.ReloadRequested = false;
     } else {
       ctx.FirstRun = false;

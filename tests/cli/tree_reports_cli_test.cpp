@@ -50,6 +50,10 @@ TEST_F(TreeCli, TreesAndKinshipToTextFiles) {
       // The last bookmark is the first person, the one before it the second.
       {{"kinship"}, "Between TREE Abe", " uncle"},
       {{"kinship", "--person", "4", "--person2", "1"}, "Between TREE Cat", "  grand daughter"},
+      // The start points found by the find options: Ben alone, with his daughter.
+      {{"descendant-tree", "--option", "Find Start points", "--special", "current", "--person", "3",
+        "--level", "1"},
+       "    TREE Ben", "TREE Cat"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"report", c.args[0], gen, "--txt", out, "--overwrite",
