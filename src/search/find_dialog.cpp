@@ -99,6 +99,9 @@ void FindDialog::FormShow(bool lds) {
         break;
       }
   }
+  // The lists again, as the language and the baptism option name them now; the choices
+  // stay.
+  Describe();
   // After the kind is settled, and for a Person find only.
   if (lds && criteria_.Kind == FindKind::Person) ApplyLds();
 }

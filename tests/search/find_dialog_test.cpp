@@ -73,6 +73,19 @@ TEST_F(FindDialogTest, StartsOnPersonWithTheDefaultRows) {
   EXPECT_EQ(dialog.SortList(), (std::vector<std::string>{"Family Name", "Date of Marriage"}));
 }
 
+TEST_F(FindDialogTest, ListsFollowTheBaptismOptionAndKeepTheChoices) {
+  dialog.FormShow();
+  dialog.FieldChange(0, ItemOf("Date of " + s.language.LanguageLabel[7]));
+  const std::string before = FieldOf(0);
+  dialog.FormClose();
+  s.options.ShowBaptism = !s.options.ShowBaptism;
+  UpdateBaptismWording(s.language, s.options);
+  dialog.FormShow();
+  EXPECT_EQ(dialog.FieldIndex(0), 10);
+  EXPECT_NE(FieldOf(0), before);
+  EXPECT_EQ(FieldOf(0), "Date of " + s.language.LanguageLabel[7]);
+}
+
 TEST_F(FindDialogTest, TheFieldDecidesTheConditionsAndTheConditionTheBoxes) {
   dialog.FormShow();
   const struct {
