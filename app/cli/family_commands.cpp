@@ -8,8 +8,8 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/records.h"
-#include "core/soundex.h"
 #include "search/kinship.h"
+#include "tools/information.h"
 
 namespace norv::cli {
 namespace {
@@ -202,7 +202,8 @@ int RunDate(Context& c) {
 
 int RunSoundex(Context& c) {
   ExpectWords(c, 1, std::numeric_limits<std::size_t>::max());
-  c.out << Cp1252ToUtf8(SoundexCodes(Typed(Joined(c.Words())))) << '\n';
+  // As the Soundex calculator codes it: the blanks around the name do not count.
+  c.out << Cp1252ToUtf8(SoundexOfTyped(Typed(Joined(c.Words())))) << '\n';
   return ExitOk;
 }
 

@@ -78,6 +78,11 @@ TEST_F(ToolCommandsTest, DateCalculatorAnswers) {
   EXPECT_NE(notDate.err.find("no date"), std::string::npos);
 }
 
+TEST_F(ToolCommandsTest, SoundexCodesTheNameWithoutTheBlanksAroundIt) {
+  EXPECT_EQ(Run({"soundex", " smith "}).out, "S530\n");
+  EXPECT_EQ(Run({"soundex", "jackson"}).out, "J222 or J250\n");
+}
+
 TEST_F(ToolCommandsTest, ChangePrintsThePlanAndWritesOnlyWithOut) {
   const std::string file = Family();
   const std::string before = ReadFile(file);
