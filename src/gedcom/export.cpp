@@ -384,8 +384,15 @@ class RecordTexts {
         });
     notes_ = notes.substr(0, notesCapacity_);
     if (oem) Convert(oem);
-    if (utf8) Encode(*utf8);
+    // Most records are ASCII throughout: one look at all their bytes spares a look at each
+    // field and each piece of the notes.
+    const std::size_t total = GetWord(rec, 0);
+    ascii_ = total <= header_ ||
+             AllAscii({reinterpret_cast<const char*>(rec) + header_, total - header_});
+    if (utf8 && !ascii_) Encode(*utf8);
   }
+  // Whether the record's texts are all ASCII (as Decode found them).
+  bool Ascii() const { return ascii_; }
 
   std::string_view operator[](int i) const { return field_[static_cast<std::size_t>(i)]; }
   std::string_view Notes() const { return notes_; }
@@ -430,6 +437,7 @@ class RecordTexts {
   int firstConverted_;
   std::array<std::string_view, Count + 1> field_{};
   std::string_view notes_;
+  bool ascii_ = true;
   // Room for every field at the widest a length byte allows, three bytes a character.
   std::array<char, (Count + 1) * 255 * 3> converted_{};
   std::string convertedNotes_;
@@ -744,7 +752,7 @@ class GedcomWriter {
     Event(out, t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
     Event(out, t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
     Event(out, t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
-    WriteNoteLines(out, t.Notes(), Utf8());
+    WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
     out_.EndRun(out);
   }
 
@@ -787,7 +795,7 @@ class GedcomWriter {
       SubLines(out, t, divorce);
     }
     Event(out, t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
-    WriteNoteLines(out, t.Notes(), Utf8());
+    WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
     out_.EndRun(out);
   }
 

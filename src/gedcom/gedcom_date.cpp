@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace norv {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A word equal to name in any case, with or without one full stop after it.
@@ -18,6 +19,18 @@ bool Is(std::string_view word, std::string_view name) {
   for (std::size_t i = 0; i < word.size(); ++i)
     if (Upper(word[i]) != name[i]) return false;
   return true;
+}
+
+// A word of up to four letters as one number, upper case, without a full stop after it;
+// 0 for a longer word. Month and qualifier words are told apart by one compare each.
+using Key = std::uint32_t;
+constexpr Key KeyOf(std::string_view w) {
+  if (!w.empty() && w.back() == '.') w.remove_suffix(1);
+  if (w.empty() || w.size() > 4) return 0;
+  Key k = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    k = (k << 8) | static_cast<unsigned char>(i < w.size() ? Upper(w[i]) : ' ');
+  return k;
 }
 
 bool AllDigits(std::string_view w) {
@@ -30,9 +43,17 @@ bool AllDigits(std::string_view w) {
 constexpr std::array<std::string_view, 12> Months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
+constexpr std::array<Key, 12> MonthKeys = [] {
+  std::array<Key, 12> k{};
+  for (std::size_t i = 0; i < Months.size(); ++i) k[i] = KeyOf(Months[i]);
+  return k;
+}();
+
 int MonthOf(std::string_view w) {
-  for (std::size_t i = 0; i < Months.size(); ++i)
-    if (Is(w, Months[i])) return static_cast<int>(i) + 1;
+  if (w.size() < 3 || w.size() > 4 || IsDigit(w[0])) return 0;
+  const Key k = KeyOf(w);
+  for (std::size_t i = 0; i < MonthKeys.size(); ++i)
+    if (MonthKeys[i] == k) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -66,7 +87,11 @@ struct Date {
   bool NoDate = false;    // before Christ, another calendar
 };
 
-bool IsKeyword(std::string_view w) { return Is(w, "AND") || Is(w, "TO"); }
+bool IsKeyword(std::string_view w) {
+  if (w.size() < 2 || w.size() > 4 || IsDigit(w[0])) return false;
+  const Key k = KeyOf(w);
+  return k == KeyOf("AND") || k == KeyOf("TO");
+}
 
 // [calendar] [[day] month] year [B.C.]; false when the words are no such date.
 bool ReadDate(Words& words, Date& d) {
@@ -158,7 +183,9 @@ GedcomDate ReadGedcomDate(std::string_view text) {
   char qualifier = ' ';
   bool lossy = false;
   enum { Plain, Range, Period, Interpreted } form = Plain;
-  if (Is(head, "ABT") || Is(head, "ABOUT") || Is(head, "CIRCA") || Is(head, "CA") ||
+  if (IsDigit(head[0])) {
+    // The usual date: no qualifier.
+  } else if (Is(head, "ABT") || Is(head, "ABOUT") || Is(head, "CIRCA") || Is(head, "CA") ||
       Is(head, "C")) {
     qualifier = '1';
   } else if (Is(head, "AFT") || Is(head, "AFTER")) {

@@ -112,6 +112,32 @@ bool LooksLikeUtf8(std::string_view text) {
   return multi;
 }
 
+// The usual non-ASCII UTF-8 of a Western file, the letters U+00A0 to U+00FF (which are the
+// same bytes in Windows-1252), straight into out; false, with out undefined, when the text
+// holds anything else (another character, a combining mark, a bad byte): then the general
+// conversion runs.
+bool Latin1Utf8Into(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* e = p + text.size();
+  while (p < e) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    if ((c != 0xC2 && c != 0xC3) || e - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+    const unsigned cp = ((c & 0x1F) << 6) | (p[1] & 0x3F);
+    if (cp < 0xA0) return false;
+    *o++ = static_cast<char>(cp);
+    p += 2;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
+
 // Mac Roman bytes 0x80..0xFF as code points, from the C library's converter; a byte it
 // cannot convert becomes U+FFFD.
 const std::array<char32_t, 128>& MacRomanHigh() {
@@ -549,6 +575,10 @@ bool GedcomLineSource::NextLine(GedcomLine& line) {
   switch (charset_) {
     case GedcomCharset::Utf8:
       if (AllAscii(raw)) break;
+      if (Latin1Utf8Into(raw, line.Text)) {
+        line.View = line.Text;
+        break;
+      }
       Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
       CodePointsInto(units_, line.Text, &line.Unmappable);
       line.View = line.Text;
