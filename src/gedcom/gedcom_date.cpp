@@ -168,9 +168,58 @@ std::string StoredOf(const Date& d, char qualifier) {
   return s;
 }
 
+// The form nearly every file writes, read by position: [ABT |AFT |BEF |EST ][[D]D ]MON
+// YYYY or a year alone, upper case, single blanks. False for anything else, which the
+// general reading then takes.
+bool ReadUsualDate(std::string_view t, GedcomDate& out) {
+  char s[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::size_t p = 0;
+  if (t.size() > 4 && t[3] == ' ' && !IsDigit(t[0])) {
+    const Key k = KeyOf(t.substr(0, 3));
+    if (k == KeyOf("ABT")) s[8] = '1';
+    else if (k == KeyOf("AFT")) s[8] = '2';
+    else if (k == KeyOf("BEF")) s[8] = '3';
+    else if (k == KeyOf("EST")) s[8] = '4';
+    if (s[8] != ' ') p = 4;
+  }
+  // A day of one or two digits before a month.
+  std::size_t d = p;
+  while (d < t.size() && d - p < 3 && IsDigit(t[d])) ++d;
+  if (d > p && d < t.size() && t[d] == ' ') {
+    if (d - p > 2 || (t[p] == '0' && d - p == 1)) return false;
+    const int day = d - p == 2 ? (t[p] - '0') * 10 + (t[p + 1] - '0') : t[p] - '0';
+    if (day < 1 || day > 31) return false;
+    s[6] = day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
+    s[7] = static_cast<char>('0' + day % 10);
+    p = d + 1;
+    if (p + 4 > t.size() || t[p + 3] != ' ') return false;
+  }
+  if (p + 4 <= t.size() && t[p + 3] == ' ' && !IsDigit(t[p])) {
+    const int m = MonthOf(t.substr(p, 3));
+    if (m == 0) return false;
+    if (m >= 10) s[4] = '1';
+    s[5] = static_cast<char>('0' + m % 10);
+    p += 4;
+  } else if (s[7] != ' ') {
+    return false;  // a day without a month
+  }
+  const std::size_t digits = t.size() - p;
+  if (digits < 1 || digits > 4 || t[p] == '0') return false;
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (!IsDigit(t[p + i])) return false;
+    s[4 - digits + i] = t[p + i];
+  }
+  std::size_t n = 9;
+  while (n > 0 && s[n - 1] == ' ') --n;
+  out.Stored.assign(s, n);
+  out.Whole = true;
+  return true;
+}
+
 }  // namespace
 
 GedcomDate ReadGedcomDate(std::string_view text) {
+  if (GedcomDate usual; ReadUsualDate(text, usual)) return usual;
   Words words(text);
   if (words.AtEnd()) return {};
   const std::string_view head = words.Peek();

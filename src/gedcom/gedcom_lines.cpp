@@ -285,17 +285,6 @@ void AnselToCodePoints(std::string_view text, std::u32string& cps, std::u32strin
 
 }  // namespace
 
-bool AllAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&w, text.data() + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
-}
-
 std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
   std::string out;
   CodePointsInto(t, out, unmappable);
@@ -556,6 +545,15 @@ bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& ba
   }
 }
 
+void GedcomLineSource::FromUtf8(GedcomLine& line) {
+  const std::string_view raw = line.View;
+  if (!Latin1Utf8Into(raw, line.Text)) {
+    Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
+    CodePointsInto(units_, line.Text, &line.Unmappable);
+  }
+  line.View = line.Text;
+}
+
 bool GedcomLineSource::NextLine(GedcomLine& line) {
   line.Unmappable = 0;
   line.InvalidUtf8 = 0;
@@ -574,14 +572,7 @@ bool GedcomLineSource::NextLine(GedcomLine& line) {
   const std::string_view raw = line.View;
   switch (charset_) {
     case GedcomCharset::Utf8:
-      if (AllAscii(raw)) break;
-      if (Latin1Utf8Into(raw, line.Text)) {
-        line.View = line.Text;
-        break;
-      }
-      Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
-      CodePointsInto(units_, line.Text, &line.Unmappable);
-      line.View = line.Text;
+      if (!AllAscii(raw)) FromUtf8(line);
       break;
     case GedcomCharset::Ansel:
       if (AllAscii(raw)) break;

@@ -4,6 +4,7 @@
 // UTF-16 (either byte order). The character set is found from the byte-order mark or
 // the header's CHAR line before the first line is handed out.
 #include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -18,6 +19,18 @@ enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE, M
 // Longest raw line kept (bytes, or UTF-16 units); the rest of a longer line is skipped.
 // Far above the 253 characters a line may have, so a cut always happens after them.
 inline constexpr std::size_t MaxRawLine = 4096;
+
+// True when no byte of text is above 0x7F; eight bytes at a time.
+inline bool AllAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 struct GedcomLine {
   std::string_view View;     // the line in Windows-1252, valid until the next Next
@@ -37,9 +50,11 @@ class GedcomLineSource {
 
   // The next line without its line end; false at the end of the input.
   bool Next(GedcomLine& line) {
-    // Most lines of a Windows-1252 file end inside the block of line ends already found:
-    // those are handed out here without a call.
-    if (charset_ == GedcomCharset::Windows1252 && pos_ < end_) {
+    // Most lines of a Windows-1252 or UTF-8 file end inside the block of line ends already
+    // found: those are handed out here without a call (a UTF-8 one converted when it is not
+    // ASCII).
+    if ((charset_ == GedcomCharset::Windows1252 || charset_ == GedcomCharset::Utf8) &&
+        pos_ < end_) {
       if (skipLf_) {
         skipLf_ = false;
         if (buf_[pos_] == '\n') ++pos_;
@@ -55,6 +70,7 @@ class GedcomLineSource {
             line.Overlong = false;
             skipLf_ = buf_[eol] == '\r';
             pos_ = eol + 1;
+            if (charset_ == GedcomCharset::Utf8 && !AllAscii(line.View)) FromUtf8(line);
             return true;
           }
         }
@@ -70,6 +86,8 @@ class GedcomLineSource {
 
  private:
   bool NextLine(GedcomLine& line);
+  // The line's UTF-8 bytes as Windows-1252 in its Text.
+  void FromUtf8(GedcomLine& line);
   bool Fill();
   std::size_t Capacity() const { return buf_.size() - Padding; }
   bool NextRawBytes(std::string_view& raw, bool& overlong);
@@ -104,8 +122,6 @@ std::string AnselToCp1252(std::string_view text, int* unmappable = nullptr);
 std::string Utf8LineToCp1252(std::string_view text, int* unmappable = nullptr);
 std::string CodePointsToCp1252(std::u32string_view text, int* unmappable = nullptr);
 
-// True when no byte of text is above 0x7F; eight bytes at a time.
-bool AllAscii(std::string_view text);
 
 // The character set named by a CHAR value ("ANSEL", "UTF-8", "IBMPC" ...).
 GedcomCharset CharsetFromName(std::string_view name, bool translate);
