@@ -101,7 +101,7 @@ bool TMPlace::OKBtnClick() {
   const MassChangePlan plan =
       PlanMassChange(s_.store, mode_, FromQt(edit1_->text()), FromQt(edit2_->text()));
   list_->clear();
-  for (const FieldChange& c : plan.Changes) list_->addItem(ToQt(ChangeDescription(s_.store, c)));
+  for (const FieldChange& c : plan.Changes) list_->addItem(ToQt(ChangeDescription(s_, c)));
   if (!plan.Changes.empty()) {
     QString counts = QString("%1 changes, %2 People").arg(plan.Changes.size()).arg(plan.People);
     if (mode_ != MassChangeMode::FamilyName) counts += QString(", %1 Marriages").arg(plan.Marriages);

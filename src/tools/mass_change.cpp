@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/codepage.h"
+#include "core/display.h"
 #include "core/records.h"
 #include "core/text.h"
 #include "tools/find_list_access.h"
@@ -334,25 +335,23 @@ std::string ChangeLine(const FieldChange& c) {
 
 namespace {
 
-std::string NameOf(const RecordStore& store, PersonNo n) {
-  if (!store.PersonAt(n)) return {};
-  PersonBuffer b;
-  ClearPerson(b);
-  LoadPerson(store, b, n);
-  return TrimBoth(b.Field(pfLastName) + " " + b.Field(pfFirstName));
+std::string NameOf(CoreState& state, PersonNo n) {
+  if (!state.store.PersonAt(n)) return {};
+  LoadPersonLine(state, n);
+  return TrimBoth(CollapseBlanks(state.texts.DisplayName));
 }
 
 }  // namespace
 
-std::string ChangeDescription(const RecordStore& store, const FieldChange& c) {
+std::string ChangeDescription(CoreState& state, const FieldChange& c) {
   std::string who;
   if (c.Relationship) {
-    const std::string h = NameOf(store, HusbandOf(store, c.Number));
-    const std::string w = NameOf(store, WifeOf(store, c.Number));
+    const std::string h = NameOf(state, HusbandOf(state.store, c.Number));
+    const std::string w = NameOf(state, WifeOf(state.store, c.Number));
     who = h.empty() || w.empty() ? h + w : h + " and " + w;
     if (who.empty()) who = "relationship " + std::to_string(c.Number);
   } else {
-    who = NameOf(store, c.Number);
+    who = NameOf(state, c.Number);
     if (who.empty()) who = "person " + std::to_string(c.Number);
   }
   return std::string(FieldName(c)) + " of " + who + ": " + Quoted(c.Old) + " -> " + Quoted(c.New);

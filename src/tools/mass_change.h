@@ -69,9 +69,10 @@ MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std
 
 // "person 12 Place of Birth: 'Londen' -> 'London'", one a change.
 std::string ChangeLine(const FieldChange& c);
-// The same for the dialog's list, by name: "Place of Birth of HALE Jim: 'Londen' ->
-// 'London'", a marriage by both partners.
-std::string ChangeDescription(const RecordStore& store, const FieldChange& c);
+// The same for the dialog's list, by name as the main window shows it: "Place of Birth
+// of HALE Jim: 'Londen' -> 'London'", a marriage by both partners. Loads the names
+// through the display texts (the working copy is left holding the last one).
+std::string ChangeDescription(CoreState& state, const FieldChange& c);
 // The confirmation question for a plan with changes; an empty Old or New says what it
 // does to the whole file.
 std::string PlanQuestion(const MassChangePlan& plan);

@@ -79,6 +79,14 @@ TEST_F(MassChangeTest, PlaceModeChangesTheFourEventsAndTheMarriageOnly) {
   EXPECT_EQ(plan.Marriages, 1);
   EXPECT_EQ(ChangeLine(plan.Changes[0]), "person 1 Place of Birth: 'Londen' -> 'London'");
   EXPECT_EQ(ChangeLine(plan.Changes[2]), "relationship 1 Place of Rel: 'Londen' -> 'London'");
+  // The dialog names them as the main window does.
+  s.options.First = true;
+  EXPECT_EQ(ChangeDescription(s, plan.Changes[0]), "Place of Birth of John SMITH: 'Londen' -> 'London'");
+  EXPECT_EQ(ChangeDescription(s, plan.Changes[2]), "Place of Rel of relationship 1: 'Londen' -> 'London'");
+  LinkSpouse(s.store, 1, 1);
+  LinkSpouse(s.store, 2, 1);
+  EXPECT_EQ(ChangeDescription(s, plan.Changes[2]),
+            "Place of Rel of John SMITH and Mary SMITH: 'Londen' -> 'London'");
   ASSERT_EQ(plan.NearMisses.size(), 3u);
   EXPECT_EQ(plan.NearMisses[0].Text, "LONDEN");
   EXPECT_EQ(plan.NearMisses[1].Text, "Lon den");
