@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
+  libgedcom-perl
 )
 if [ "${1:-}" = "--ci" ]; then
   # Fuzzing and sanitizer runs of the CI script.
