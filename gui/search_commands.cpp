@@ -85,6 +85,7 @@ void SearchCommands::AfterChoice() {
 void SearchCommands::ShowFindList() { findList_->Execute(); }
 
 void SearchCommands::EditPerson() {
+  if (!ChosenPersonExists(main_.session())) return;
   edited_ = true;
   if (auto* editing = main_.findChild<EditingCommands*>()) editing->View()->Execute();
 }

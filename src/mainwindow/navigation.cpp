@@ -45,6 +45,10 @@ bool FindNextBtnClick(Session& s, FamilyView& v, bool forward) {
   return DisplayFirstPosition(s, v, to->Person, to->Rel);
 }
 
+bool ChosenPersonExists(const Session& s) {
+  return s.ViewPerson != 0 && s.store.PersonAt(s.ViewPerson) != nullptr;
+}
+
 void MarkBtnClick(Session& s) { AddBookmark(s.header, s.CurrentPerson); }
 
 }  // namespace norv

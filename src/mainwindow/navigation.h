@@ -32,6 +32,11 @@ bool PrepareFindList(Session& s, platform::Prompts& prompts);
 // when there is no entry in that direction (nothing changes).
 bool FindNextBtnClick(Session& s, FamilyView& v, bool forward);
 
+// The find list's Edit Person: whether the chosen entry names a person the editor can
+// show (a marriage entry without that partner, or a person deleted since the find, does
+// not).
+bool ChosenPersonExists(const Session& s);
+
 // Mark: bookmarks the current person.
 void MarkBtnClick(Session& s);
 

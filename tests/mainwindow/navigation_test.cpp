@@ -98,8 +98,11 @@ TEST_F(Navigation, AMarriageEntryWithoutItsPartnerNeverShowsAnEmptyView) {
   ASSERT_TRUE(FindNextBtnClick(s, v, true));
   EXPECT_EQ(s.CurrentPerson, 6);
   EXPECT_EQ(s.CurrentRelationship, 2);
-  // Rel 2 loses its husband: its entry now names nobody; the view shows a person.
+  // Rel 2 loses its husband: its entry now names nobody; the view shows a person, and
+  // the find list's Edit Person has nobody to open the editor on.
   UnlinkSpouse(s.store, 2, 'M');
+  s.ViewPerson = EntryTarget(s, 1).Person;
+  EXPECT_FALSE(ChosenPersonExists(s));
   s.FindListCurrent = 0;
   ASSERT_TRUE(FindNextBtnClick(s, v, true));
   EXPECT_NE(s.CurrentPerson, 0);
