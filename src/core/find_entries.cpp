@@ -95,9 +95,11 @@ bool FindEntryList::Append(std::uint16_t number, std::uint8_t type, std::uint32_
   e.Length3 = static_cast<std::uint8_t>(key3.size());
   if (need != 0) {
     char* to = textBlocks_[textBlock_].get() + textUsed_;
-    std::memcpy(to, key1.data(), key1.size());
-    std::memcpy(to + key1.size(), key2.data(), key2.size());
-    std::memcpy(to + key1.size() + key2.size(), key3.data(), key3.size());
+    // An empty key may have no data at all, which memcpy must not be given.
+    for (std::string_view key : {key1, key2, key3}) {
+      if (!key.empty()) std::memcpy(to, key.data(), key.size());
+      to += key.size();
+    }
     textUsed_ += static_cast<std::uint32_t>(need);
   }
   ++count_;
