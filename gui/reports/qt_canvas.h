@@ -1,0 +1,142 @@
+#pragma once
+// The report canvas on a QPainter and the Qt devices a report runs on: the preview
+// surface (and the screen that measures text-file runs), the printer and PDF files.
+// Text is measured with the metrics of the device it goes to, kerning off, so that the
+// layout of a page does not depend on the machine's font hinting.
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "reports/canvas.h"
+
+class QPaintDevice;
+
+namespace norv::gui {
+
+// The report font as Qt draws it: the family by name (substituted where missing), the
+// size in points, the style; kerning off.
+QFont ReportQFont(const reports::FontSpec& spec);
+
+// Arial, Times New Roman and Courier New drawn as their metric twins of the Liberation
+// family, so reports lay out the same wherever they run. Safe to call more than once.
+void InstallFontSubstitutions();
+
+class QtReportCanvas : public reports::ReportCanvas {
+ public:
+  // measure is the device whose metrics measure text (null: the screen).
+  explicit QtReportCanvas(const QPaintDevice* measure);
+  // Drawing goes to painter from now on; null: measure only, draw nothing.
+  void SetPainter(QPainter* painter);
+  QPainter* Painter() const { return painter_; }
+
+  void SetFont(const reports::FontSpec& font) override;
+  reports::FontSpec Font() const override { return font_; }
+  int TextWidth(std::string_view text) override;
+  int TextHeight(std::string_view text) override;
+  void DrawText(int x, int y, std::string_view text) override;
+  void DrawLine(int x1, int y1, int x2, int y2) override;
+  void SetPenWidth(int pixels) override;
+  void SetBrush(reports::Rgb colour) override;
+  void Rectangle(int x1, int y1, int x2, int y2) override;
+
+ private:
+  void ApplyPen();
+  const QPaintDevice* measure_;
+  QPainter* painter_ = nullptr;
+  reports::FontSpec font_;
+  QFont qfont_;
+  std::optional<QFontMetrics> metrics_;
+  int penWidth_ = 1;
+  reports::Rgb brush_{255, 255, 255};
+};
+
+// The screen: the preview's surface while it paints, or nothing but the screen's
+// metrics for a text-file run. One inch of paper is dpi pixels of it.
+class ScreenDevice : public reports::ReportDevice {
+ public:
+  // surface measures and sets the resolution (null: the primary screen); paper in
+  // tenths of an inch.
+  ScreenDevice(const QPaintDevice* surface, int paperWidth, int paperHeight);
+  void SetPainter(QPainter* painter) { canvas_.SetPainter(painter); }
+
+  int DpiX() const override { return dpiX_; }
+  int DpiY() const override { return dpiY_; }
+  int PageWidthPixels() const override { return paperWidth_ * dpiX_ / 10; }
+  int PageHeightPixels() const override { return paperHeight_ * dpiY_ / 10; }
+  bool BeginDocument() override { return true; }
+  bool NewPage() override { return true; }
+  bool EndDocument() override { return true; }
+  reports::ReportCanvas& Canvas() override { return canvas_; }
+
+ private:
+  int dpiX_, dpiY_;
+  int paperWidth_, paperHeight_;
+  QtReportCanvas canvas_;
+};
+
+// A print job on a QPrinter: the system printer chosen in Print Setup, or a PDF file.
+// Its resolution and page are the printer's (the printable area); the job begins at
+// the first page.
+class PrinterDevice : public reports::ReportDevice {
+ public:
+  explicit PrinterDevice(QPrinter& printer);
+  ~PrinterDevice() override;
+
+  int DpiX() const override;
+  int DpiY() const override;
+  int PageWidthPixels() const override;
+  int PageHeightPixels() const override;
+  bool BeginDocument() override;
+  bool NewPage() override;
+  bool EndDocument() override;
+  reports::ReportCanvas& Canvas() override { return canvas_; }
+  int PagesBegun() const { return pages_; }
+
+ protected:
+  // Ends a job still open without judging it (a run that was abandoned).
+  void EndIfActive();
+  QPrinter& printer_;
+
+ private:
+  QPainter painter_;
+  QtReportCanvas canvas_;
+  int pages_ = 0;
+};
+
+// Why a print job cannot go to this printer ("No printer installed" when there is none,
+// it has no resolution or it would print into nothing); empty when it can.
+std::string PrinterProblem(const QPrinter& printer);
+
+// A PDF file of the given paper (tenths of an inch; A4 and Letter by their names) without
+// printer margins. The pages go to a temporary file beside the target, which takes its
+// place only when the document ended well, so a failed run keeps an old file.
+struct OwnPrinter {
+  std::unique_ptr<QPrinter> own;
+};
+
+class PdfDevice : private OwnPrinter, public PrinterDevice {
+ public:
+  PdfDevice(const std::filesystem::path& target, int paperWidth, int paperHeight);
+  ~PdfDevice() override;
+  bool BeginDocument() override;
+  bool EndDocument() override;
+  // Set when the file could not be written or moved into place.
+  const std::string& Error() const { return error_; }
+  bool Committed() const { return committed_; }
+
+ private:
+  std::filesystem::path target_, temp_;
+  std::string error_;
+  bool committed_ = false;
+};
+
+// The printer's paper in tenths of an inch (its printable size), or nothing when it has
+// no usable resolution or size.
+std::optional<std::pair<int, int>> PrinterPaper(const QPrinter& printer);
+
+}  // namespace norv::gui
