@@ -1,11 +1,14 @@
 #include "storage/settings.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -510,6 +513,20 @@ void ReadSettings(SettingsFile& settings, Options& options, DateContext& dates) 
                     settings.Path());
   const Options defaults;
   for (const auto& key : OptionKeys) ReadOption(settings, key, defaults, options);
+  ClampPageOptions(options);
+}
+
+void ClampPageOptions(Options& o, int paperWidth, int paperHeight) {
+  auto hold = [](int& v, int lo, int hi) { v = std::clamp(v, lo, std::max(lo, hi)); };
+  hold(o.Left, 0, paperWidth);
+  hold(o.Right, 0, paperWidth);
+  hold(o.Top, 0, paperHeight);
+  hold(o.Bottom, 0, paperHeight);
+  hold(o.SelDatesOffset, 0, paperWidth);
+  hold(o.SelNumberOffset, 0, paperWidth);
+  hold(o.GenIndent, 0, 100);
+  hold(o.BoxWidth, 10, 200);
+  hold(o.MinBoxFontSize, 1, 72);
 }
 
 bool WriteOption(SettingsFile& settings, std::string_view key, const Options& options) {

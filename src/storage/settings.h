@@ -79,6 +79,12 @@ void ReadInternationalValues(const SettingsFile& settings, Options& options, Dat
 // and every key of section "NorvFT"; missing keys take their defaults.
 void ReadSettings(SettingsFile& settings, Options& options, DateContext& dates);
 
+// Holds the page values to their ranges: margins and the selected-person columns within
+// the paper (tenths of an inch; by default a size no paper reaches), GenIndent 0 to 100,
+// BoxWidth 10 to 200, MinBoxFontSize 1 to 72. Reading the settings applies it, so a
+// damaged or hand-edited file cannot ask for a page without room.
+void ClampPageOptions(Options& o, int paperWidth = 1000, int paperHeight = 1000);
+
 // Writes the option of the named key of section "NorvFT" ("Upper", "Left", "SUBM",
 // "File1" ...) from options, in the key's own encoding. False for an unknown key or
 // when the file could not be written.
