@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,8 +66,10 @@ TEST_F(SettingsTest, IntegerNotANumberReadsZero) {
   };
   for (const auto& c : cases) {
     Write("[NorvFT]\nLeft=" + c.value + "\n");
+    // Read as the file says it; the page values are then held to their ranges.
+    EXPECT_EQ(SettingsFile(File()).ReadInt("NorvFT", "Left", 10), c.expected) << "Left=" << c.value;
     Read();
-    EXPECT_EQ(options.Left, c.expected) << "Left=" << c.value;
+    EXPECT_EQ(options.Left, std::max(c.expected, 0)) << "Left=" << c.value;
   }
 }
 
