@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "search_commands.h"
+#include "report_commands.h"
 #include "twelcome.h"
 
 namespace norv::gui {
@@ -130,6 +131,8 @@ TMain::TMain(Session& session, const std::filesystem::path& settings)
   // The Search menu, its speed buttons and the Connect items.
   new SearchCommands(*this);
   new ToolsCommands(*this);
+  // The Report menu and Page Setup.
+  new ReportCommands(*this);
   resize(800, 600);
   SetOnOffMenu();
 }

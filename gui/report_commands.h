@@ -1,0 +1,61 @@
+#pragma once
+// The main window's Report menu and Page Setup: the one report context of the program,
+// the report dialog (created on first use and kept), the preview and the page setup
+// dialog. Wires itself to TMain's items; a report's item is enabled once its report is
+// built.
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "platform/qt_hourglass.h"
+#include "platform/qt_prompts.h"
+#include "reports/context.h"
+#include "reports/qt_targets.h"
+
+namespace norv::gui {
+
+class TMain;
+class TPrintS;
+class TPrintPreview;
+
+class ReportCommands : public QObject, private reports::ReportHost {
+  Q_OBJECT
+ public:
+  explicit ReportCommands(TMain& main);
+  ~ReportCommands() override;
+
+  reports::ReportContext& context() { return ctx_; }
+  // The report dialog, created on first use.
+  TPrintS* Dialog();
+  // The preview while it is open, else null.
+  TPrintPreview* Preview() const { return preview_; }
+
+  // A Report menu item (1 to 16).
+  void CurrentPerson1Click(int kind);
+  // File > Page Setup, and the dialog's and the preview's Page Setup buttons: true when
+  // it saved.
+  bool PrintPageSetupClick(QWidget* parent);
+  // Shows the preview for the run the dialog prepared.
+  void ShowPreview(QWidget* parent);
+
+  // The find dialog for a report's selection or a kinship person: edit action and
+  // enabled kinds are set in the session before it is called. Without one, a selection
+  // finds nothing.
+  void SetFindDialog(std::function<void()> show) { findDialog_ = std::move(show); }
+  // Called with the preview each time one opens (tests drive it from here).
+  std::function<void(TPrintPreview&)> previewOpened;
+
+ private:
+  void FindSelection(Session& s, std::string_view enabledKinds) override;
+
+  TMain& main_;
+  QtPrompts prompts_;
+  QtHourglass hourglass_;
+  QtReportTargets targets_;
+  reports::ReportContext ctx_;
+  TPrintS* dialog_ = nullptr;
+  TPrintPreview* preview_ = nullptr;
+  std::function<void()> findDialog_;
+};
+
+}  // namespace norv::gui

@@ -1,0 +1,45 @@
+#pragma once
+// The page setup dialog: a modal form over PageSetupModel, created for each use.
+#include <QDialog>
+#include <array>
+#include <map>
+
+#include "platform/help.h"
+#include "platform/qt_prompts.h"
+#include "reports/page_setup.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace norv::gui {
+
+class TPageSet1 : public QDialog {
+  Q_OBJECT
+ public:
+  TPageSet1(Options& options, SettingsFile& settings, platform::Help& help,
+            reports::PageLimits paper, QWidget* parent);
+
+  reports::PageSetupModel& model() { return model_; }
+  // A control by its form name ("Left1", "MinBoxFontSize1", "PrintGenNrs", "OKBtn" ...).
+  QWidget* Control(const QString& name) const;
+  // FormShow, then the dialog modally; true when OK saved the values.
+  bool Execute();
+
+  void OKBtnClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void Refresh();
+  void Collect();
+
+  QtPrompts prompts_;
+  reports::PageSetupModel model_;
+  platform::Help& help_;
+  std::array<QLineEdit*, reports::PageLengthCount> lengths_{};
+  QLineEdit* minFont_ = nullptr;
+  std::map<QString, QWidget*> controls_;
+};
+
+}  // namespace norv::gui

@@ -1,0 +1,99 @@
+#pragma once
+// The print preview TPrintPreview: one page of a report at a time at its printed size.
+// It holds no page images: every repaint runs the report again with a page range of
+// exactly the page shown. The report's questions (its find, the box chart's
+// confirmation) are asked once, in a preparing run after the window is shown; painting
+// never asks anything.
+#include <string>
+
+#include "platform/prompts.h"
+#include "reports/context.h"
+#include "reports/run.h"
+
+namespace norv::reports {
+
+class ReportTargets;
+
+class PrintPreviewModel : public ReportHost {
+ public:
+  // ctx holds the run the report dialog prepared (target Screen, the page shown as its
+  // range). The preview stands between the run and ctx's host while it lives.
+  PrintPreviewModel(ReportContext& ctx, platform::Prompts& prompts, ReportTargets& targets,
+                    const ReportRegistry& reports = Reports());
+  ~PrintPreviewModel() override;
+  PrintPreviewModel(const PrintPreviewModel&) = delete;
+  PrintPreviewModel& operator=(const PrintPreviewModel&) = delete;
+
+  static constexpr int HelpContext = 9;
+
+  // What the window shows.
+  std::string Caption;
+  std::string PageLabel;  // Label1
+  bool FontEnabled = true;
+  bool ZoomEnabled = false;
+  std::string ZoomCaption = "Summary";
+  std::string ZoomHint = "Show Summary";
+  int HScrollMax = 0, VScrollMax = 0;
+  int HScrollPosition = 0, VScrollPosition = 0;
+  // The window is to close (Print, Cancel, or a report whose selection came to nothing).
+  bool CloseRequested = false;
+
+  void FormShow();
+  // The preparing run, once the window is on the screen, and again after the font or
+  // the page setup changed: the report may ask its questions here (the screen measures,
+  // nothing is drawn). A run refused for want of room on the page is reported and
+  // closes the preview.
+  void Prepare();
+  bool Prepared() const { return prepared_; }
+  // One repaint: the report run for the page shown, drawn on surface. Nothing may ask
+  // the user anything meanwhile: a question is not shown and counts in PaintPrompts().
+  void Paint(ReportDevice& surface);
+  int PaintPrompts() const { return guard_.asked; }
+
+  // The page buttons: true when the page changed (the window repaints).
+  bool PreviousSpeedButtonClick();
+  bool NextPageSpeedButtonClick();
+  void HScrollBarChange(int position);
+  void VScrollbarChange(int position);
+  // Prints pages 1 to the requested last page and closes the preview; says so instead
+  // when there is no printer.
+  void PrintSpeedButtonClick();
+  void CancelSpeedButtonClick() { CloseRequested = true; }
+  // After the font dialog: the report font (unchanged when it was cancelled). The
+  // next repaint needs a preparing run first (the box chart asks again).
+  void FontChanged(const FontSpec& font);
+  FontSpec ReportFont() const { return ctx_.ReportFont; }
+  // Before the page setup dialog opens, and after it closed (saved: OK was pressed).
+  void BeforePageSetup();
+  void AfterPageSetup(const Options& options, bool saved);
+  void ZoomClick();
+  void ZoomInOut();
+
+  // ReportHost.
+  void SetScrollRanges(int pageWidth, int pageHeight) override;
+  void FindSelection(Session& s, std::string_view enabledKinds) override;
+  bool CancelRequested() override;
+
+ private:
+  // Answers every question the way that changes nothing, and counts it.
+  class PaintGuard : public platform::Prompts {
+   public:
+    int asked = 0;
+    platform::Answer Message(const std::string&, const std::string&, platform::Buttons b,
+                             platform::Icon) override;
+    std::optional<std::string> OpenFile(const platform::FileDialog&) override;
+    std::optional<std::string> SaveFile(const platform::FileDialog&) override;
+  };
+  void Run(ReportDevice& device);
+  void AfterRun();
+
+  ReportContext& ctx_;
+  platform::Prompts& prompts_;
+  ReportTargets& targets_;
+  const ReportRegistry& reports_;
+  ReportHost* outer_;
+  PaintGuard guard_;
+  bool prepared_ = false;
+};
+
+}  // namespace norv::reports
