@@ -3,6 +3,8 @@
 #include <QAction>
 
 #include "reports/run.h"
+#include "search_commands.h"
+#include "tfindex.h"
 #include "tmain.h"
 #include "tpageset1.h"
 #include "tprintpreview.h"
@@ -19,6 +21,10 @@ ReportCommands::ReportCommands(TMain& main)
   ctx_.prompts = &prompts_;
   ctx_.hourglass = &hourglass_;
   ctx_.host = this;
+  if (auto* search = main.findChild<SearchCommands*>())
+    findDialog_ = [search](bool lds) {
+      if (search->Finder()) search->Finder()->Execute(lds);
+    };
   for (int k = 1; k <= reports::ReportKindCount; ++k)
     if (reports::Reports().Built(static_cast<ReportKind>(k)))
       main_.Wire(main_.Item(QString("Report%1").arg(k)), [this, k] { CurrentPerson1Click(k); });
@@ -33,7 +39,7 @@ TPrintS* ReportCommands::Dialog() {
     hooks.pageSetup = [this] { return PrintPageSetupClick(dialog_); };
     hooks.findPerson = [this] {
       main_.session().EnabledKinds = "1   ";
-      if (findDialog_) findDialog_();
+      if (findDialog_) findDialog_(false);
     };
     hooks.preview = [this] { ShowPreview(&main_); };
     dialog_ = new TPrintS(ctx_, targets_, main_.help(), std::move(hooks), &main_);
@@ -68,7 +74,7 @@ void ReportCommands::FindSelection(Session& s, std::string_view enabledKinds) {
   s.EditAction = 3;
   s.EnabledKinds = std::string(enabledKinds);
   s.ReloadRequested = false;
-  if (findDialog_) findDialog_();
+  if (findDialog_) findDialog_(ctx_.Kind == ReportKind::LdsOrdinances);
 }
 
 }  // namespace norv::gui

@@ -38,10 +38,10 @@ class ReportCommands : public QObject, private reports::ReportHost {
   // Shows the preview for the run the dialog prepared.
   void ShowPreview(QWidget* parent);
 
-  // The find dialog for a report's selection or a kinship person: edit action and
-  // enabled kinds are set in the session before it is called. Without one, a selection
-  // finds nothing.
-  void SetFindDialog(std::function<void()> show) { findDialog_ = std::move(show); }
+  // The find dialog for a report's selection or a kinship person (lds: the LDS
+  // Ordinances report's find): edit action and enabled kinds are set in the session
+  // before it is called. The Search menu's find dialog unless replaced (tests).
+  void SetFindDialog(std::function<void(bool lds)> show) { findDialog_ = std::move(show); }
   // Called with the preview each time one opens (tests drive it from here).
   std::function<void(TPrintPreview&)> previewOpened;
 
@@ -55,7 +55,7 @@ class ReportCommands : public QObject, private reports::ReportHost {
   reports::ReportContext ctx_;
   TPrintS* dialog_ = nullptr;
   TPrintPreview* preview_ = nullptr;
-  std::function<void()> findDialog_;
+  std::function<void(bool)> findDialog_;
 };
 
 }  // namespace norv::gui

@@ -10,6 +10,7 @@ std::string HelpPageFor(int context) {
     case 7: return "bookmarks.html";
     case 8: return "reports.html";
     case 9: return "preview.html";
+    case 10: return "page-setup.html";
     case 12: return "options.html";
     case 21: return "add.html";
     case 27: return "getting-started.html";

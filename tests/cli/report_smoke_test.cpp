@@ -1,0 +1,110 @@
+// Every report that is built, run by norv-cli against the sample family to a text file
+// and to a PDF; the PDF is read back with poppler's tools.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/cli_fixture.h"
+#include "support/test_support.h"
+
+namespace norv::test {
+namespace {
+
+struct BuiltReport {
+  std::string number, name, caption;
+};
+
+bool HavePoppler() { return RunCommand("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && command -v pdffonts >/dev/null") == 0; }
+
+class ReportSmokeTest : public CliTest {
+ protected:
+  std::vector<BuiltReport> Built() {
+    Result r = Run({"reports"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<BuiltReport> out;
+    const std::regex line(R"re(^(\d+)\s+(\S+)\s+"([^"]+)"(.*)$)re");
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) {
+      std::smatch m;
+      if (std::regex_match(l, m, line) && m[4].str().find("not available") == std::string::npos)
+        out.push_back({m[1], m[2], m[3]});
+    }
+    return out;
+  }
+  std::string Tool(const std::string& command) {
+    std::string out, err;
+    EXPECT_EQ(RunCommand(command, &out, &err), 0) << command << ": " << err;
+    return out;
+  }
+};
+
+TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdffonts) not installed";
+  const auto reports = Built();
+  ASSERT_FALSE(reports.empty());
+  for (const auto& rep : reports) {
+    for (const char* paper : {"a4", "letter"}) {
+      SCOPED_TRACE(rep.name + " " + paper);
+      const std::string txt = (dir / (rep.name + ".TXT")).string();
+      const std::string pdf = (dir / (rep.name + "-" + paper + ".PDF")).string();
+      Result t = Run({"report", rep.name, Sample(), "--person", "1", "--person2", "2", "--paper",
+                      paper, "--today", "12/22/2026", "--settings", UsSettings(), "--overwrite",
+                      "--txt", txt});
+      ASSERT_EQ(t.code, 0) << t.err;
+      const std::string text = ReadFile(txt);
+      ASSERT_FALSE(text.empty());
+      EXPECT_EQ(text.find(rep.caption), std::string::npos) << "a text file has no heading";
+
+      Result p = Run({"report", rep.number, Sample(), "--person", "1", "--person2", "2", "--paper",
+                      paper, "--today", "12/22/2026", "--settings", UsSettings(), "--pdf", pdf});
+      ASSERT_EQ(p.code, 0) << p.err;
+      const std::string info = Tool("pdfinfo " + Quote(pdf));
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))"))) << info;
+      const int pages = std::stoi(m[1]);
+      EXPECT_GE(pages, 1);
+      EXPECT_NE(info.find(std::string(paper) == std::string("a4") ? "595 x 842 pts" : "612 x 792 pts"),
+                std::string::npos)
+          << info;
+      EXPECT_NE(Tool("pdffonts " + Quote(pdf)).find("LiberationSans"), std::string::npos);
+
+      // Each page carries the heading (the title, then the program's name) and its number
+      // in the footer beside today's date.
+      const std::string all = Tool("pdftotext -layout " + Quote(pdf) + " -");
+      std::vector<std::string> pageTexts;
+      std::string::size_type start = 0;
+      for (auto ff = all.find('\f'); ff != std::string::npos; ff = all.find('\f', start)) {
+        pageTexts.push_back(all.substr(start, ff - start));
+        start = ff + 1;
+      }
+      ASSERT_EQ(static_cast<int>(pageTexts.size()), pages);
+      for (int i = 0; i < pages; ++i) {
+        const std::string& page = pageTexts[static_cast<std::size_t>(i)];
+        EXPECT_EQ(page.rfind(rep.caption, 0), 0u) << "page " << i + 1 << ":\n" << page;
+        EXPECT_NE(page.find("Norv"), std::string::npos) << "page " << i + 1;
+        EXPECT_TRUE(std::regex_search(page, std::regex("22 Dec 2026 +" + std::to_string(i + 1) + "\\s*$")))
+            << "page " << i + 1 << ":\n" << page;
+      }
+      // The first line of the text file is on the first page.
+      const std::string first = text.substr(0, text.find("\r\n"));
+      const std::string word = first.substr(0, first.find(' '));
+      EXPECT_NE(pageTexts[0].find(word), std::string::npos) << word;
+    }
+  }
+}
+
+TEST_F(ReportSmokeTest, PdfRangeBeyondTheReportWritesNothingAndAnOldFileStays) {
+  const std::string pdf = Write("OLD.PDF", "old");
+  Result r = Run({"report", "current-person", Sample(), "--pages", "5-9", "--overwrite", "--pdf", pdf});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Nothing to print in pages 5 to 9"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(pdf), "old");
+  Result missing = Run({"report", "current-person", Sample(), "--pdf", (dir / "no" / "such" / "X.PDF").string()});
+  EXPECT_EQ(missing.code, 1) << missing.err;
+}
+
+}  // namespace
+}  // namespace norv::test
