@@ -15,6 +15,7 @@ namespace {
 
 struct BuiltReport {
   std::string number, name, caption;
+  bool textFile = true;
 };
 
 bool HavePoppler() { return RunCommand("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && command -v pdffonts >/dev/null") == 0; }
@@ -30,7 +31,7 @@ class ReportSmokeTest : public CliTest {
     for (std::string l; std::getline(in, l);) {
       std::smatch m;
       if (std::regex_match(l, m, line) && m[4].str().find("not available") == std::string::npos)
-        out.push_back({m[1], m[2], m[3]});
+        out.push_back({m[1], m[2], m[3], m[4].str().find("no text file") == std::string::npos});
     }
     return out;
   }
@@ -45,21 +46,30 @@ TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdffonts) not installed";
   const auto reports = Built();
   ASSERT_FALSE(reports.empty());
+  // US dates, and the box chart's pages with a heading like every other report's.
+  const std::string settings =
+      Write("smoke.ini", "[intl]\nsDate=/\niDate=0\n[NorvFT]\nPrintBoxHeading=T\n");
   for (const auto& rep : reports) {
     for (const char* paper : {"a4", "letter"}) {
       SCOPED_TRACE(rep.name + " " + paper);
       const std::string txt = (dir / (rep.name + ".TXT")).string();
       const std::string pdf = (dir / (rep.name + "-" + paper + ".PDF")).string();
       Result t = Run({"report", rep.name, Sample(), "--person", "1", "--person2", "2", "--paper",
-                      paper, "--today", "12/22/2026", "--settings", UsSettings(), "--overwrite",
+                      paper, "--today", "12/22/2026", "--settings", settings, "--overwrite",
                       "--txt", txt});
-      ASSERT_EQ(t.code, 0) << t.err;
-      const std::string text = ReadFile(txt);
-      ASSERT_FALSE(text.empty());
-      EXPECT_EQ(text.find(rep.caption), std::string::npos) << "a text file has no heading";
+      std::string text;
+      if (rep.textFile) {
+        ASSERT_EQ(t.code, 0) << t.err;
+        text = ReadFile(txt);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find(rep.caption), std::string::npos) << "a text file has no heading";
+      } else {
+        EXPECT_EQ(t.code, 2) << t.err;
+        EXPECT_FALSE(std::filesystem::exists(txt));
+      }
 
       Result p = Run({"report", rep.number, Sample(), "--person", "1", "--person2", "2", "--paper",
-                      paper, "--today", "12/22/2026", "--settings", UsSettings(), "--pdf", pdf});
+                      paper, "--today", "12/22/2026", "--settings", settings, "--pdf", pdf});
       ASSERT_EQ(p.code, 0) << p.err;
       const std::string info = Tool("pdfinfo " + Quote(pdf));
       std::smatch m;
@@ -89,6 +99,7 @@ TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
             << "page " << i + 1 << ":\n" << page;
       }
       // The first line of the text file is on the first page.
+      if (!rep.textFile) continue;
       const std::string first = text.substr(0, text.find("\r\n"));
       const std::string word = first.substr(0, first.find(' '));
       EXPECT_NE(pageTexts[0].find(word), std::string::npos) << word;
