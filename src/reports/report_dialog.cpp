@@ -16,9 +16,10 @@ using platform::Icon;
 
 namespace {
 
-// The check box a report's n-th option sits in: the box chart leaves the first free.
+// The check box a report's n-th option sits in: the box chart's first two options take
+// the second and third box, a third one (the poster) the first.
 std::size_t CheckIndex(ReportKind k, std::size_t option) {
-  return k == ReportKind::DescendantBoxChart ? option + 1 : option;
+  return k == ReportKind::DescendantBoxChart ? (option + 1) % 3 : option;
 }
 
 // Options whose box shows the value of the last run instead of the report's default.

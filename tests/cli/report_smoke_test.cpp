@@ -98,11 +98,12 @@ TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
         EXPECT_TRUE(std::regex_search(page, std::regex("22 Dec 2026 +" + std::to_string(i + 1) + "\\s*$")))
             << "page " << i + 1 << ":\n" << page;
       }
-      // The first line of the text file is on the first page.
+      // The first word of the text file is on the first page (a drawn rule is a line of
+      // underscores there).
       if (!rep.textFile) continue;
-      const std::string first = text.substr(0, text.find("\r\n"));
-      const std::string word = first.substr(0, first.find(' '));
-      EXPECT_NE(pageTexts[0].find(word), std::string::npos) << word;
+      std::smatch w;
+      ASSERT_TRUE(std::regex_search(text, w, std::regex("[A-Za-z0-9]{2,}")));
+      EXPECT_NE(pageTexts[0].find(w[0].str()), std::string::npos) << w[0].str();
     }
   }
 }

@@ -77,7 +77,10 @@ TEST_F(ReportFormsTest, ReportMenuHasSixteenItemsEnabledAsTheirReportsAreBuilt) 
     ASSERT_NE(a, nullptr) << k;
     const auto& info = reports.Info(static_cast<reports::ReportKind>(k));
     EXPECT_EQ(a->text().toStdString(), std::string(info.caption)) << k;
-    EXPECT_EQ(a->isEnabled(), reports.Built(info.kind)) << k;
+    // A hidden item (LDS Ordinances without LDS details) is never enabled.
+    if (a->isVisible()) {
+      EXPECT_EQ(a->isEnabled(), reports.Built(info.kind)) << k;
+    }
   }
   EXPECT_TRUE(window->Item("Report1")->isEnabled());
   EXPECT_TRUE(window->Item("PrintPageSetup")->isEnabled());

@@ -120,7 +120,6 @@ TEST_F(ReportDialogTest, EachReportShowsItsOwnControlsAndDefaults) {
   Show(ReportKind::DescendantBoxChart);
   EXPECT_FALSE(c.PrintToFileEnabled);
   EXPECT_EQ(c.NrOfLevels, "3");
-  EXPECT_FALSE(c.Checks[0].Visible);
   EXPECT_EQ(c.Checks[1].Caption, "Show Full Birth details");
   EXPECT_EQ(c.Checks[2].Caption, "Show Parents of Spouse");
 
