@@ -1,0 +1,141 @@
+// PDF output of the level-3 list of every person of a 65534-person family: pages 1 to
+// 2N against pages 1 to N, run side by side in each iteration into PDF files in the temp
+// folder. Budget: the 2N pages within 2.3 times the N pages ("2n_per_n", a ratio of the
+// medians), so a page costs about the same whether it is the first or the hundredth.
+// "preview_per_n" puts the preview of page N (every page before it laid out, none drawn)
+// beside it, for scale.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generate_family.h"
+#include "reports/engine.h"
+#include "reports/qt_canvas.h"
+#include "reports/qt_targets.h"
+#include "reports/report_units.h"
+#include "storage/language.h"
+
+namespace norv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace norv::reports;
+using Clock = std::chrono::steady_clock;
+
+constexpr int N = 40;
+
+Session& Family() {
+  static Session* s = [] {
+    auto* session = new Session;
+    GenerateFamily(*session, FamilyOptions{});
+    ReadLanguageFile(fs::path(NORV_SHARE_DIR) / "ENGLISH.LNG", session->language, session->dates,
+                     session->options);
+    session->dates.TodayOverride = "2000 1 1";
+    return session;
+  }();
+  return *s;
+}
+
+void ListEveryPerson(ReportContext& ctx) {
+  Session& s = ctx.S();
+  s.FindEntries.Clear(false);
+  for (unsigned n = 1; n <= MaxPersonNo; ++n)
+    if (s.store.PersonAt(n)) s.FindEntries.Add(static_cast<PersonNo>(n), ecPerson, "", "", "");
+  PrintFoundPersons(ctx);
+}
+
+const ReportRegistry& BenchReports() {
+  static const ReportRegistry r = [] {
+    ReportRegistry reg;
+    reg.Register(ReportKind::SelectedPeople, ListEveryPerson);
+    return reg;
+  }();
+  return r;
+}
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Prepare(ReportContext& ctx, ReportDevice& device, OutputTarget target, int last, int first = 1) {
+  ctx.session = &Family();
+  ctx.device = &device;
+  ctx.Kind = ReportKind::SelectedPeople;
+  ctx.Target = target;
+  ctx.Title = "Everyone";
+  ctx.LevelOfDetail = 3;
+  PrepareRun(ctx, PaperA4);
+  SetPageRange(ctx, first, last);
+}
+
+// One PDF of pages 1 to last; its page count.
+int Pdf(const fs::path& file, int last) {
+  std::string error;
+  auto device = gui::MakePdfDevice(file.string(), PaperA4, error);
+  if (!device) return -1;
+  ReportContext ctx;
+  Prepare(ctx, *device, OutputTarget::Printer, last);
+  if (!Output_Report(ctx, BenchReports())) return -1;
+  return ctx.PagesStarted;
+}
+
+void BM_PdfPages(benchmark::State& state) {
+  Family();
+  const fs::path dir = fs::temp_directory_path() / ("norv-pdf-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<double> n, twoN, preview;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    if (Pdf(dir / "n.pdf", N) != N) state.SkipWithError("the N-page PDF failed");
+    n.push_back(Seconds(t0));
+    t0 = Clock::now();
+    if (Pdf(dir / "2n.pdf", 2 * N) != 2 * N) state.SkipWithError("the 2N-page PDF failed");
+    twoN.push_back(Seconds(t0));
+    t0 = Clock::now();
+    {
+      QImage surface(827, 1170, QImage::Format_RGB32);
+      QPainter painter(&surface);
+      gui::ScreenDevice device(&surface, PaperA4.Width, PaperA4.Height);
+      device.SetPainter(&painter);
+      ReportContext ctx;
+      Prepare(ctx, device, OutputTarget::Screen, N, N);
+      Output_Report(ctx, BenchReports());
+      device.SetPainter(nullptr);
+    }
+    preview.push_back(Seconds(t0));
+    state.SetIterationTime(n.back() + twoN.back() + preview.back());
+  }
+  state.counters["n_pages"] = N;
+  state.counters["n_ms"] = Median(n) * 1e3;
+  state.counters["2n_ms"] = Median(twoN) * 1e3;
+  state.counters["2n_per_n"] = Median(twoN) / Median(n);  // budget 2.3
+  state.counters["preview_per_n"] = Median(preview) / Median(n);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_PdfPages)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace norv::bench
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  norv::gui::InstallFontSubstitutions();
+  ::benchmark::Initialize(&argc, argv);
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  return 0;
+}
