@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "core/find_entries.h"
 #include "mainwindow/family_fixture.h"
 #include "report_commands.h"
 #include "reports/run.h"
@@ -157,6 +158,49 @@ TEST_F(ReportFormsTest, ThePreviewDrawsTheReportOnItsSurface) {
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
   EXPECT_GT(dark, 200) << "the heading and the person's lines are drawn";
+}
+
+TEST_F(ReportFormsTest, ASelectionReportAsksItsFindOnceBeforeThePreviewPaints) {
+  if (!reports::Reports().Built(reports::ReportKind::SelectedPeople)) GTEST_SKIP();
+  const struct {
+    bool chosen;
+    bool previewStays;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    int finds = 0, findsWhilePainting = 0;
+    commands->SetFindDialog([&](bool) {
+      ++finds;
+      if (commands->context().Painting) ++findsWhilePainting;
+      EXPECT_EQ(session.EnabledKinds, "1   ");
+      if (!c.chosen) return;  // cancelled: ReloadRequested stays clear
+      for (PersonNo p : {tom, ann, jim}) session.FindEntries.Add(p, ecPerson, "", "", "");
+      session.ReloadRequested = true;
+    });
+    bool stayed = false;
+    int paintPrompts = -1;
+    WhenShown<TPrintS>([&](TPrintS* d) { Find<QPushButton>(d, "OKBtn")->click(); });
+    commands->previewOpened = [&](TPrintPreview&) {
+      WhenShown<TPrintPreview>([&](TPrintPreview* preview) {
+        preview->PrepareNow();
+        QApplication::processEvents();
+        stayed = preview->isVisible();
+        if (stayed) {
+          for (int i = 0; i < 3; ++i) preview->Surface()->repaint();
+          Find<QToolButton>(preview, "NextPageSpeedButton")->click();
+          preview->Surface()->repaint();
+          paintPrompts = preview->model().PaintPrompts();
+          preview->reject();
+        }
+      });
+    };
+    window->Item("Report5")->trigger();
+    commands->previewOpened = nullptr;
+    EXPECT_EQ(finds, 1) << c.chosen;
+    EXPECT_EQ(findsWhilePainting, 0);
+    EXPECT_EQ(stayed, c.previewStays);
+    EXPECT_EQ(paintPrompts, c.previewStays ? 0 : -1);
+  }
+  commands->SetFindDialog(nullptr);
 }
 
 TEST_F(ReportFormsTest, PrintWithoutAPrinterSaysSo) {
