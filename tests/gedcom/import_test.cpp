@@ -1359,6 +1359,15 @@ TEST_F(ImportTest, SnippetsComeBackThroughTheExport) {
        "1 WIFE @I1@", "1 CHIL @I7@", "1 CHIL @I5@", "1 CHIL @I6@", "0 @F10@ FAM", "1 WIFE @I1@",
        "0 @F3@ FAM", "1 WIFE @I1@", "0 @I5@ INDI", "1 FAMC @F2@", "1 BIRT", "2 DATE 1900",
        "0 @I6@ INDI", "1 FAMC @F2@", "1 BIRT", "2 DATE 1900", "0 @I7@ INDI", "1 FAMC @F2@"},
+      // Shared notes and source records, dates kept in the notes, a name's suffix.
+      {"0 @I1@ INDI", "1 NAME Sidney /Willis/ Sr.", "1 NOTE @N1@", "1 NOTE own", "1 BIRT",
+       "2 DATE BET 925 AND 985", "2 SOUR @S1@", "1 DEAT", "2 DATE 07 FEB 1827", "1 BURI",
+       "2 DATE @#DHEBREW@ 1 TSH 5700", "2 PLAC Here", "0 @F1@ FAM", "1 HUSB @I1@", "1 MARR",
+       "2 DATE INT 1900 (about then)", "2 NOTE @N1@", "0 @N1@ NOTE shared", "1 CONT note",
+       "0 @S1@ SOUR", "1 TITL Parish register"},
+      // Texts that begin with "@" or hold characters beyond ASCII.
+      {"0 @I1@ INDI", "1 NAME Fran\xE7ois /\x8Cuvre/", "1 NOTE @@N1@ in the text",
+       "1 BIRT", "2 PLAC \x93Quoted\x94", "2 SOUR @@S1@"},
   };
   for (const auto& c : cases) {
     s.store.Clear();
@@ -1428,7 +1437,9 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
           EXPECT_LE(StoredBirthDate(b, cb[k - 1]), StoredBirthDate(b, cb[k])) << where;
       }
     }
-    // Where no date differs and every family was exported, the two are one GEN file.
+    // Every date is read back as it was stored: the export writes what the import holds.
+    EXPECT_EQ(dates, 0) << f.name;
+    // Where every family was exported, the two are one GEN file.
     if (dates == 0 && families.size() == a.RelCount) {
       std::ostringstream genA, genB;
       WriteGen(genA, s);
