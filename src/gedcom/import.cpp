@@ -530,7 +530,6 @@ class Importer {
   std::unordered_map<Tag, std::uint32_t> notImported_;
   Tag skipTag_ = 0;
   int skipLevel_ = 99;
-  std::uint32_t overPeople_ = 0, overFamilies_ = 0;
 
   RecordKind kind_ = RecordKind::None;
   int currentField_ = 0;
@@ -622,7 +621,7 @@ void Importer::WriteLog() {
     if (looks_[k] != 0) looks += "  " + std::to_string(looks_[k]) + " " + LookTexts[k] + "\n";
   if (!looks.empty()) summary += "Messages that need a look:\n" + looks;
   for (int person = 1; person >= 0; --person) {
-    const std::uint32_t over = person ? overPeople_ : overFamilies_;
+    const std::uint32_t over = person ? counts_.PeopleOverLimit : counts_.FamiliesOverLimit;
     if (over == 0) continue;
     summary += std::to_string(over) + (person ? " People" : " Families") +
                " not imported: the family file holds at most " +
@@ -961,7 +960,7 @@ void Importer::StoreRecord(bool person) {
   const unsigned n = person ? st.LastPersonNo : st.LastRelNo;
   if (n > (person ? MaxPersonNo : MaxRelNo)) {
     // The first is logged; the summary says how many there were.
-    std::uint32_t& over = person ? overPeople_ : overFamilies_;
+    std::uint32_t& over = person ? counts_.PeopleOverLimit : counts_.FamiliesOverLimit;
     if (over++ == 0) Log(person ? "Too many People" : "Too many Families");
     --(person ? counts_.People : counts_.Families);
   } else {
@@ -1655,6 +1654,13 @@ std::string ImportSummaryText(const GedcomFileImport& r) {
       case ImportLogPlace::None: text += " - the error log could not be written"; break;
     }
   }
+  // At the limit of the family file: how many were left out, and why.
+  if (c.PeopleOverLimit != 0)
+    text += "\r\n" + std::to_string(c.PeopleOverLimit) +
+            " People not imported: the family file holds at most " + std::to_string(MaxPersonNo);
+  if (c.FamiliesOverLimit != 0)
+    text += "\r\n" + std::to_string(c.FamiliesOverLimit) +
+            " Families not imported: the family file holds at most " + std::to_string(MaxRelNo);
   return text;
 }
 

@@ -22,8 +22,11 @@ inline constexpr const char* ImportLogName = "generr.txt";
 
 struct GedcomImportCounts {
   std::uint32_t LinesRead = 0;
-  std::uint32_t People = 0;    // INDI records ended, stored or not
-  std::uint32_t Families = 0;  // FAM records ended, stored or not
+  std::uint32_t People = 0;    // INDI records stored
+  std::uint32_t Families = 0;  // FAM records stored
+  // Records not stored because the family file held as many as it can.
+  std::uint32_t PeopleOverLimit = 0;
+  std::uint32_t FamiliesOverLimit = 0;
   std::uint32_t Errors = 0;    // messages written to the log
 };
 

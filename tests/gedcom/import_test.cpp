@@ -856,6 +856,14 @@ TEST_F(ImportTest, TooManyPeopleAndFamilies) {
   EXPECT_EQ(counts.Families, 0u);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I2@ INDI", "Too many People", "0 @F1@ FAM",
                                                   "Too many Families"}));
+  GedcomFileImport result;
+  result.Counts = counts;
+  result.LogPlace = ImportLogPlace::None;
+  EXPECT_EQ(ImportSummaryText(result),
+            "Import Complete\r\n7 records read\r\n1 People imported\r\n0 Families imported\r\n"
+            "2 Errors - the error log could not be written\r\n"
+            "2 People not imported: the family file holds at most 65534\r\n"
+            "1 Families not imported: the family file holds at most 65534");
   EXPECT_EQ(Summary(), (std::vector<std::string>{
                            "2 People not imported: the family file holds at most 65534",
                            "1 Families not imported: the family file holds at most 65534"}));
