@@ -21,6 +21,37 @@ constexpr int MaxTreeLevels = 99;
 
 int Levels(const ReportContext& ctx) { return std::clamp(ctx.NrOfLevels, 0, MaxTreeLevels); }
 
+// The family lists of a walk, each read into a buffer kept for its depth, so that the
+// walk allocates nothing per family. A list that a damaged file closes into a circle ends
+// at its first repeat, as ChildrenOf and RelationshipsOf end.
+class ListBuffers {
+ public:
+  // Every depth's buffer exists from the start: a list of a deeper family must never move
+  // the list of the family being walked above it.
+  ListBuffers() : buffers_(MaxTreeLevels + 3), stamp_(65536) {}
+
+  template <class Exists, class Next>
+  const std::vector<std::uint16_t>& Read(int depth, std::uint16_t first, Exists exists, Next next) {
+    std::vector<std::uint16_t>& list =
+        buffers_[static_cast<std::size_t>(std::clamp(depth, 0, MaxTreeLevels + 2))];
+    list.clear();
+    if (++id_ == 0) {  // the stamps wrapped: start them afresh
+      std::fill(stamp_.begin(), stamp_.end(), 0);
+      id_ = 1;
+    }
+    for (std::uint16_t n = first; n != 0 && exists(n) && stamp_[n] != id_; n = next(n)) {
+      stamp_[n] = id_;
+      list.push_back(n);
+    }
+    return list;
+  }
+
+ private:
+  std::vector<std::vector<std::uint16_t>> buffers_;
+  std::vector<std::uint32_t> stamp_;
+  std::uint32_t id_ = 0;
+};
+
 // The walks remember which relationships they expanded in their own table, fresh for
 // every run, instead of in the records' marks: a find or an earlier report may have left
 // marks behind, and a table needs no pass over the whole file to clear.
@@ -35,10 +66,10 @@ class DescendantWalk {
     SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth + 1), '-');
     PersonWithGen(ctx_, p);
     const char sex = SexOf(s_, p);
-    for (RelNo r : RelationshipsOf(s_, p)) {
-      if (ctx_.Stopped) return;
-      Relationship(r, sex);
-    }
+    const std::vector<RelNo>& rels = relationships_.Read(
+        ctx_.GenDepth, FirstSpouseRelOf(s_, p), [&](RelNo r) { return s_.RelationshipAt(r) != nullptr; },
+        [&](RelNo r) { return NextRelOf(s_, p, r); });
+    for (std::size_t i = 0; i < rels.size() && !ctx_.Stopped; ++i) Relationship(rels[i], sex);
   }
 
  private:
@@ -54,7 +85,9 @@ class DescendantWalk {
     expanded_[r] = true;
     ++ctx_.GenDepth;
     if (levels_ >= ctx_.GenDepth) {
-      const std::vector<PersonNo> children = ChildrenOf(s_, r);
+      const std::vector<PersonNo>& children = children_.Read(
+          ctx_.GenDepth, FirstChildOf(s_, r), [&](PersonNo c) { return s_.PersonAt(c) != nullptr; },
+          [&](PersonNo c) { return NextSiblingOf(s_, c); });
       for (std::size_t i = 0; i < children.size() && !ctx_.Stopped; ++i) {
         SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth),
                      i + 1 < children.size() ? 'Y' : 'L');
@@ -68,6 +101,7 @@ class DescendantWalk {
   const RecordStore& s_;
   std::vector<bool> expanded_;
   int levels_;
+  ListBuffers relationships_, children_;
 };
 
 class AncestorWalk {
