@@ -6,6 +6,7 @@
 
 #include "core/display.h"
 #include "platform/prompts.h"
+#include "reports/box_chart.h"
 #include "reports/textfile.h"
 
 namespace norv::reports {
@@ -262,6 +263,12 @@ ReportDialogModel::Outcome ReportDialogModel::RunToPdf() {
   if (!file) return Outcome::StayOpen;
   if (file->empty()) return Outcome::Close;
   std::string error;
+  // The box chart's poster is one page as large as the whole chart.
+  if (kind_ == ReportKind::DescendantBoxChart && ctx_.Options.Poster) {
+    ctx_.device = &targets_.Screen(ctx_.Paper);  // measures as the PDF will
+    ctx_.Paper = BoxChartPosterPaper(ctx_);
+    ctx_.device = nullptr;
+  }
   std::unique_ptr<ReportDevice> pdf = targets_.Pdf(*file, ctx_.Paper, error);
   if (!pdf) {
     Tell(error, "Error");

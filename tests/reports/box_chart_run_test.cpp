@@ -8,6 +8,7 @@
 
 #include "platform/scripted_prompts.h"
 #include "reports/box_chart.h"
+#include "reports/report_dialog.h"
 #include "reports/run.h"
 #include "support/records_fixture.h"
 #include "support/report_fixture.h"
@@ -202,6 +203,45 @@ TEST(BoxChartRun, APosterIsOnePageAsLargeAsTheChart) {
   ASSERT_TRUE(pdf.Run());
   EXPECT_EQ(pdf.ctx.PagesStarted, 1);
   EXPECT_EQ(pdf.device.canvas.Only("rect").size(), 6u);
+}
+
+// The dialog's PDF choice with the poster checked: a PDF of the poster's paper.
+struct PosterTargets : ReportTargets {
+  test::FixedDevice printer, screen;
+  PaperSize pdfPaper{};
+  PaperSize PrinterPaper() override { return PaperA4; }
+  std::string PrinterProblem() override { return {}; }
+  ReportDevice& Printer() override { return printer; }
+  ReportDevice& Screen(PaperSize) override { return screen; }
+  std::unique_ptr<ReportDevice> Pdf(const std::string&, PaperSize paper, std::string&) override {
+    pdfPaper = paper;
+    auto d = std::make_unique<test::FixedDevice>();
+    d->pageWidth = paper.Width * 10;
+    d->pageHeight = paper.Height * 10;
+    return d;
+  }
+  bool PdfWritten(ReportDevice& pdf, std::string&) override {
+    rects = static_cast<test::FixedDevice&>(pdf).canvas.Only("rect").size();
+    return true;
+  }
+  std::size_t rects = 0;
+};
+
+TEST(BoxChartRun, TheDialogsPdfOfAPosterHasThePostersPaper) {
+  ChartRun f;
+  PosterTargets targets;
+  ReportDialogModel dialog(f.ctx, f.prompts, targets, Reports());
+  dialog.SetKind(ReportKind::DescendantBoxChart);
+  dialog.FormShow();
+  dialog.controls.Checks[0].Checked = true;  // "Poster"
+  dialog.controls.Output = OutputChoice::Pdf;
+  test::ScratchDir dir;
+  f.prompts.saveResults.push_back((dir / "chart").string());
+  f.prompts.answers = {Answer::Yes};
+  EXPECT_EQ(dialog.OKBtnClick(), ReportDialogModel::Outcome::Close);
+  EXPECT_GT(targets.pdfPaper.Width, PaperA4.Width);
+  EXPECT_EQ(targets.rects, 6u);
+  EXPECT_EQ(f.ctx.PagesStarted, 1);
 }
 
 }  // namespace
