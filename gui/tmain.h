@@ -119,7 +119,8 @@ class TMain : public QMainWindow, public MainView {
   FamilyLines lines_;
   MenuState menuState_;
   Layout layout_;
-  QPrinter printer_;
+  // At the printer's own resolution: the reports measure and draw in its pixels.
+  QPrinter printer_{QPrinter::HighResolution};
   TWelcome* welcome_ = nullptr;
 
   QWidget* client_ = nullptr;

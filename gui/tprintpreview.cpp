@@ -148,6 +148,10 @@ void TPrintPreview::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F1: help_.ShowContext(model_.HelpContext); return;
     case Qt::Key_PageDown: NextPageSpeedButtonClick(); return;
     case Qt::Key_PageUp: PreviousSpeedButtonClick(); return;
+    case Qt::Key_Down: vbar_->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+    case Qt::Key_Up: vbar_->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_Right: hbar_->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+    case Qt::Key_Left: hbar_->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
     default: QDialog::keyPressEvent(e);
   }
 }
