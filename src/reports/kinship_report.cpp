@@ -295,7 +295,10 @@ void KinshipReport(ReportContext& ctx) {
     Rule(ctx, 2);
     return;
   }
-  if (found.Links.size() > 1)
+  if (found.TooManyLinks)
+    TreeLine(ctx, "There are more than " + std::to_string(MaxKinshipLinks) +
+                      " common links; the first " + std::to_string(MaxKinshipLinks) + " follow");
+  else if (found.Links.size() > 1)
     TreeLine(ctx, "There are " + std::to_string(found.Links.size()) + " common links");
   Rule(ctx, 2);
   for (const KinshipLink& link : found.Links) {

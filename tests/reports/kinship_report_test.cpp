@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/records.h"
+#include "reports/run.h"
 #include "support/records_fixture.h"
+#include "support/report_fixture.h"
 
 namespace norv::reports {
 namespace {
@@ -214,6 +216,30 @@ TEST(KinshipLinks, NoMoreLinksThanTheTableHolds) {
   ASSERT_EQ(found.Links.size(), static_cast<std::size_t>(MaxKinshipLinks));
   EXPECT_TRUE(found.Links[0].IsPerson());
   EXPECT_EQ(RelationName(found.Links[0].A, found.Links[0].B, 'M', true), "6th cousin");
+
+  // The report says that there are more than it shows.
+  test::ReportFixture f(ReportKind::Kinship, OutputTarget::File);
+  for (unsigned n = 1; n <= MaxPersonNo; ++n)
+    if (s.PersonAt(n)) {
+      PersonBuffer b;
+      LoadPerson(s, b, static_cast<PersonNo>(n));
+      ++f.s.store.PersonCount;
+      StorePerson(f.s.store, b, static_cast<PersonNo>(n));
+    }
+  for (unsigned r = 1; r < rel; ++r) {
+    RelationshipBuffer b;
+    LoadRelationship(s, b, static_cast<RelNo>(r));
+    ++f.s.store.RelCount;
+    StoreRelationship(f.s.store, b, static_cast<RelNo>(r));
+  }
+  f.ctx.KinshipPerson1 = p1;
+  f.ctx.KinshipPerson2 = p2;
+  test::MemorySink sink;
+  f.ctx.fileSink = &sink;
+  ASSERT_TRUE(Output_Report(f.ctx));
+  ASSERT_GE(sink.lines.size(), 3u);
+  EXPECT_EQ(sink.lines[2], " There are more than 100 common links; the first 100 follow");
+  EXPECT_EQ(sink.lines.size(), 4u + 100u);
 }
 
 TEST(KinshipLinks, PersonsThatDoNotExistHaveNoKin) {
