@@ -178,7 +178,36 @@ Utf8Table MakeUtf8Table() {
   return t;
 }
 
-// Windows-1252 text written in UTF-8 (when a table is given), line breaks as blanks.
+// Windows-1252 text as UTF-8 at out, which has room for three bytes a character; returns
+// the end. Runs of ASCII, the most of any text, go eight bytes at a time.
+char* EncodeUtf8(const Utf8Table& table, std::string_view text, char* out) {
+  const char* p = text.data();
+  const char* const e = p + text.size();
+  while (p < e) {
+    if (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (!(w & 0x8080808080808080ULL)) {
+        std::memcpy(out, p, 8);
+        out += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(*p++);
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
+    const Utf8Byte& u = table[c];
+    std::memcpy(out, u.Bytes.data(), 3);
+    out += u.Size;
+  }
+  return out;
+}
+
+// Windows-1252 text written in UTF-8 when a table is given. The text holds no line break
+// (the pieces of notes and the settings' texts never do).
 struct Encoded {
   std::string_view Text;
   const Utf8Table* Table;
@@ -194,17 +223,7 @@ constexpr std::array<char, 200> DigitPairs = [] {
   return pairs;
 }();
 inline char* Put(char* p, const Encoded& e) {
-  if (!e.Table || AllAscii(e.Text)) return Put(p, e.Text);
-  for (char c : e.Text) {
-    const Utf8Byte& u = (*e.Table)[static_cast<unsigned char>(c)];
-    if (u.Size == 1) {
-      *p++ = IsBreak(c) ? ' ' : c;
-    } else {
-      std::memcpy(p, u.Bytes.data(), 3);
-      p += u.Size;
-    }
-  }
-  return p;
+  return e.Table ? EncodeUtf8(*e.Table, e.Text, p) : Put(p, e.Text);
 }
 
 inline char* Put(char* p, Number n) {
@@ -411,11 +430,7 @@ class RecordTexts {
       const std::string_view f = field_[i];
       if (AllAscii(f)) continue;
       char* const start = to;
-      for (char c : f) {
-        const Utf8Byte& u = utf8[static_cast<unsigned char>(c)];
-        std::memcpy(to, u.Bytes.data(), 3);
-        to += u.Size;
-      }
+      to = EncodeUtf8(utf8, f, to);
       field_[i] = {start, static_cast<std::size_t>(to - start)};
     }
   }
@@ -569,18 +584,27 @@ class GedcomWriter {
   }
 
   // The settings' texts, in the file's character set except for the IBM PC form, which
-  // writes them as stored.
+  // writes them as stored. A settings text holds no line break; were one there, it would
+  // end its line early, so it is written as a blank.
   void WriteSubmitter() {
     const Options& o = s_.options;
     if (o.SUBM.empty()) return;
-    auto text = [this](const std::string& t) { return Encoded{t, Utf8()}; };
+    std::string text;
+    auto line = [&](std::string_view tag, const std::string& value) {
+      text = value;
+      std::replace_if(text.begin(), text.end(), IsBreak, ' ');
+      char* p = out_.Reserve(tag.size() + 3 * text.size() + 2);
+      p = Put(p, tag);
+      p = Put(p, Encoded{text, Utf8()});
+      out_.EndLine(p);
+    };
     Line("0 @S0@ SUBM");
-    Line("1 NAME ", text(o.SUBM));
-    Line("1 ADDR ", text(o.GEDAdd1));
-    Line("2 CONT ", text(o.GEDAdd2));
-    Line("2 CONT ", text(o.GEDAdd3));
-    Line("2 CONT ", text(o.GEDEmail));
-    Line("1 PHON ", text(o.GEDPhone));
+    line("1 NAME ", o.SUBM);
+    line("1 ADDR ", o.GEDAdd1);
+    line("2 CONT ", o.GEDAdd2);
+    line("2 CONT ", o.GEDAdd3);
+    line("2 CONT ", o.GEDEmail);
+    line("1 PHON ", o.GEDPhone);
   }
 
   // "2 DATE " and the stored date as a GEDCOM date: single blanks, no padding, English

@@ -20,16 +20,30 @@ enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE, M
 // Far above the 253 characters a line may have, so a cut always happens after them.
 inline constexpr std::size_t MaxRawLine = 4096;
 
-// True when no byte of text is above 0x7F; eight bytes at a time.
+// True when no byte of text is above 0x7F. The bytes are gathered eight or four at a time
+// (the last word overlapping the one before), so that a short text costs no loop over
+// its bytes and no branch on each.
 inline bool AllAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (std::uint64_t w; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&w, text.data() + i, 8);
-    if (w & 0x8080808080808080ULL) return false;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    std::uint64_t all = 0, w;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      all |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return ((all | w) & 0x8080808080808080ULL) == 0;
   }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= static_cast<unsigned char>(p[i]);
+  return all < 0x80;
 }
 
 struct GedcomLine {
