@@ -119,6 +119,10 @@ std::string Typed(std::string_view utf8);
 std::string Joined(std::span<const std::string> words);
 
 void ExpectWords(const Context& c, std::size_t min, std::size_t max);
+// --today DATE: today's date for everything that shows or counts from it, so that output
+// can be reproduced. DATE is a typed date (as the editor reads it) or YYYY-MM-DD; it must
+// name a day, a month and a year. Nothing when the option is not given.
+void ApplyToday(Context& c);
 long ParseNumber(std::string_view text, long min, long max, std::string_view what);
 
 // The extension of a file name without its dot, in lower case ("ged", "gen", "").

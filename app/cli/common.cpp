@@ -1,5 +1,6 @@
 // What every command of norv-cli shares: text out, the settings and language the
 // session is prepared with, the family file formats, argument helpers.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "core/codepage.h"
+#include "core/dates.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
 #include "platform/prompts.h"
@@ -286,6 +288,31 @@ void ExpectWords(const Context& c, std::size_t min, std::size_t max) {
   std::size_t n = c.Words().size();
   if (n < min) BadUsage(c.args.words[0] + ": missing arguments");
   if (n > max) BadUsage(c.args.words[0] + ": too many arguments");
+}
+
+void ApplyToday(Context& c) {
+  const auto today = c.args.Option("--today");
+  if (!today) return;
+  std::string stored;
+  const std::string& t = *today;
+  const bool iso = t.size() == 10 && t[4] == '-' && t[7] == '-' &&
+                   std::all_of(t.begin(), t.end(), [](char ch) { return ch == '-' || (ch >= '0' && ch <= '9'); });
+  if (iso) {
+    const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
+    const int year = std::stoi(t.substr(0, 4));
+    if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%04d%2d%2d", year, month, day);
+      stored = buf;
+    }
+  } else {
+    stored = DateTextToStored(c.session.dates, Typed(t));
+  }
+  const bool whole = stored.size() >= 8 && stored.substr(0, 4).find_first_not_of(' ') != std::string::npos &&
+                     stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";
+  if (!whole)
+    BadUsage("--today must be a whole date (day, month and year, or YYYY-MM-DD), not '" + t + "'");
+  c.session.dates.TodayOverride = stored.substr(0, 8);
 }
 
 long ParseNumber(std::string_view text, long min, long max, std::string_view what) {

@@ -154,15 +154,7 @@ int RunDate(Context& c) {
   ExpectWords(c, 1, std::numeric_limits<std::size_t>::max());
   const std::string& what = c.Words()[0];
   const auto rest = c.Words().subspan(1);
-  if (auto today = c.args.Option("--today")) {
-    // Today's date as a typed date, so that answers about "today" can be reproduced.
-    const std::string stored = DateTextToStored(c.session.dates, Typed(*today));
-    const bool whole = stored.size() >= 8 && stored.substr(0, 4) != "    " &&
-                       stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";
-    if (!whole)
-      BadUsage("--today must be a whole date (day, month and year), not '" + *today + "'");
-    c.session.dates.TodayOverride = stored.substr(0, 8);
-  }
+  ApplyToday(c);
   if (RunDateCalculator(c)) return ExitOk;
   const DateContext& ctx = c.session.dates;
   // Texts may be given as one quoted word or as several words.

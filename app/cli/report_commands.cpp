@@ -158,13 +158,7 @@ int RunReport(Context& c) {
   if (auto p = c.args.Option("--person2")) person2 = ParseNumber(*p, 1, MaxPersonNo, "--person2");
 
   Session& s = c.session;
-  if (auto today = c.args.Option("--today")) {
-    std::string stored = DateTextToStored(s.dates, Typed(*today));
-    DateParts parts = StoredDateToParts(stored);
-    if (parts.Year == 0 || parts.Month == 0 || parts.Day == 0)
-      BadUsage("--today must be a whole date, not '" + *today + "'");
-    s.dates.TodayOverride = stored;
-  }
+  ApplyToday(c);
   const std::string out = txt ? *txt : *pdf;
   std::error_code ec;
   if (fs::exists(out, ec) && !c.args.Has("--overwrite"))

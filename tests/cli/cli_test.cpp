@@ -415,6 +415,7 @@ TEST_F(CliTest, ReportKeepsAnExistingFileAndRefusesBadRequests) {
       {{"report", "1", sample, "--txt", out, "--option", "Show age"}, 2},
       {{"report", "1", sample, "--txt", out, "--paper", "a3"}, 2},
       {{"report", "1", sample, "--txt", out, "--today", "someday"}, 2},
+      {{"report", "1", sample, "--txt", out, "--today", "2026"}, 2},  // a year is not a day
       {{"report", "current", sample, "--txt", out}, 2},
       {{"report", "17", sample, "--txt", out}, 2},
       {{"report", "1", sample}, 2},

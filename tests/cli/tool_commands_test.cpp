@@ -53,6 +53,8 @@ TEST_F(ToolCommandsTest, DateCalculatorAnswers) {
             "Addition of period to first date is Wednesday, 20 Jun 1900\n"
             "Subtraction of period from first date is Friday, 20 Apr 1900\n");
   EXPECT_EQ(Run({"date", "calc", "--today", "1 jan 2000"}).out, "Today is Saturday, 01 Jan 2000\n\n");
+  // The ISO form, whatever the settings' date order.
+  EXPECT_EQ(Run({"date", "calc", "--today", "2000-01-01"}).out, "Today is Saturday, 01 Jan 2000\n\n");
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> moves = {
       {{"date", "subtract", "5 dec 1900", "0", "0", "10"}, "Sunday, 25 Nov 1900\n"},
@@ -67,6 +69,8 @@ TEST_F(ToolCommandsTest, DateCalculatorAnswers) {
            {"date", "calc", "1900", "--period", "1,2"},
            {"date", "calc", "1900", "--period", "0,0,32768"},
            {"date", "calc", "--today", "1900"},
+           {"date", "calc", "--today", "1900-02-30"},
+           {"date", "calc", "--today", "2000-01"},
            {"date", "add", "1900", "1", "2"},
            {"date", "add", "1900", "-1", "0", "0"},
            {"date", "normalise", "1900", "--period", "1,1,1"}}) {
