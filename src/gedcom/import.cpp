@@ -914,7 +914,12 @@ void Importer::Level2(Tag tag, std::string_view rest) {
   const EventFields* context = EventOf(eventContext_);
   switch (tag) {
     case T("DATE"):
-      if (const EventFields* e = EventOf(cf)) ReadDateLine(*e, ValueOf(rest));
+      // The date of the open event, also after its place or source; a date of anything
+      // else has no field and is counted.
+      if (context)
+        ReadDateLine(*context, ValueOf(rest));
+      else
+        NotImported(2, tag, "");
       return;
     case T("PLAC"):
       if (context) SetValue(cf = context->place, ValueOf(rest));

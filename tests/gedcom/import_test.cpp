@@ -348,11 +348,17 @@ TEST_F(ImportTest, DatesTheStoredFormCannotHoldAreKeptInTheNotes) {
   EXPECT_EQ(R(1).Field(rfDateOfRel), "1920    2");
 }
 
-TEST_F(ImportTest, DateOnlyBeforePlaceAndSource) {
-  Import(Person({"1 BIRT", "2 PLAC Boston", "2 DATE 1900"}));
+// A date belongs to its event wherever it stands among the event's lines; the date of a
+// fact that has no date field is counted as not imported.
+TEST_F(ImportTest, DateOfTheEventAlsoAfterItsPlaceAndSource) {
+  Import(Person({"1 BIRT", "2 PLAC Boston", "2 SOUR Bible", "2 DATE 1900", "1 OCCU Miller",
+                 "2 DATE 1920"}));
   EXPECT_EQ(P(1).Field(pfPlaceOfBirth), "Boston");
-  EXPECT_EQ(P(1).Field(pfDateOfBirth), "");
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900");
   EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(Summary(), (std::vector<std::string>{
+                           "Lines not imported, by tag (the family file has no place for them):",
+                           "  DATE 1"}));
 }
 
 TEST_F(ImportTest, CauseOfDeathOnlyUnderDeath) {
