@@ -130,6 +130,11 @@ std::string ExtensionOf(const std::string& path);
 // A family file by its extension: GEN (also any unknown extension, as backups are GEN
 // files too) or GEDCOM (imported into an empty family, or merged with --into).
 void LoadFamily(Context& c, const std::string& path);
+// "--force": a command that writes a GEN file takes it, to write one that a window holds.
+inline constexpr OptionSpec ForceOption{"--force", OptionKind::Flag};
+// Bad input naming the file when a Norv window holds the GEN file at path, unless the
+// command was given --force. Every command that writes a GEN file calls it first.
+void RefuseHeldFile(const Context& c, const std::string& path);
 // Written as GEN or GEDCOM by the extension; anything else is bad input.
 void SaveFamily(Context& c, const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "gedcom/export.h"
 #include "gedcom/import.h"
 #include "platform/prompts.h"
+#include "storage/file_lock.h"
 #include "storage/genfile.h"
 #include "storage/language.h"
 #include "storage/settings.h"
@@ -158,6 +159,7 @@ void LoadGen(Context& c, const std::string& path) {
 }
 
 void SaveGen(Context& c, const std::string& path) {
+  RefuseHeldFile(c, path);
   Session& s = c.session;
   s.CurrentFileName = path;
   CapturingPrompts prompts;
@@ -165,6 +167,13 @@ void SaveGen(Context& c, const std::string& path) {
 }
 
 }  // namespace
+
+void RefuseHeldFile(const Context& c, const std::string& path) {
+  if (c.args.Has(ForceOption.name)) return;
+  if (const auto holder = HeldBy(path))
+    BadInput(path + ": in use by a Norv window (" + DescribeHolder(*holder) +
+             "); --force writes it all the same");
+}
 
 Selection ParseSelection(const Context& c) {
   Selection sel;

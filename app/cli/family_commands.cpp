@@ -216,8 +216,9 @@ void AddFamilyCommands(std::vector<Command>& table) {
          "export IN, or a selection of it, as GEDCOM"},
         {"convert IN.ged OUT [--into EXISTING.GEN] [--log FILE]",
          "import IN, into an empty file or merged into EXISTING; the error log goes "
-         "beside OUT or to FILE"}},
-       {{"--select"}, {"--person"}, {"--into"}, {"--log"}}, true, false, RunConvert},
+         "beside OUT or to FILE"},
+        {"convert IN OUT.GEN --force", "write OUT even while a Norv window holds it"}},
+       {{"--select"}, {"--person"}, {"--into"}, {"--log"}, ForceOption}, true, false, RunConvert},
       {"select",
        {{"select FILE.GEN --select CHOICE [--person N]",
          "the numbers of the persons a kinship selection marks"}},

@@ -71,6 +71,13 @@ std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& 
   return r;
 }
 
+std::string FileInUseQuestion(const std::string& file, const LockHolder& holder, bool saving) {
+  return "\"" + Utf8ToCp1252(file) + "\" is in use: another Norv window has it open (" +
+         Utf8ToCp1252(DescribeHolder(holder)) +
+         "). What one window saves, the other's next save would overwrite. " +
+         (saving ? "Save it anyway?" : "Open it anyway?");
+}
+
 MainWindowModel::MainWindowModel(Session& s, platform::Prompts& prompts,
                                  platform::Hourglass& hourglass, platform::Help& help,
                                  SettingsFile& settings, MainView& view)
@@ -120,10 +127,7 @@ bool MainWindowModel::StartUp() {
   view_.Maximise();
   if (s_.options.Delay == 'z') view_.ShowSplash();
   view_.SetCaption(ProgramTitle);
-  if (s_.options.AutoOpen && !s_.options.RecentFiles[0].empty()) {
-    s_.CurrentFileName = s_.options.RecentFiles[0];
-    OpenRead();
-  }
+  if (s_.options.AutoOpen && !s_.options.RecentFiles[0].empty()) OpenFile(s_.options.RecentFiles[0]);
   view_.FocusFirstList();
   view_.SetOnOffMenu();
   view_.SetLdsVisible(s_.options.ShowLDSDetails);
@@ -134,6 +138,7 @@ bool MainWindowModel::Shutdown() {
   CheckFileChanged();
   if (s_.DataChanged) return false;
   ResetStore(s_);
+  lock_.Release();
   ComputeFamily(s_, family);
   help_.Quit();
   return true;
@@ -166,6 +171,7 @@ void MainWindowModel::CheckFileChanged() {
     if (SaveGenFile(s_, prompts_)) {
       if (named) {
         // The data now belong to the file just written, whatever the command does next.
+        lock_.Take(s_.CurrentFileName);
         view_.SetCaption(MainCaption(s_.CurrentFileName));
         UpdateIniforFile('U');
       }
@@ -177,18 +183,47 @@ void MainWindowModel::CheckFileChanged() {
   if (answer != Answer::Yes && !s_.CurrentFileName.empty()) SaveGenHeader(s_);
 }
 
+bool MainWindowModel::LockFor(const std::string& file, bool saving) {
+  GenFileLock fresh;
+  LockHolder holder;
+  switch (fresh.Take(file, &holder)) {
+    case GenFileLock::Result::Taken:
+      lock_ = std::move(fresh);
+      return true;
+    case GenFileLock::Result::NotPossible:
+      lock_.Release();
+      return true;
+    case GenFileLock::Result::HeldElsewhere:
+      break;
+  }
+  if (prompts_.Message(FileInUseQuestion(file, holder, saving), "Warning", Buttons::YesNo,
+                       Icon::Warning) != Answer::Yes)
+    return false;
+  lock_.Release();
+  return true;
+}
+
 void MainWindowModel::ShowNoFile() {
+  lock_.Release();
   ComputeFamily(s_, family);
   view_.ClearLists();
   view_.SetCaption(ProgramTitle);
   view_.SetOnOffMenu();
 }
 
-void MainWindowModel::OpenRead() {
+void MainWindowModel::OpenFile(const std::string& name) {
+  const std::string before = s_.CurrentFileName;
+  s_.CurrentFileName = name;
+  // Cancelled for a file in use: the data and the file shown before stay.
+  if (!OpenRead()) s_.CurrentFileName = before;
+}
+
+bool MainWindowModel::OpenRead() {
   std::error_code ec;
   if (fs::exists(s_.CurrentFileName, ec)) {
-    platform::HourglassScope busy(hourglass_);
     const std::string name = s_.CurrentFileName;
+    if (!LockFor(name, false)) return false;
+    platform::HourglassScope busy(hourglass_);
     ResetStore(s_);
     s_.CurrentFileName = name;
     LoadGenFile(s_, prompts_);
@@ -205,11 +240,13 @@ void MainWindowModel::OpenRead() {
       // the people of the file before.
       ShowNoFile();
     }
-    return;
+    return true;
   }
   ShowError("File does not exist");
   UpdateIniforFile('D');
   s_.CurrentFileName.clear();
+  lock_.Release();  // the data shown no longer belong to a file
+  return true;
 }
 
 void MainWindowModel::UpdateIniforFile(char mode) {
@@ -236,8 +273,7 @@ void MainWindowModel::Open1Click() {
     ShowError(GedcomNotGenMessage(*chosen));
     return;
   }
-  s_.CurrentFileName = OpenedFileName(*chosen);
-  OpenRead();
+  OpenFile(OpenedFileName(*chosen));
 }
 
 void MainWindowModel::SaveAs1Click(bool saveItem) {
@@ -250,6 +286,10 @@ void MainWindowModel::SaveAs1Click(bool saveItem) {
   auto chosen = prompts_.SaveFile(d);
   if (!chosen) return;
   const std::string before = s_.CurrentFileName;
+  // The file written is the GEN file of the chosen name; another window may hold it.
+  const std::string target =
+      UpperExtension(*chosen) == ".GEN" ? *chosen : ChangeExtension(*chosen, ".GEN");
+  if (!LockFor(target, true)) return;
   bool saved;
   {
     platform::HourglassScope busy(hourglass_);
@@ -259,6 +299,7 @@ void MainWindowModel::SaveAs1Click(bool saveItem) {
   if (!saved) {
     // Nothing was written there: the data still belong where they came from.
     s_.CurrentFileName = before;
+    if (!before.empty()) lock_.Take(before);
     return;
   }
   view_.SetCaption(MainCaption(s_.CurrentFileName));
@@ -269,8 +310,7 @@ void MainWindowModel::SaveAs1Click(bool saveItem) {
 void MainWindowModel::MenuFile1Click(int k) {
   CheckFileChanged();
   if (!s_.DataChanged && k >= 1 && k <= 4 && !s_.options.RecentFiles[static_cast<std::size_t>(k - 1)].empty()) {
-    s_.CurrentFileName = s_.options.RecentFiles[static_cast<std::size_t>(k - 1)];
-    OpenRead();
+    OpenFile(s_.options.RecentFiles[static_cast<std::size_t>(k - 1)]);
   }
   view_.SetOnOffMenu();
 }

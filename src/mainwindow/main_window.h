@@ -10,6 +10,7 @@
 #include "platform/help.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
+#include "storage/file_lock.h"
 #include "storage/session.h"
 #include "storage/settings.h"
 
@@ -59,7 +60,11 @@ class MainWindowModel {
 
   // The save question. DataChanged still set on return means: abandon the command.
   void CheckFileChanged();
-  void OpenRead();
+  // TMain.OpenRead of CurrentFileName. False only when the file is held by another
+  // window and the user cancelled: nothing was opened, CurrentFileName is still set.
+  bool OpenRead();
+  // Opens the GEN file of that name; CurrentFileName stays as it was when cancelled.
+  void OpenFile(const std::string& name);
   // 'U' puts CurrentFileName on top of the recent files, 'D' removes it.
   void UpdateIniforFile(char mode);
   void New1Click();
@@ -80,8 +85,15 @@ class MainWindowModel {
 
   std::filesystem::path SampleFamilyPath() const;
   std::filesystem::path LanguagePath() const;
+  // The lock on the open GEN file (none when another window held it and the user opened
+  // it anyway, or when no lock can be made beside it).
+  const GenFileLock& Lock() const { return lock_; }
 
  private:
+  // Takes the lock of file before it is opened or saved as: true when this window holds
+  // it now, or when the user chose to go on although another program holds it (the lock
+  // of the file before is then given up); false when the user cancelled.
+  bool LockFor(const std::string& file, bool saving);
   void ShowError(const std::string& text);
   // After a load that left no file: the window shows nothing of a file any more.
   void ShowNoFile();
@@ -92,8 +104,13 @@ class MainWindowModel {
   platform::Help& help_;
   SettingsFile& settings_;
   MainView& view_;
+  GenFileLock lock_;
   bool started_ = false;
 };
+
+// The question when another program holds a GEN file that is to be opened (saving false)
+// or saved over.
+std::string FileInUseQuestion(const std::string& file, const LockHolder& holder, bool saving);
 
 // "Norv" with no file, "Norv - " and the full name with one.
 std::string MainCaption(const std::string& fileName);

@@ -467,6 +467,7 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
     ShowError(prompts, "Change file from Read only and try again");
     return false;
   }
+  const FileStamp stamp = StampOf(file);  // as it is read, before anyone can change it
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     int err = errno;
@@ -480,6 +481,7 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
     ShowError(prompts, NotGenFileMessage(file));
     return false;
   }
+  s.LoadedStamp = stamp;
   if (!report.Problems.empty()) {
     std::string text = "\"" + file + "\" is damaged. What could not be read as it stands:";
     for (std::size_t i = 0; i < report.Problems.size() && i < MaxProblemsShown; ++i)
@@ -490,6 +492,36 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOu
   }
   return true;
 }
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  FileStamp f;
+  f.File = path;
+  f.Device = st.st_dev;
+  f.Inode = st.st_ino;
+  f.Size = static_cast<std::uint64_t>(st.st_size);
+  f.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return f;
+}
+
+std::string ChangedOnDiskQuestion(const std::string& path) {
+  return "\"" + Utf8ToCp1252(path) +
+         "\" has been changed on disk since it was opened here (by another window or "
+         "program). Saving replaces those changes with the family shown here. Save anyway?";
+}
+
+namespace {
+
+// True when the file that was read or written here under this name is no longer the
+// one on disk.
+bool ChangedOnDisk(const Session& s, const std::string& path) {
+  if (s.LoadedStamp.File.empty() || s.LoadedStamp.File != path) return false;
+  const FileStamp now = StampOf(path);
+  return !now.File.empty() && now != s.LoadedStamp;
+}
+
+}  // namespace
 
 std::string NotGenFileMessage(const std::string& path) {
   return "Not a GEN file: \"" + Utf8ToCp1252(path) + "\"";
@@ -509,6 +541,10 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
       EqualsNoCase(ext, "GEN") ? current : ChangeExtension(current, lower ? ".gen" : ".GEN");
   const std::string backup = ChangeExtension(current, lower ? ".bak" : ".BAK");
 
+  if (ChangedOnDisk(s, target) &&
+      prompts.Message(ChangedOnDiskQuestion(target), ChangedOnDiskCaption, platform::Buttons::YesNo,
+                      platform::Icon::Warning) != platform::Answer::Yes)
+    return false;
   int error = 0;
   std::string temp = WriteTemporary(s, target, error);
   if (temp.empty()) {
@@ -533,6 +569,7 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
   SyncFolder(FolderOf(target));
   s.CurrentFileName = target;
   s.DataChanged = false;
+  s.LoadedStamp = StampOf(target);
   return true;
 }
 
@@ -544,12 +581,15 @@ void SaveGenHeader(Session& s) {
   if (::stat(s.CurrentFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     return;
+  if (ChangedOnDisk(s, s.CurrentFileName)) return;
   int fd = ::open(s.CurrentFileName.c_str(), O_WRONLY);
   if (fd < 0) return;
   std::string bytes = EncodeGenHeader(s.header);
   ssize_t w = ::pwrite(fd, bytes.data(), bytes.size(), 0);
   (void)w;  // nothing is reported: the header is a convenience, the data are unchanged
   ::close(fd);
+  // Our own write is no change by someone else.
+  if (s.LoadedStamp.File == s.CurrentFileName) s.LoadedStamp = StampOf(s.CurrentFileName);
 }
 
 }  // namespace norv

@@ -40,16 +40,25 @@ bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* report =
 // Writes the store to s.CurrentFileName with its extension changed to ".GEN", keeping
 // the previous file as ".BAK". Returns true when saved (DataChanged is then cleared);
 // a failure is shown and leaves the old file, the old backup and DataChanged as they were.
+// When the file was changed on disk since this session read it (another window or
+// program saved it), asks first; No saves nothing.
 bool SaveGenFile(Session& s, platform::Prompts& prompts);
 
 // Writes only the 75 header bytes over the start of the existing file; silent when the
-// file cannot be written.
+// file cannot be written, and leaves a file alone that someone else changed meanwhile.
 void SaveGenHeader(Session& s);
 
 // The header as its 75 file bytes, and back; DecodeGenHeader returns false (and leaves h
 // as it was) unless the bytes carry the kind, version and tag of a GEN file.
 std::string EncodeGenHeader(const GenHeader& h);
 bool DecodeGenHeader(std::string_view bytes, GenHeader& h);
+
+// The stamp of a file as it is on disk now; an empty stamp when it does not exist.
+FileStamp StampOf(const std::string& path);
+
+inline constexpr const char* ChangedOnDiskCaption = "Warning";
+// The question before a save over a file that changed on disk since it was read here.
+std::string ChangedOnDiskQuestion(const std::string& path);
 
 // "Not a GEN file" naming the file (a path of the file system, UTF-8).
 std::string NotGenFileMessage(const std::string& path);

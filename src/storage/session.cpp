@@ -7,6 +7,7 @@ void ResetStore(Session& s) {
   s.CurrentPerson = 0;
   s.CurrentRelationship = 0;
   s.CurrentFileName.clear();
+  s.LoadedStamp = FileStamp{};
   s.header = GenHeader{};
   s.DataChanged = false;
   s.FindKind = 0;

@@ -26,10 +26,19 @@ struct GenHeader {
   std::array<PersonNo, MaxBookmarks> Bookmarks{};
 };
 
+// A file as this program last read or wrote it, to tell when someone else changed it.
+struct FileStamp {
+  std::string File;  // empty: no file
+  std::uint64_t Device = 0, Inode = 0, Size = 0;
+  std::int64_t ModifiedNs = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 struct Session : CoreState {
   GenHeader header;
   std::string CurrentFileName;  // empty when no file is open
   bool DataChanged = false;
+  FileStamp LoadedStamp;        // of the GEN file when it was last read or written here
   std::string LastGedcomFile;   // the GEDCOM file imported last
 
   // The family view's position.

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "storage/file_lock.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
 #include "support/cli_fixture.h"
@@ -212,6 +214,28 @@ TEST_F(CliTest, ConvertRoundTripsTheBytes) {
   EXPECT_EQ(Run({"convert", Sample(), (dir / "lower.gen").string()}).code, 0);
   EXPECT_TRUE(fs::exists(dir / "lower.gen"));
   EXPECT_FALSE(fs::exists(dir / "lower.GEN"));
+}
+
+TEST_F(CliTest, ConvertRefusesAGenFileAWindowHoldsUnlessForced) {
+  const std::string out = (dir / "HELD.GEN").string();
+  ASSERT_EQ(Run({"convert", Sample(), out}).code, 0);
+  WriteFile(out, "a family the window is working on");
+  GenFileLock window;
+  ASSERT_EQ(window.Take(out), GenFileLock::Result::Taken);
+  Result r = Run({"convert", Sample(), out});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(out + ": in use by a Norv window (process " + std::to_string(::getpid())),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(out), "a family the window is working on");
+  r = Run({"convert", Sample(), out, "--force"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(out), ReadFile(Sample()));
+  // A lock nobody holds any more is no reason to refuse.
+  window.Release();
+  WriteFile(LockFilePath(out), "4242 someone elsewhere 2026-01-01 10:00\n");
+  EXPECT_EQ(Run({"convert", Sample(), out}).code, 0);
 }
 
 TEST_F(CliTest, ConvertFailuresWriteNothing) {

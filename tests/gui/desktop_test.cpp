@@ -16,6 +16,8 @@
 #include "mainwindow/family_fixture.h"
 #include "platform/help.h"
 #include "platform/help_window.h"
+#include "storage/file_lock.h"
+#include "storage/genfile.h"
 #include "storage/settings.h"
 #include "support/test_support.h"
 #include "tmain.h"
@@ -189,6 +191,31 @@ TEST_F(DesktopTest, FileDialogsStartInTheOpenFilesFolderWithWholeColumns) {
   window->Item("Import1")->trigger();
   EXPECT_EQ(folder, QString::fromStdString((dir / "families").string()));
   EXPECT_TRUE(columnsWhole);
+}
+
+TEST_F(DesktopTest, SecondWindowAsksBeforeOpeningAHeldFile) {
+  Session other;
+  test::FamilyBuilder(other).Person('M', "Hale", "Tom");
+  other.CurrentFileName = (dir / "HELD.GEN").string();
+  platform::SilentPrompts silent;
+  ASSERT_TRUE(SaveGenFile(other, silent));
+  GenFileLock firstWindow;
+  ASSERT_EQ(firstWindow.Take(other.CurrentFileName), GenFileLock::Result::Taken);
+  QString caption, asked;
+  WhenModal([&](QWidget* box) {
+    caption = box->windowTitle();
+    asked = static_cast<QMessageBox*>(box)->text();
+    Answer(box, QMessageBox::No);
+  });
+  window->model().OpenFile(other.CurrentFileName);
+  EXPECT_EQ(caption, "Warning");
+  EXPECT_TRUE(asked.contains("in use") && asked.endsWith("Open it anyway?")) << asked.toStdString();
+  EXPECT_EQ(session.store.PersonCount, 0);
+  EXPECT_EQ(window->windowTitle(), "Norv");
+  WhenModal([&](QWidget* box) { Answer(box, QMessageBox::Yes); });
+  window->model().OpenFile(other.CurrentFileName);
+  EXPECT_EQ(session.store.PersonCount, 1);
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString("Norv - " + other.CurrentFileName));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "family_fixture.h"
 #include "platform/scripted_help.h"
 #include "platform/scripted_prompts.h"
+#include "storage/file_lock.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
 
@@ -244,6 +247,60 @@ TEST_F(MainWindowTest, OpenAsksForAGenOrBackupFile) {
   prompts.openResults.push_back(std::nullopt);
   model.Open1Click();
   EXPECT_EQ(s.CurrentFileName, (dir / "family.bak").string());
+}
+
+TEST_F(MainWindowTest, OpenFileHoldsItsLockUntilAnotherFileOrNone) {
+  const std::string a = WriteFamily("A.GEN"), b = WriteFamily("B.GEN");
+  prompts.openResults = {a, b};
+  model.Open1Click();
+  ASSERT_TRUE(HeldBy(a));
+  EXPECT_EQ(HeldBy(a)->Pid, ::getpid());
+  model.Open1Click();
+  EXPECT_FALSE(HeldBy(a));
+  EXPECT_TRUE(HeldBy(b));
+  model.New1Click();
+  EXPECT_FALSE(HeldBy(b));
+  EXPECT_FALSE(fs::exists(LockFilePath(b)));
+}
+
+TEST_F(MainWindowTest, FileHeldByAnotherWindowIsOpenedOnlyWhenTheUserSaysSo) {
+  const std::string mine = WriteFamily("MINE.GEN"), theirs = WriteFamily("THEIRS.GEN");
+  Open(mine);
+  GenFileLock otherWindow;
+  ASSERT_EQ(otherWindow.Take(theirs), GenFileLock::Result::Taken);
+
+  prompts.openResults = {theirs};
+  prompts.answers = {Answer::No};
+  model.Open1Click();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Warning");
+  EXPECT_EQ(prompts.messages[0].ButtonSet, Buttons::YesNo);
+  EXPECT_EQ(prompts.messages[0].Text, FileInUseQuestion(theirs, *HeldBy(theirs), false));
+  EXPECT_NE(prompts.messages[0].Text.find("process " + std::to_string(::getpid())),
+            std::string::npos);
+  // Cancelled: the file before stays open, and held.
+  EXPECT_EQ(s.CurrentFileName, mine);
+  EXPECT_EQ(view.caption, "Norv - " + mine);
+  EXPECT_TRUE(model.Lock().Holds());
+
+  prompts.openResults = {theirs};
+  prompts.answers = {Answer::Yes};
+  model.Open1Click();
+  EXPECT_EQ(s.CurrentFileName, theirs);
+  EXPECT_FALSE(model.Lock().Holds());  // the other window keeps it
+  EXPECT_FALSE(HeldBy(mine));
+  otherWindow.Release();
+
+  // Save As over a file another window holds asks the same.
+  const std::string held = WriteFamily("HELD.GEN");
+  ASSERT_EQ(otherWindow.Take(held), GenFileLock::Result::Taken);
+  prompts.saveResults = {held};
+  prompts.answers = {Answer::No};
+  const std::string before = test::ReadFile(held);
+  model.SaveAs1Click(false);
+  EXPECT_NE(prompts.LastText().find("Save it anyway?"), std::string::npos);
+  EXPECT_EQ(s.CurrentFileName, theirs);
+  EXPECT_EQ(test::ReadFile(held), before);
 }
 
 TEST_F(MainWindowTest, OpenOfAGedcomFilePointsToImport) {

@@ -405,6 +405,39 @@ class GenFileTest : public ::testing::Test {
   }
 };
 
+TEST_F(GenFileTest, SaveOverAFileChangedOnDiskAsksFirst) {
+  const std::string file = Path("FAM.GEN");
+  Session other;
+  SaveVersions(other, file, {"ONE"});
+  Session mine;
+  mine.CurrentFileName = file;
+  ASSERT_TRUE(LoadGenFile(mine, prompts));
+  // Saving twice in a row is no change by someone else; neither is the header.
+  mine.DataChanged = true;
+  ASSERT_TRUE(SaveGenFile(mine, prompts));
+  SaveGenHeader(mine);
+  ASSERT_TRUE(SaveGenFile(mine, prompts));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  SaveVersions(other, file, {"TWO"});  // another window saves meanwhile
+  const std::string theirs = ReadFile(file);
+  SaveGenHeader(mine);  // leaves their file alone
+  EXPECT_EQ(ReadFile(file), theirs);
+  mine.DataChanged = true;
+  prompts.answers = {platform::Answer::No};
+  EXPECT_FALSE(SaveGenFile(mine, prompts));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Warning");
+  EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
+  EXPECT_EQ(prompts.messages[0].Text, ChangedOnDiskQuestion(file));
+  EXPECT_TRUE(mine.DataChanged);
+  EXPECT_EQ(LastNameIn(file), "TWO");
+  prompts.answers = {platform::Answer::Yes};
+  EXPECT_TRUE(SaveGenFile(mine, prompts));
+  EXPECT_EQ(LastNameIn(file), "ONE");
+  EXPECT_FALSE(mine.DataChanged);
+}
+
 TEST_F(GenFileTest, SaveThenLoad) {
   Session s;
   Fill(s, Path("FAM.GEN"), "ONE");
