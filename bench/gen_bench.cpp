@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generate_family.h"
+#include "ratio_reporter.h"
 #include "platform/prompts.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
@@ -124,34 +125,6 @@ BENCHMARK(BM_GenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FileCopy, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FileCopy, synced, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Shows the runs as usual and keeps each benchmark's real time per iteration: the
-// median of the repetitions when there are several, else the one run. All three
-// benchmarks report in milliseconds.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median_[name] = r.GetAdjustedRealTime();
-      else if (r.run_type == Run::RT_Iteration)
-        single_[name] = r.GetAdjustedRealTime();
-    }
-  }
-
-  // Milliseconds per iteration, or 0 when the benchmark did not run.
-  double Time(const std::string& name) const {
-    if (auto it = median_.find(name); it != median_.end()) return it->second;
-    if (auto it = single_.find(name); it != single_.end()) return it->second;
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> median_, single_;
-};
 
 }  // namespace
 }  // namespace norv::bench

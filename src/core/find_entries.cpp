@@ -130,32 +130,145 @@ int FindEntryList::Compare(const FindEntry& a, const FindEntry& b, int sortOrder
   return c;
 }
 
-void FindEntryList::HeapSort(std::uint32_t lo, std::uint32_t hi, int sortOrder) {
+namespace {
+
+// The first eight bytes of a text, big-endian, zeros after its end.
+std::uint64_t Head(std::string_view t) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i) v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+  return v;
+}
+
+// Numbers for texts: equal texts get the same number, and the numbers follow the text
+// order, so that comparing numbers is comparing texts.
+class TextRanks {
+  struct Distinct {
+    std::uint64_t head = 0;    // eight bytes from the offset being sorted on
+    std::uint32_t length = 0;  // what is left from there, 9 for more than eight
+    std::uint32_t id = 0;
+  };
+
+ public:
+  explicit TextRanks(std::size_t expected) {
+    std::size_t capacity = 16;
+    while (capacity < expected + expected / 2) capacity <<= 1;
+    slots_.assign(capacity, 0);
+    mask_ = capacity - 1;
+  }
+
+  // The text's number in order of first sight (ranks come with Finish).
+  std::uint32_t Id(std::string_view t) {
+    const std::uint64_t h = Hash(t);
+    // A slot keeps the upper half of its text's hash beside the id, so that the texts of
+    // other hashes are never read.
+    const std::uint64_t tag = h & 0xFFFFFFFF00000000ull;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) {
+        texts_.push_back(t);
+        slots_[i] = tag | texts_.size();
+        return static_cast<std::uint32_t>(texts_.size() - 1);
+      }
+      const auto id = static_cast<std::uint32_t>(slot) - 1;
+      if ((slot & 0xFFFFFFFF00000000ull) == tag && texts_[id] == t) return id;
+    }
+  }
+
+  // rank[id]: the position of the text among the distinct texts in key order. They are
+  // sorted eight bytes at a time: by their first eight bytes and length, then each run
+  // of longer texts that begin alike by their next eight, and so on.
+  std::vector<std::uint32_t> Finish() const {
+    std::vector<Distinct> d(texts_.size());
+    for (std::uint32_t i = 0; i < d.size(); ++i) d[i].id = i;
+    SortFrom(d.data(), d.data() + d.size(), 0);
+    std::vector<std::uint32_t> rank(d.size());
+    for (std::uint32_t pos = 0; pos < d.size(); ++pos) rank[d[pos].id] = pos;
+    return rank;
+  }
+
+  std::size_t DistinctCount() const { return texts_.size(); }
+
+ private:
+  static std::uint64_t Hash(std::string_view t) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+    std::size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, t.data() + i, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    std::uint64_t w = 0;
+    if (i < t.size()) std::memcpy(&w, t.data() + i, t.size() - i);  // an empty text may have no data
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+  }
+
+  // Sorts distinct texts that agree on their first `offset` bytes.
+  void SortFrom(Distinct* first, Distinct* last, std::size_t offset) const {
+    for (Distinct* p = first; p != last; ++p) {
+      const std::string_view t = texts_[p->id];
+      const std::string_view rest = t.size() > offset ? t.substr(offset) : std::string_view{};
+      p->head = Head(rest);
+      p->length = static_cast<std::uint32_t>(std::min<std::size_t>(rest.size(), 9));
+    }
+    std::sort(first, last, [](const Distinct& a, const Distinct& b) {
+      return a.head != b.head ? a.head < b.head : a.length < b.length;
+    });
+    // Texts are distinct, so only runs of longer texts can agree here.
+    for (Distinct* run = first; run != last;) {
+      Distinct* end = run + 1;
+      while (end != last && end->head == run->head && end->length == run->length) ++end;
+      if (end - run > 1) SortFrom(run, end, offset + 8);
+      run = end;
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;  // hash tag and id + 1, 0 for an empty slot
+  std::vector<std::string_view> texts_;
+  std::size_t mask_ = 0;
+};
+
+__extension__ typedef unsigned __int128 Key128;
+
+// What the sort moves around: the entry's keys packed into one number that orders as
+// the keys do, and the entry's position.
+template <class Key>
+struct Packed {
+  Key Value;
+  std::uint32_t Index;
+  bool operator<(const Packed& b) const { return Value < b.Value; }
+};
+
+template <class T>
+void HeapSort(std::vector<T>& v, std::uint32_t lo, std::uint32_t hi) {
+  T* base = v.data() + (lo - 1);
   const std::uint32_t n = hi - lo + 1;
-  auto at = [&](std::uint32_t i) -> FindEntry& { return Slot(lo + i); };
   auto sift = [&](std::uint32_t root, std::uint32_t size) {
     for (;;) {
       std::uint32_t child = 2 * root + 1;
       if (child >= size) return;
-      if (child + 1 < size && Compare(at(child), at(child + 1), sortOrder) < 0) ++child;
-      if (Compare(at(root), at(child), sortOrder) >= 0) return;
-      std::swap(at(root), at(child));
+      if (child + 1 < size && base[child] < base[child + 1]) ++child;
+      if (!(base[root] < base[child])) return;
+      std::swap(base[root], base[child]);
       root = child;
     }
   };
   for (std::uint32_t i = n / 2; i-- > 0;) sift(i, n);
   for (std::uint32_t end = n; end-- > 1;) {
-    std::swap(at(0), at(end));
+    std::swap(base[0], base[end]);
     sift(0, end);
   }
 }
 
-// The quicksort of the list: a stack of ranges, the smaller part always first, the
-// pivot the middle entry. Ranges that keep splitting badly (a pattern the middle pivot
-// is poor on) are finished by a heap sort, so no input makes it quadratic.
-void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
-  count = std::min(count, count_);
-  if (count < 2) return;
+// The quicksort of the list over positions 1..count: a stack of ranges, the smaller part
+// always first, the pivot the middle entry. Ranges that keep splitting badly (a pattern
+// the middle pivot is poor on) are finished by a heap sort, so no input makes it
+// quadratic.
+template <class T>
+void QuickSort(std::vector<T>& v) {
+  const auto count = static_cast<std::uint32_t>(v.size());
+  auto at = [&](std::uint32_t i) -> T& { return v[i - 1]; };
   struct Range {
     std::uint32_t lo, hi;
     int budget;  // bad splits still allowed on the way to this range
@@ -170,16 +283,16 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
     stack.pop_back();
     while (lo < hi) {
       if (budget <= 0) {
-        HeapSort(lo, hi, sortOrder);
+        HeapSort(v, lo, hi);
         break;
       }
       std::uint32_t i = lo, j = hi;
-      const FindEntry pivot = Slot(lo + (hi - lo) / 2);
+      const T pivot = at(lo + (hi - lo) / 2);
       do {
-        while (Compare(Slot(i), pivot, sortOrder) < 0) ++i;
-        while (Compare(pivot, Slot(j), sortOrder) < 0) --j;
+        while (at(i) < pivot) ++i;
+        while (pivot < at(j)) --j;
         if (i <= j) {
-          Swap(i, j);
+          std::swap(at(i), at(j));
           ++i;
           --j;
         }
@@ -202,6 +315,174 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
   }
 }
 
+int BitsFor(std::uint64_t maxValue) {
+  int bits = 0;
+  while (maxValue >> bits) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+void FindEntryList::Permute(const std::vector<std::uint32_t>& order) {
+  // Copied into fresh blocks in the new order: the reads go anywhere, but none waits for
+  // another, and the writes are in order.
+  const auto n = static_cast<std::uint32_t>(order.size());
+  std::vector<EntryBlock> sorted;
+  sorted.reserve(entryBlocks_.size());
+  for (std::size_t b = 0; b < entryBlocks_.size(); ++b) {
+    EntryBlock block(new (std::nothrow) FindEntry[EntriesPerBlock]);
+    if (!block) {
+      // No room for the copy: the entries go into place cycle by cycle instead.
+      PermuteInPlace(order);
+      return;
+    }
+    sorted.push_back(std::move(block));
+  }
+  for (std::uint32_t k = 0; k < n; ++k)
+    sorted[k / EntriesPerBlock][k % EntriesPerBlock] = Slot(order[k] + 1);
+  for (std::uint32_t k = n; k < count_; ++k) sorted[k / EntriesPerBlock][k % EntriesPerBlock] = Slot(k + 1);
+  entryBlocks_.swap(sorted);
+}
+
+void FindEntryList::PermuteInPlace(const std::vector<std::uint32_t>& order) {
+  const auto n = static_cast<std::uint32_t>(order.size());
+  std::vector<bool> done(n, false);
+  // Each cycle of the permutation is walked once, with one entry held aside.
+  for (std::uint32_t k = 0; k < n; ++k) {
+    if (done[k]) continue;
+    const FindEntry held = Slot(k + 1);
+    std::uint32_t j = k;
+    for (;;) {
+      const std::uint32_t from = order[j];
+      done[j] = true;
+      if (from == k) {
+        Slot(j + 1) = held;
+        break;
+      }
+      Slot(j + 1) = Slot(from + 1);
+      j = from;
+    }
+  }
+}
+
+// The comparisons of the sort are made on one number per entry that orders as its keys
+// do. Each key becomes a field of that number: a key of short texts (dates, short names)
+// its bytes, each position coded densely by the byte values that occur there; any other
+// key the text's rank among the distinct texts of the key; the birthday order's key1 is
+// a number already. The quicksort thus takes the same steps, and leaves equal entries in
+// the same order, as it would comparing the texts, without reading a text.
+void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
+  count = std::min(count, count_);
+  if (count < 2) return;
+  constexpr std::size_t MaxSpelled = 16;
+  struct KeyField {
+    bool spelled = false;             // coded byte by byte
+    int bits = 0;
+    std::vector<std::uint32_t> rank;  // by entry, when not spelled
+    std::size_t length = 0;           // bytes of a spelled key (shorter texts padded with 0)
+    std::array<std::array<std::uint8_t, 256>, MaxSpelled> code{};
+    std::array<int, MaxSpelled> codeBits{};
+  };
+  KeyField keys[3];
+  // Ranks the key; with a limit, gives up (false, nothing changed) once more texts than
+  // that are distinct.
+  auto rankAll = [&](int k, std::size_t limit) {
+    KeyField& f = keys[k];
+    std::vector<std::uint32_t> rank(count);
+    TextRanks ranks(std::min<std::size_t>(count, limit + 1));
+    std::string_view last;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      // The events of one person follow each other and share the family name.
+      const std::string_view t = KeyText(Slot(n), k);
+      if (n > 1 && t == last) {
+        rank[n - 1] = rank[n - 2];
+        continue;
+      }
+      last = t;
+      rank[n - 1] = ranks.Id(t);
+      if (ranks.DistinctCount() > limit) return false;
+    }
+    const std::vector<std::uint32_t> byId = ranks.Finish();
+    for (auto& id : rank) id = byId[id];
+    f.rank.swap(rank);
+    f.spelled = false;
+    f.bits = BitsFor(ranks.DistinctCount() - 1);
+    return true;
+  };
+  for (int k = 0; k < 3; ++k) {
+    KeyField& f = keys[k];
+    if (k == 0 && sortOrder == soBirthday) {
+      f.rank.resize(count);
+      std::uint32_t most = 0;
+      for (std::uint32_t n = 1; n <= count; ++n) most = std::max(most, f.rank[n - 1] = Slot(n).Prefix);
+      f.bits = BitsFor(most);
+      continue;
+    }
+    // Zero-padded bytes cannot tell a text that ends in a zero byte from a shorter one:
+    // such a key is ranked.
+    std::size_t longest = 0;
+    bool zeroEnd = false;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      const std::string_view t = KeyText(Slot(n), k);
+      longest = std::max(longest, t.size());
+      zeroEnd = zeroEnd || (!t.empty() && t.back() == '\0');
+    }
+    if (longest > MaxSpelled || zeroEnd) {
+      rankAll(k, count);
+      continue;
+    }
+    std::array<std::array<bool, 256>, MaxSpelled> used{};
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      const std::string_view t = KeyText(Slot(n), k);
+      for (std::size_t b = 0; b < longest; ++b)
+        used[b][b < t.size() ? static_cast<unsigned char>(t[b]) : 0u] = true;
+    }
+    f.spelled = true;
+    f.length = longest;
+    for (std::size_t b = 0; b < longest; ++b) {
+      unsigned next = 0;
+      for (unsigned v = 0; v < 256; ++v)
+        if (used[b][v]) f.code[b][v] = static_cast<std::uint8_t>(next++);
+      f.codeBits[b] = BitsFor(next - 1);
+      f.bits += f.codeBits[b];
+    }
+  }
+  // Too wide for one 64-bit number: a spelled key with few distinct texts (family
+  // names) is narrower as ranks; past 128 bits every key is ranked.
+  auto width = [&] { return keys[0].bits + keys[1].bits + keys[2].bits; };
+  std::array<int, 3> widest = {0, 1, 2};
+  std::sort(widest.begin(), widest.end(), [&](int a, int b) { return keys[a].bits > keys[b].bits; });
+  for (int k : widest)
+    if (width() > 64 && keys[k].spelled)
+      rankAll(k, std::min<std::size_t>(count / 8, (std::size_t{1} << std::min(keys[k].bits, 31)) - 1));
+  for (int k = 0; k < 3 && width() > 128; ++k)
+    if (keys[k].spelled) rankAll(k, count);
+  auto field = [&](Key128 v, int k, std::uint32_t i) -> Key128 {
+    const KeyField& f = keys[k];
+    if (!f.spelled) return (v << f.bits) | f.rank[i];
+    const std::string_view t = KeyText(Slot(i + 1), k);
+    for (std::size_t b = 0; b < f.length; ++b)
+      v = (v << f.codeBits[b]) | f.code[b][b < t.size() ? static_cast<unsigned char>(t[b]) : 0u];
+    return v;
+  };
+  auto packed = [&](std::uint32_t i) { return field(field(field(0, 0, i), 1, i), 2, i); };
+  std::vector<std::uint32_t> order(count);
+  if (width() <= 64) {
+    std::vector<Packed<std::uint64_t>> v(count);
+    for (std::uint32_t i = 0; i < count; ++i) v[i] = {static_cast<std::uint64_t>(packed(i)), i};
+    for (auto& f : keys) std::vector<std::uint32_t>().swap(f.rank);
+    QuickSort(v);
+    for (std::uint32_t i = 0; i < count; ++i) order[i] = v[i].Index;
+  } else {
+    std::vector<Packed<Key128>> v(count);
+    for (std::uint32_t i = 0; i < count; ++i) v[i] = {packed(i), i};
+    for (auto& f : keys) std::vector<std::uint32_t>().swap(f.rank);
+    QuickSort(v);
+    for (std::uint32_t i = 0; i < count; ++i) order[i] = v[i].Index;
+  }
+  Permute(order);
+}
+
 std::size_t FindEntryList::MemoryBytes() const {
   return entryBlocks_.size() * EntriesPerBlock * sizeof(FindEntry) +
          textBlocks_.size() * TextBlockBytes;
@@ -210,14 +491,7 @@ std::size_t FindEntryList::MemoryBytes() const {
 // ---------------------------------------------------------------------------------
 // Keys
 
-namespace {
-
-// The fields of a packed person record that the keys need, read in place.
-struct KeyFields {
-  std::string_view last, first, birth, death;
-};
-
-KeyFields ReadKeyFields(const std::uint8_t* rec, const Options& options) {
+PersonKeys KeysOfRecord(const std::uint8_t* rec, const Options& options) {
   std::array<std::string_view, pfDateOfChristening + 1> f{};
   if (rec) {
     const std::size_t size = GetWord(rec, person_offset::TotalLength);
@@ -226,37 +500,40 @@ KeyFields ReadKeyFields(const std::uint8_t* rec, const Options& options) {
                           pfDateOfChristening, 0,
                           [&](int i, std::string_view t) { f[static_cast<std::size_t>(i)] = t; });
   }
-  KeyFields k{f[pfLastName], f[pfFirstName], f[pfDateOfBirth], f[pfDateOfDeath]};
+  PersonKeys k{f[pfLastName], f[pfFirstName], f[pfDateOfBirth], f[pfDateOfDeath]};
   if (options.ShowBapforBirth) {
-    if (k.birth.empty()) k.birth = f[pfDateOfChristening];
-    if (k.death.empty()) k.death = f[pfDateOfBurial];
+    if (k.BirthDate.empty()) k.BirthDate = f[pfDateOfChristening];
+    if (k.DeathDate.empty()) k.DeathDate = f[pfDateOfBurial];
   }
   return k;
 }
 
-}  // namespace
+bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const CurrentFindEntry& e,
+                   const PersonKeys& k) {
+  const std::string_view date = e.EventDate, place = e.PlaceOrSource;
+  switch (sortOrder) {
+    case soFamilyName: return list.Add(e.Number, e.Type, k.LastName, k.FirstName, k.BirthDate);
+    case soFirstName: return list.Add(e.Number, e.Type, k.FirstName, k.LastName, k.BirthDate);
+    case soDateOfBirth: return list.Add(e.Number, e.Type, k.BirthDate, k.LastName, k.FirstName);
+    case soBirthday:
+      return list.AddNumbered(e.Number, e.Type, static_cast<std::uint32_t>(BirthdayKey(k.BirthDate)),
+                              k.LastName, k.FirstName);
+    case soDateOfDeath: return list.Add(e.Number, e.Type, k.DeathDate, k.LastName, k.FirstName);
+    case soDateOfMarriage: return list.Add(e.Number, e.Type, date, k.LastName, k.FirstName);
+    case soLastNameOnly: return list.Add(e.Number, e.Type, k.LastName, {}, {});
+    case soPlaceThenDate: return list.Add(e.Number, e.Type, place, date, k.LastName);
+    case soDateThenPlace: return list.Add(e.Number, e.Type, date, place, k.LastName);
+    case soPlaceThenFamilyName: return list.Add(e.Number, e.Type, place, k.LastName, date);
+    case soFamilyNameThenPlace: return list.Add(e.Number, e.Type, k.LastName, place, date);
+    default: return list.Add(e.Number, e.Type, e.Key1, e.Key2, e.Key3);
+  }
+}
 
 bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const Options& options,
                    const CurrentFindEntry& e, const std::uint8_t* personRecord) {
   if (sortOrder < soFamilyName || sortOrder > soFamilyNameThenPlace)
     return list.Add(e.Number, e.Type, e.Key1, e.Key2, e.Key3);
-  const KeyFields k = ReadKeyFields(personRecord, options);
-  const std::string_view date = e.EventDate, place = e.PlaceOrSource;
-  switch (sortOrder) {
-    case soFamilyName: return list.Add(e.Number, e.Type, k.last, k.first, k.birth);
-    case soFirstName: return list.Add(e.Number, e.Type, k.first, k.last, k.birth);
-    case soDateOfBirth: return list.Add(e.Number, e.Type, k.birth, k.last, k.first);
-    case soBirthday:
-      return list.AddNumbered(e.Number, e.Type, static_cast<std::uint32_t>(BirthdayKey(k.birth)),
-                              k.last, k.first);
-    case soDateOfDeath: return list.Add(e.Number, e.Type, k.death, k.last, k.first);
-    case soDateOfMarriage: return list.Add(e.Number, e.Type, date, k.last, k.first);
-    case soLastNameOnly: return list.Add(e.Number, e.Type, k.last, {}, {});
-    case soPlaceThenDate: return list.Add(e.Number, e.Type, place, date, k.last);
-    case soDateThenPlace: return list.Add(e.Number, e.Type, date, place, k.last);
-    case soPlaceThenFamilyName: return list.Add(e.Number, e.Type, place, k.last, date);
-    default: return list.Add(e.Number, e.Type, k.last, place, date);
-  }
+  return SetKeysAndAdd(list, sortOrder, e, KeysOfRecord(personRecord, options));
 }
 
 }  // namespace norv

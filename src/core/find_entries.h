@@ -112,8 +112,10 @@ class FindEntryList {
   std::string_view KeyText(const FindEntry& e, int k) const;
   bool Append(std::uint16_t number, std::uint8_t type, std::uint32_t prefix, bool numeric,
               std::string_view key1, std::string_view key2, std::string_view key3);
-  void Swap(std::uint32_t a, std::uint32_t b) { std::swap(Slot(a), Slot(b)); }
-  void HeapSort(std::uint32_t lo, std::uint32_t hi, int sortOrder);
+  // Puts entries 1..order.size() into the order given: position k takes the entry that
+  // stood at order[k] + 1.
+  void Permute(const std::vector<std::uint32_t>& order);
+  void PermuteInPlace(const std::vector<std::uint32_t>& order);
 
   std::vector<EntryBlock> entryBlocks_;
   std::vector<TextBlock> textBlocks_;
@@ -136,6 +138,19 @@ struct CurrentFindEntry {
   std::string_view PlaceOrSource;
   std::string_view Key1, Key2, Key3;
 };
+
+// The texts of a person record that the keys are made of: Last Name, First Name, the
+// birth date and the death date (the christening and burial standing in for them under
+// the "Show Baptism if Birth is empty" option).
+struct PersonKeys {
+  std::string_view LastName, FirstName, BirthDate, DeathDate;
+};
+// Read in place from a packed person record (nullptr: all empty).
+PersonKeys KeysOfRecord(const std::uint8_t* personRecord, const Options& options);
+
+// SetKeysAndAdd with the texts already at hand.
+bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const CurrentFindEntry& entry,
+                   const PersonKeys& keys);
 
 // SetKeysAndAdd: chooses key1 to key3 for the sort order from the packed person record
 // (nullptr: a record of empty fields) and adds the entry. False only when memory ran out.

@@ -543,7 +543,9 @@ void Search::PersonFind() {
         Add(p, ecPerson, {}, {}, p);
       }
     } else {
-      SetPersonMark(st_, p, 'F');
+      // Marked "F" and blanked after the find in two steps, as one: nothing of the find
+      // reads a person's mark after the person's own turn.
+      SetPersonMark(st_, p, BlankMark);
     }
   }
 }
@@ -596,6 +598,12 @@ void Search::PlaceFind() {
       if (!rec || rec[person_offset::Mark] == ' ') continue;
       texts_.Read(rec, PersonHeaderSize, person_offset::Sex, person_offset::NotesLength,
                   PersonFieldCount, pfSourceOfChristening);
+      const auto& f = texts_.f;
+      PersonKeys keys{f[pfLastName], f[pfFirstName], f[pfDateOfBirth], f[pfDateOfDeath]};
+      if (s_.options.ShowBapforBirth) {
+        if (keys.BirthDate.empty()) keys.BirthDate = f[pfDateOfChristening];
+        if (keys.DeathDate.empty()) keys.DeathDate = f[pfDateOfBurial];
+      }
       for (const Event& e : personEvents) {
         if (!events_[e.code]) continue;
         const auto date = texts_.f[static_cast<std::size_t>(e.date)];
@@ -603,7 +611,10 @@ void Search::PlaceFind() {
         const auto src = texts_.f[static_cast<std::size_t>(e.source)];
         if (date.empty() && place.empty() && src.empty()) continue;
         const auto tested = source ? src : place;
-        if (passes(date, tested)) Add(static_cast<PersonNo>(n), e.code, date, tested, static_cast<PersonNo>(n));
+        if (passes(date, tested)) {
+          const CurrentFindEntry entry{static_cast<PersonNo>(n), e.code, date, tested, {}, {}, {}};
+          SetKeysAndAdd(s_.FindEntries, s_.FindSortOrder, entry, keys);
+        }
       }
     }
   }
@@ -641,7 +652,7 @@ std::uint32_t Search::Run() {
     PrepareRows();
   }
   const int special = std::clamp(k_.Special, 0, 9);
-  SetMarks(st_, MarkRule::All, BlankMark, BlankMark);
+  // The selection rewrites every mark first.
   SelectByKinship(st_, SpecialChoice(special), k_.SpecialPerson);
   s_.FindEntries.Clear(true);
   st_.UpdateScanLimits();
@@ -652,7 +663,6 @@ std::uint32_t Search::Run() {
     case FindKind::Source: PlaceFind(); break;
     default: break;
   }
-  SetMarks(st_, MarkRule::Equal, 'F', BlankMark);
   if (s_.FindSortOrder != soUnsorted) s_.FindEntries.Sort(s_.FindEntries.Count(), s_.FindSortOrder);
   s_.FindListCount = s_.FindEntries.Count();
   return s_.FindListCount;

@@ -178,6 +178,94 @@ TEST(FindEntryList, SortsEveryShapeOfInputAndAlwaysTheSameWay) {
   }
 }
 
+// The quicksort as the find list's users know it, comparing the key texts themselves:
+// the list must leave equal entries exactly where this leaves them.
+struct Keys3 {
+  std::string k1, k2, k3;
+  int number;
+};
+void ReferenceSort(std::vector<Keys3>& v) {
+  auto before = [](const Keys3& a, const Keys3& b) {
+    int c = CompareKeyText(a.k1, b.k1);
+    if (c == 0) c = CompareKeyText(a.k2, b.k2);
+    if (c == 0) c = CompareKeyText(a.k3, b.k3);
+    return c < 0;
+  };
+  std::vector<std::pair<long, long>> stack = {{0, static_cast<long>(v.size()) - 1}};
+  auto at = [&](long i) -> Keys3& { return v[static_cast<std::size_t>(i)]; };
+  while (!stack.empty()) {
+    auto [lo, hi] = stack.back();
+    stack.pop_back();
+    while (lo < hi) {
+      long i = lo, j = hi;
+      const Keys3 pivot = at((lo + hi) / 2);
+      do {
+        while (before(at(i), pivot)) ++i;
+        while (before(pivot, at(j))) --j;
+        if (i <= j) std::swap(at(i++), at(j--));
+      } while (i <= j);
+      if (j - lo < hi - i) {
+        if (i < hi) stack.push_back({i, hi});
+        hi = j;
+      } else {
+        if (lo < j) stack.push_back({lo, j});
+        lo = i;
+      }
+    }
+  }
+}
+
+// Short keys, long ones, many distinct and few, in the mixes the sort packs differently.
+TEST(FindEntryList, EqualKeysEndWhereTheQuicksortLeavesThem) {
+  struct Shape {
+    const char* name;
+    std::function<std::string(std::uint32_t)> k1, k2, k3;
+  };
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return static_cast<std::uint32_t>(random() % static_cast<unsigned>(n)); };
+  // A text of n letters out of the first `letters` after '0'.
+  auto Random = [&](int n, int letters) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += static_cast<char>('0' + pick(letters));
+    return t;
+  };
+  const std::string longHead(20, 'p');
+  const Shape shapes[] = {
+      {"short keys", [&](std::uint32_t) { return "K" + std::to_string(pick(40)); },
+       [](std::uint32_t) { return std::string(); }, [](std::uint32_t) { return std::string(); }},
+      {"long keys, few distinct", [&](std::uint32_t) { return longHead + std::to_string(pick(30)); },
+       [&](std::uint32_t) { return longHead + std::to_string(pick(3)); },
+       [&](std::uint32_t) { return std::to_string(pick(5)); }},
+      {"wide: many distinct long and short texts",
+       [&](std::uint32_t i) { return longHead + std::to_string(i % 1500); },
+       [&](std::uint32_t) { return std::string("1900 ") + std::to_string(pick(9)) + "  " + std::to_string(pick(9)); },
+       [&](std::uint32_t i) { return "Z" + std::to_string(pick(3)) + std::string(i % 3, '\xE9'); }},
+      // Many distinct short texts: their bytes in 64 bits and more, and past 128 ranks.
+      {"over 64 bits", [&](std::uint32_t i) { return longHead + std::to_string(i % 1500); },
+       [&](std::uint32_t) { return Random(10, 16); }, [&](std::uint32_t) { return Random(8, 16); }},
+      {"over 128 bits", [&](std::uint32_t) { return Random(16, 64); },
+       [&](std::uint32_t) { return Random(16, 64); }, [&](std::uint32_t) { return Random(3, 4); }},
+      {"texts ending in zero bytes", [&](std::uint32_t) { return std::string("A") + std::string(pick(3), '\0'); },
+       [&](std::uint32_t) { return std::string(pick(2), 'b'); }, [](std::uint32_t) { return std::string(); }},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    std::vector<Keys3> reference;
+    FindEntryList list;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+      Keys3 k{shape.k1(i), shape.k2(i), shape.k3(i), static_cast<int>(i)};
+      list.Add(static_cast<std::uint16_t>(i), 0, k.k1, k.k2, k.k3);
+      reference.push_back(std::move(k));
+    }
+    ReferenceSort(reference);
+    list.Sort(list.Count(), soFamilyName);
+    std::vector<int> expected, got;
+    for (const auto& k : reference) expected.push_back(k.number);
+    for (std::uint32_t n = 1; n <= list.Count(); ++n) got.push_back(list.At(n).Number);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST(FindEntryList, SortOfFewEntriesAndOfAPart) {
   FindEntryList list;
   list.Sort(0, soFamilyName);
