@@ -44,6 +44,20 @@ TEST(FindEntryList, EntriesReadBackAcrossBlocks) {
   EXPECT_EQ(list.MemoryBytes(), 0u);
 }
 
+// A place find over a full file can give far more entries than 65 blocks of 4096.
+TEST(FindEntryList, HoldsMoreThanSixtyFiveBlocks) {
+  FindEntryList list;
+  const std::uint32_t n = 300000;
+  for (std::uint32_t i = 0; i < n; ++i)
+    ASSERT_TRUE(list.Add(static_cast<std::uint16_t>(i), ecBirth, i % 2 ? "B" : "A", std::to_string(n - i), {}));
+  EXPECT_EQ(list.Count(), n);
+  EXPECT_EQ(list.Key2(n), "1");
+  list.Sort(n, soPlaceThenDate);
+  EXPECT_EQ(list.Key1(1), "A");
+  EXPECT_EQ(list.Key1(n), "B");
+  EXPECT_EQ(list.Key2(n), "99999");  // the greatest text of the odd ones
+}
+
 // Keys are copies: a record replaced (and its bytes freed) after the find leaves them.
 TEST(FindEntryList, KeysOutliveTheRecordTheyCameFrom) {
   RecordStore st;
