@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test deps configure build bench clean install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +23,14 @@ run: build
 test: CMAKE_FLAGS += -DNORV_WERROR=ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs norv, norv-cli, their data and the desktop files under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same tree, installing under /usr: $(BUILD)/norv_*.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	cmake --build $(BUILD) --target bench_all

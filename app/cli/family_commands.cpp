@@ -218,7 +218,7 @@ void AddFamilyCommands(std::vector<Command>& table) {
          "import IN, into an empty file or merged into EXISTING; the error log goes "
          "beside OUT or to FILE"},
         {"convert IN OUT.GEN --force", "write OUT even while a Norv window holds it"}},
-       {{"--select"}, {"--person"}, {"--into"}, {"--log"}, ForceOption}, true, false, RunConvert},
+       {{"--select"}, {"--person"}, {"--into"}, {"--log"}}, true, false, RunConvert},
       {"select",
        {{"select FILE.GEN --select CHOICE [--person N]",
          "the numbers of the persons a kinship selection marks"}},

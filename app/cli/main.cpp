@@ -25,7 +25,8 @@ const std::vector<Command>& Commands() {
 }
 
 // Options every command takes.
-constexpr OptionSpec kCommonOptions[] = {{"--settings"}, {"--language"}};
+// --force is common because any command that writes a GEN file honours it.
+constexpr OptionSpec kCommonOptions[] = {{"--settings"}, {"--language"}, ForceOption};
 
 // The usage lines of one command, or of all of them with the common options.
 std::string UsageText(const Command* only = nullptr) {
@@ -46,7 +47,8 @@ std::string UsageText(const Command* only = nullptr) {
   text +=
       "options:\n"
       "  --settings FILE  the settings file to use instead of your own\n"
-      "  --language FILE  the language file to use instead of the one the settings name\n";
+      "  --language FILE  the language file to use instead of the one the settings name\n"
+      "  --force          write a GEN file even while a Norv window holds it\n";
   return text;
 }
 

@@ -1698,7 +1698,8 @@ bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourg
   dialog.Filter = "GEDCOM files|*.GED";
   dialog.InitialName = s.LastGedcomFile;
   dialog.DefaultExtension = "GED";
-  std::optional<std::string> chosen = prompts.OpenFile(dialog);
+  std::optional<std::string> chosen =
+      options.File.empty() ? prompts.OpenFile(dialog) : std::optional<std::string>(options.File);
   if (!chosen) return false;
   const std::string file = ImportFileName(*chosen);
   s.LastGedcomFile = file;

@@ -74,6 +74,9 @@ struct ImportCommandOptions {
   std::filesystem::path PrimaryLog = PrimaryImportLog();
   std::filesystem::path FallbackLog = FallbackImportLog();
   std::ostream* Trace = nullptr;
+  // The file to import without the open dialog (one given on the command line); empty:
+  // the dialog asks.
+  std::string File;
 };
 
 // File > Import without the redraw: asks before merging into a non-empty file, checks for

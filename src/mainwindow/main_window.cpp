@@ -127,7 +127,14 @@ bool MainWindowModel::StartUp() {
   view_.Maximise();
   if (s_.options.Delay == 'z') view_.ShowSplash();
   view_.SetCaption(ProgramTitle);
-  if (s_.options.AutoOpen && !s_.options.RecentFiles[0].empty()) OpenFile(s_.options.RecentFiles[0]);
+  if (!StartFile.empty()) {
+    if (IsGedcomFileName(StartFile))
+      ImportFile(StartFile);
+    else
+      OpenFile(StartFile);
+  } else if (s_.options.AutoOpen && !s_.options.RecentFiles[0].empty()) {
+    OpenFile(s_.options.RecentFiles[0]);
+  }
   view_.FocusFirstList();
   view_.SetOnOffMenu();
   view_.SetLdsVisible(s_.options.ShowLDSDetails);
@@ -315,8 +322,11 @@ void MainWindowModel::MenuFile1Click(int k) {
   view_.SetOnOffMenu();
 }
 
-void MainWindowModel::Import1Click() {
+void MainWindowModel::Import1Click() { ImportFile({}); }
+
+void MainWindowModel::ImportFile(const std::string& file) {
   ImportCommandOptions options;
+  options.File = file;
   options.PrimaryLog = ImportLog;
   options.FallbackLog = ImportFallbackLog;
   options.CheckFileChanged = [this] {

@@ -47,6 +47,10 @@ class MainWindowModel {
   Session& session() { return s_; }
   FamilyView family;
 
+  // A file named on the command line: StartUp opens it (a GEDCOM file is imported into
+  // the new family) instead of the most recent file.
+  std::string StartFile;
+
   // Once, at the first activation of the window; false on every later call.
   bool StartUp();
   // FormCloseQuery: true when the window may close (the store has then been released).
@@ -74,6 +78,8 @@ class MainWindowModel {
   // Recent file k, 1 to 4.
   void MenuFile1Click(int k);
   void Import1Click();
+  // File > Import of the named file, without the open dialog; empty: as Import1Click.
+  void ImportFile(const std::string& file);
   // An Export item: its KinshipChoice number, 1 to 10.
   void ExportAllClick(int choice);
   // Loads the bundled sample as a file that has no name yet, so that the installed

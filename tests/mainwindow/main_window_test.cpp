@@ -303,6 +303,31 @@ TEST_F(MainWindowTest, FileHeldByAnotherWindowIsOpenedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(test::ReadFile(held), before);
 }
 
+TEST_F(MainWindowTest, FileGivenOnTheCommandLineIsOpenedOrImported) {
+  Settings("Delay=n\nAutoOpen=T\nFile1=" + WriteFamily("RECENT.GEN") + "\n");
+  const std::string gen = WriteFamily("GIVEN.GEN");
+  model.StartFile = gen;
+  ASSERT_TRUE(model.StartUp());
+  EXPECT_EQ(s.CurrentFileName, gen);  // instead of the most recent file
+  EXPECT_EQ(view.caption, "Norv - " + gen);
+
+  Session fresh;
+  RecordingView freshView;
+  MainWindowModel started(fresh, prompts, hourglass, help, settings, freshView);
+  started.ImportLog = dir / "generr.txt";
+  test::WriteFile(dir / "tree.ged",
+                  "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann /Hale/\r\n1 SEX F\r\n0 TRLR\r\n");
+  started.StartFile = (dir / "tree.ged").string();
+  prompts.messages.clear();
+  ASSERT_TRUE(started.StartUp());
+  EXPECT_EQ(fresh.store.PersonCount, 1);
+  EXPECT_TRUE(fresh.CurrentFileName.empty());  // a new family, saved under a name of its own
+  EXPECT_TRUE(fresh.DataChanged);
+  EXPECT_TRUE(prompts.openDialogs.empty());
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages.back().Caption, "GEDCOM Import");
+}
+
 TEST_F(MainWindowTest, OpenOfAGedcomFilePointsToImport) {
   const std::string file = WriteFamily("F.GEN");
   Open(file);
