@@ -420,22 +420,25 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
     }
     // Zero-padded bytes cannot tell a text that ends in a zero byte from a shorter one:
     // such a key is ranked.
+    // One pass notes the byte values at each position (a position past a text's end
+    // holds 0) and stops at the first text too long to spell.
     std::size_t longest = 0;
     bool zeroEnd = false;
-    for (std::uint32_t n = 1; n <= count; ++n) {
+    std::array<std::array<bool, 256>, MaxSpelled> used{};
+    for (std::uint32_t n = 1; n <= count && longest <= MaxSpelled && !zeroEnd; ++n) {
       const std::string_view t = KeyText(Slot(n), k);
-      longest = std::max(longest, t.size());
-      zeroEnd = zeroEnd || (!t.empty() && t.back() == '\0');
+      if (t.size() > longest) {
+        // Every earlier text is shorter than the new positions.
+        for (std::size_t b = longest; b < std::min(t.size(), MaxSpelled); ++b) used[b][0] = n > 1;
+        longest = t.size();
+      }
+      zeroEnd = !t.empty() && t.back() == '\0';
+      for (std::size_t b = 0; b < std::min(longest, MaxSpelled); ++b)
+        used[b][b < t.size() ? static_cast<unsigned char>(t[b]) : 0u] = true;
     }
     if (longest > MaxSpelled || zeroEnd) {
       rankAll(k, count);
       continue;
-    }
-    std::array<std::array<bool, 256>, MaxSpelled> used{};
-    for (std::uint32_t n = 1; n <= count; ++n) {
-      const std::string_view t = KeyText(Slot(n), k);
-      for (std::size_t b = 0; b < longest; ++b)
-        used[b][b < t.size() ? static_cast<unsigned char>(t[b]) : 0u] = true;
     }
     f.spelled = true;
     f.length = longest;
