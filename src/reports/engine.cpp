@@ -255,7 +255,11 @@ void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
   if (!ReadyToDraw(ctx)) return;
   const ReportMetrics& m = ctx.m;
   if (ctx.Target == OutputTarget::File) {
-    // Positions and alignment mean nothing in a text file: the texts of a line are joined.
+    // Positions and alignment mean nothing in a text file: the texts of a line are joined,
+    // with a blank between two that would otherwise run together ("ii" and a name).
+    if (!ctx.FileLine.empty() && ctx.FileLine.back() != ' ' && !text.empty() &&
+        text.front() != ' ')
+      ctx.FileLine.push_back(' ');
     ctx.FileLine.append(text);
     ctx.FileLinePending = true;
     return;
@@ -293,6 +297,9 @@ void EmitAtPosition(ReportContext& ctx, char mode, double xInches, double yInche
 void NewLine(ReportContext& ctx) {
   if (!ctx.Opened) OpenReport(ctx);
   AdvanceLine(ctx);
+  // What follows is on the next line of the page, so it goes on the next line of a text
+  // file too; an empty line is still never written.
+  if (ctx.Target == OutputTarget::File) FlushFileLine(ctx);
 }
 
 void NewPage(ReportContext& ctx) {

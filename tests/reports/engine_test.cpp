@@ -291,14 +291,23 @@ TEST(ReportEngine, TextFileLinesAndRange) {
   SetPageRange(f.ctx, 2, 9999);
   EmitLines(f.ctx, 48);  // page 1: left out
   Emit(f.ctx, 'L', 0, "a");
-  Emit(f.ctx, 'r', 500, "b");  // positions mean nothing in a file
+  Emit(f.ctx, 'r', 500, "b");  // positions mean nothing in a file, but words stay apart
+  Emit(f.ctx, 'l', 600, " c");
   NewLine(f.ctx);              // no empty line
-  Emit(f.ctx, 'C', 0, "c");
+  Emit(f.ctx, 'C', 0, "d");
+  // Texts placed on the line after a NewLine (a story's children) start a line of their own.
+  NewLine(f.ctx);
+  Emit(f.ctx, 'r', 100, "ii");
+  NewLine(f.ctx);
+  NewLine(f.ctx);
+  Emit(f.ctx, 'l', 100, "iii");
   Rule(f.ctx, 2);
   // A line has no fixed capacity: pieces beyond 255 characters stay.
   for (int i = 0; i < 3; ++i) Emit(f.ctx, i == 0 ? 'L' : 'l', 0, std::string(200, 'x'));
   CloseReport(f.ctx);
-  EXPECT_EQ(sink.lines, (Calls{"ab", "c", std::string(64, '_'), std::string(600, 'x')}));
+  const std::string x(200, 'x');
+  EXPECT_EQ(sink.lines, (Calls{"a b c", "d", "ii", "iii", std::string(64, '_'),
+                               x + " " + x + " " + x}));
   EXPECT_TRUE(f.device.canvas.Only("text").empty());  // no heading, no page number
 }
 
