@@ -93,7 +93,9 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
   const PageSettings& page = ctx.Page;
 
   if (level == 1) {
-    const std::string dates = "(" + sex + ") " + t.BirthText + " - " + t.DeathText;
+    // The blanks of absent date parts would show as a gap ("ABT        1853").
+    const std::string dates =
+        "(" + sex + ") " + CollapseBlanks(t.BirthText) + " - " + CollapseBlanks(t.DeathText);
     if (ColumnsAtLevel1(ctx.Kind) && ctx.Target != OutputTarget::File) {
       TreeLine(ctx, name);
       EmitAtInches(ctx, 'l', page.SelDatesOffset / 10.0, dates);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/text.h"
 #include "core/records.h"
 #include "platform/prompts.h"
 #include "reports/engine.h"
@@ -339,8 +340,8 @@ class BoxPainter : public BoxPageOutput {
     std::string family = continued ? "<<<<" : s.texts.FamilyNameText;
     if (s.options.First) Fit(x, y, 2, first, family);
     else Fit(x, y, 1, family, first);
-    const std::string birth = continued ? "" : s.texts.BirthText;
-    const std::string death = continued ? "" : s.texts.DeathText;
+    const std::string birth = continued ? "" : CollapseBlanks(s.texts.BirthText);
+    const std::string death = continued ? "" : CollapseBlanks(s.texts.DeathText);
     if (m_.FullBirth) {
       Fit(x, y, 1, "b. " + birth, continued ? "" : s.person.Field(pfPlaceOfBirth));
       Fit(x, y, 1, "d. " + death, continued ? "" : s.person.Field(pfPlaceOfDeath));

@@ -272,7 +272,7 @@ class StoryRun {
         ++k;
         LoadPersonLineSubst(s_, c);
         const std::string childName = s_.texts.DisplayName;
-        const std::string birth = s_.texts.BirthText;
+        const std::string birth = CollapseBlanks(s_.texts.BirthText);
         NewLine(ctx_);
         const char mark = PersonMark(s_.store, c);
         if (mark == 'S' || mark == 'T') {

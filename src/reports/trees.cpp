@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/display.h"
+#include "core/text.h"
 #include "core/records.h"
 #include "reports/blocks.h"
 #include "reports/engine.h"
@@ -261,7 +262,8 @@ void PedigreeBox(ReportContext& ctx, double x, double y, PersonNo p, RelNo r) {
   const std::string title = s.person.Field(pfTitle);
   std::string given = " " + title + (title.empty() ? "" : " ") + s.person.Field(pfFirstName);
   const std::string family = " " + s.texts.FamilyNameText;
-  const std::string birth = s.texts.BirthText, death = s.texts.DeathText;
+  const std::string birth = CollapseBlanks(s.texts.BirthText);
+  const std::string death = CollapseBlanks(s.texts.DeathText);
   ReportCanvas& c = ctx.Canvas();
   const int room = static_cast<int>(1.4 * ctx.dpiX + 0.5);
   // The last given name goes first, while the text is too wide.

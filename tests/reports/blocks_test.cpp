@@ -111,6 +111,35 @@ TEST(PersonBlock, LevelOneColumnsOnThePage) {
   EXPECT_EQ(file.Finish(), (Lines{"SMITH Dr John        (M) 12 Mar 1900 - 14 Nov 1970(1)"}));
 }
 
+TEST(PersonBlock, LevelOneDatesShowNoGapsOfAbsentParts) {
+  // A qualified year, a month and year, a christening stand-in without a day.
+  struct Case { const char* birth; const char* death; const char* christening; std::string dates; };
+  const Case cases[] = {
+      {"1853    1", "1950    3", "", "(F) ABT 1853 - BEF 1950"},
+      {"1853 3", "", "", "(F) Mar 1853 - "},
+      {"", "", "1853 3", "(F) * Mar 1853 - "},
+  };
+  for (const Case& c : cases) {
+    for (OutputTarget target : {OutputTarget::File, OutputTarget::Screen}) {
+      BlockFixture f(1, target);
+      PersonBuffer b;
+      LoadPerson(f.s.store, b, 4);
+      b.SetField(pfDateOfBirth, c.birth);
+      b.SetField(pfDateOfDeath, c.death);
+      b.SetField(pfDateOfChristening, c.christening);
+      StorePerson(f.s.store, b, 4);
+      PersonBlock(f.ctx, 4, 1);
+      if (target == OutputTarget::File) {
+        EXPECT_EQ(f.Finish(), (Lines{"BROWN Mary        " + c.dates})) << c.birth;
+      } else {
+        Lines texts = f.device.canvas.Only("text");
+        ASSERT_EQ(texts.size(), 3u) << c.birth;
+        EXPECT_EQ(texts[2], "text 490 150 |" + c.dates + "|") << c.birth;
+      }
+    }
+  }
+}
+
 TEST(EventLine, TwoColumnsOnThePageAndNothingWhenEmpty) {
   BlockFixture f(3, OutputTarget::Screen);
   EventLine(f.ctx, "Birth", "12  Mar 1900", "Leeds");
