@@ -163,6 +163,9 @@ int RunDate(Context& c) {
     return Typed(Joined(rest));
   };
   if (what == "normalise") {
+    // What the editor would ask about goes to stderr; the normal form is printed still.
+    if (const std::string warning = DateLossWarning(ctx, text()); !warning.empty())
+      c.Warn(Cp1252ToUtf8(warning.substr(0, warning.rfind(" Store it like that?"))));
     c.out << Cp1252ToUtf8(NormaliseDateText(ctx, text())) << '\n';
   } else if (what == "stored") {
     c.out << '\'' << Cp1252ToUtf8(DateTextToStored(ctx, text())) << "'\n";

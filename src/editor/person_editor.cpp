@@ -342,8 +342,9 @@ bool PersonEditor::NormaliseDateField(EditorField f) {
 
 bool PersonEditor::DateExit(EditorField f) {
   if (!InfoOf(f).Date) return true;
+  // A text kept as typed (No to the question) is no date yet: the age stays as it was.
   const bool left = NormaliseDateField(f);
-  UpdateAge();
+  if (left) UpdateAge();
   return left;
 }
 

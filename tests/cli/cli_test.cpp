@@ -292,6 +292,15 @@ TEST_F(CliTest, DateOperations) {
   }
 }
 
+TEST_F(CliTest, DateNormaliseWarnsWhenTypedDigitsWouldBeLost) {
+  Result r = Run({"date", "normalise", "3.4.1901", "--settings", UsSettings(), "--language", English()});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, " 3         \n");
+  EXPECT_EQ(r.err,
+            "warning: The date \"3.4.1901\" would be stored as \"3\", without some of the numbers "
+            "typed.\n");
+}
+
 TEST_F(CliTest, DateOrderAndSeparatorComeFromTheSettings) {
   const std::string european = Write("eu.ini", "[intl]\nsDate=.\niDate=1\n");
   Result r = Run({"date", "stored", "3.4.1920", "--settings", european, "--language", English()});

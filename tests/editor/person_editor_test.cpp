@@ -241,9 +241,11 @@ TEST_F(Editor, DatesAreNormalisedOnLeavingAndTheAgeFollows) {
 TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
   Open(eaEditPerson, 6);
   // No: back to the field with the text as typed, nothing stored on OK either.
+  const std::string age = ed.AgeText;
   ed.SetText(F::DOB, "1901-04-03");
   prompts.answers = {Answer::No};
   EXPECT_FALSE(ed.DateExit(F::DOB));
+  EXPECT_EQ(ed.AgeText, age);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].Caption, "Warning");
   EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
