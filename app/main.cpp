@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 
 #include "storage/session.h"
 #include "storage/settings.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Norv");
   QApplication::setApplicationVersion("1.4");
   QApplication::setDesktopFileName("org.norv.Norv");
+  // The installed icon, from the icon theme folders of the data directories.
+  QApplication::setWindowIcon(QIcon::fromTheme("org.norv.Norv"));
   QCommandLineParser parser;
   parser.setApplicationDescription("Norv, the family tree editor");
   parser.addHelpOption();
