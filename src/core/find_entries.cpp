@@ -149,9 +149,11 @@ class TextRanks {
   };
 
  public:
+  // The table starts small and doubles as texts come: keys with few distinct texts
+  // (places, family names) then stay in the cache.
   explicit TextRanks(std::size_t expected) {
-    std::size_t capacity = 16;
-    while (capacity < expected + expected / 2) capacity <<= 1;
+    std::size_t capacity = 1024;
+    while (capacity < 2 * std::min<std::size_t>(expected, 4096)) capacity <<= 1;
     slots_.assign(capacity, 0);
     mask_ = capacity - 1;
   }
@@ -167,6 +169,7 @@ class TextRanks {
       if (slot == 0) {
         texts_.push_back(t);
         slots_[i] = tag | texts_.size();
+        if (2 * texts_.size() > slots_.size()) Grow();
         return static_cast<std::uint32_t>(texts_.size() - 1);
       }
       const auto id = static_cast<std::uint32_t>(slot) - 1;
@@ -221,6 +224,17 @@ class TextRanks {
       while (end != last && end->head == run->head && end->length == run->length) ++end;
       if (end - run > 1) SortFrom(run, end, offset + 8);
       run = end;
+    }
+  }
+
+  void Grow() {
+    slots_.assign(2 * slots_.size(), 0);
+    mask_ = slots_.size() - 1;
+    for (std::size_t id = 0; id < texts_.size(); ++id) {
+      const std::uint64_t h = Hash(texts_[id]);
+      std::size_t i = h & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = (h & 0xFFFFFFFF00000000ull) | (id + 1);
     }
   }
 
