@@ -297,9 +297,6 @@ void EmitAtPosition(ReportContext& ctx, char mode, double xInches, double yInche
 void NewLine(ReportContext& ctx) {
   if (!ctx.Opened) OpenReport(ctx);
   AdvanceLine(ctx);
-  // What follows is on the next line of the page, so it goes on the next line of a text
-  // file too; an empty line is still never written.
-  if (ctx.Target == OutputTarget::File) FlushFileLine(ctx);
 }
 
 void NewPage(ReportContext& ctx) {

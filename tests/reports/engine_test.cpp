@@ -295,7 +295,8 @@ TEST(ReportEngine, TextFileLinesAndRange) {
   Emit(f.ctx, 'l', 600, " c");
   NewLine(f.ctx);              // no empty line
   Emit(f.ctx, 'C', 0, "d");
-  // Texts placed on the line after a NewLine (a story's children) start a line of their own.
+  // A NewLine ends no line of a text file: texts placed after it in the same-line modes
+  // join the line before (a story's child lines stay on the line that introduces them).
   NewLine(f.ctx);
   Emit(f.ctx, 'r', 100, "ii");
   NewLine(f.ctx);
@@ -306,7 +307,7 @@ TEST(ReportEngine, TextFileLinesAndRange) {
   for (int i = 0; i < 3; ++i) Emit(f.ctx, i == 0 ? 'L' : 'l', 0, std::string(200, 'x'));
   CloseReport(f.ctx);
   const std::string x(200, 'x');
-  EXPECT_EQ(sink.lines, (Calls{"a b c", "d", "ii", "iii", std::string(64, '_'),
+  EXPECT_EQ(sink.lines, (Calls{"a b c", "d ii iii", std::string(64, '_'),
                                x + " " + x + " " + x}));
   EXPECT_TRUE(f.device.canvas.Only("text").empty());  // no heading, no page number
 }

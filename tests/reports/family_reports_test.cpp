@@ -171,11 +171,12 @@ TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
   EXPECT_NE(text.find("He married (aged 24y5m) Eve KEY (aged 22y5m), 1 Jun 1874 was born 1852."),
             std::string::npos)
       << text;
-  // Each child has a line of its own in the text file, its parts kept apart.
-  const auto children = std::find(lines.begin(), lines.end(), "Children with Eve KEY:");
-  ASSERT_NE(children, lines.end()) << text;
-  ASSERT_NE(children + 1, lines.end()) << text;
-  EXPECT_EQ(children[1], "+ 2 i Cain ROSS       was born 1875") << text;
+  // In a text file the child lines stay on the line that introduces them, their parts
+  // kept apart by a blank.
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Children with Eve KEY: + 2 i Cain ROSS       was born 1875"),
+            lines.end())
+      << text;
   // Cain's paragraph names his parents with the parent's number.
   EXPECT_NE(text.find("2. Cain ROSS, (son of Adam ROSS and Eve KEY - 1)"), std::string::npos) << text;
 }
@@ -184,7 +185,8 @@ TEST_F(FamilyTreeTest, ChildWithNothingMoreToTellGetsNoParagraph) {
   // Mia has only her name and birth: listed under her parents, no "+", no paragraph.
   const auto lines = Run(ReportKind::DescendantStory);
   const std::string text = Joined(lines);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "i Mia ROSS       was born 1900"), lines.end())
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Children with Ada LEE: i Mia ROSS       was born 1900"),
+            lines.end())
       << text;
   EXPECT_EQ(text.find("+ 3"), std::string::npos) << text;
   EXPECT_EQ(text.find("3. Mia"), std::string::npos) << text;
