@@ -254,6 +254,12 @@ struct Row {
     const auto* text = reinterpret_cast<const unsigned char*>(t.data());
     const auto* lo = reinterpret_cast<const unsigned char*>(v1.data());
     const auto* up = reinterpret_cast<const unsigned char*>(v2.data());
+    if (m == 1) {
+      // One character: the shifts are all 1, so a plain look at every character does it.
+      for (std::size_t i = 0; i < n; ++i)
+        if (text[i] == lo[0] || text[i] == up[0]) return true;
+      return false;
+    }
     std::size_t end = m - 1;  // the text position under the pattern's last character
     while (end < n) {
       std::size_t i = m;  // pattern positions still to match, from the end
@@ -513,7 +519,7 @@ void Search::PersonFind() {
   // links a person's list in a circle ends the walk at the first repeat.
   std::vector<PersonNo> seenBy(walk ? 65536 : 0, 0);
   for (unsigned n = 1; n <= st_.PersonScanLimit; ++n) {
-    const std::uint8_t* rec = st_.PersonAt(n);
+    std::uint8_t* rec = st_.PersonAt(n);
     if (!rec || rec[person_offset::Mark] == ' ') continue;
     const auto p = static_cast<PersonNo>(n);
     bool passed = PersonTest(p);
@@ -545,7 +551,7 @@ void Search::PersonFind() {
     } else {
       // Marked "F" and blanked after the find in two steps, as one: nothing of the find
       // reads a person's mark after the person's own turn.
-      SetPersonMark(st_, p, BlankMark);
+      rec[person_offset::Mark] = static_cast<std::uint8_t>(BlankMark);
     }
   }
 }

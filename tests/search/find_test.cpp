@@ -41,6 +41,7 @@ TEST_F(FindTable, PersonFindsOverTheFamily) {
        one("First Name", ccStartsWith, "jo"), {6, 1, 4}},
       {"starts with a value longer than the text fails", one("First Name", ccStartsWith, "johnny"), {}},
       {"contains in the last characters of long notes", one("Notes", ccContains, "smith"), {1}},
+      {"contains a single letter", one("First Name", ccContains, "y"), {2}},
       {"contains folds accented letters", one("First Name", ccContains, "jos\xE9"), {6}},
       {"contains folds accented capitals", one("First Name", ccContains, "JOS\xC9"), {6}},
       {"does not contain", one("Family Name", ccDoesNotContain, "smith"), {12, 10, 6, 7, 11, 2, 9, 8}},
