@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "form_keys.h"
+
 namespace norv::gui {
 
 namespace {
@@ -236,7 +238,9 @@ void TView::CreateControls() {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* help = AddButton("HelpBtn", "Help", kButtonX, 60, kButtonW);
   help->setFocusPolicy(Qt::TabFocus);
-  connect(help, &QPushButton::clicked, this, [this] { help_.ShowContext(model_.HelpContext); });
+  auto showHelp = [this] { help_.ShowContext(model_.HelpContext); };
+  connect(help, &QPushButton::clicked, this, showHelp);
+  InstallHelpKey(this, showHelp);
   connect(AddButton("FindPreviousBtn", "<", kButtonX, 100, 36), &QPushButton::clicked, this,
           [this] {
             if (model_.FindNextBtnClick(false)) Refresh();

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -256,6 +257,35 @@ TEST_F(ViewTest, ShowLdsDetailsAndTheSourceColumnChangeTheForm) {
     Press(view, "CancelBtn");
   });
   window->SpeedButton("SpeedButtonView")->click();
+}
+
+// Both ways to the editor's help page: the F1 key typed into an edit, and the Help
+// button. Each starts from the contents page, so that a way that opens nothing shows.
+TEST_F(ViewTest, F1AndHelpOpenTheEditorsPage) {
+  MakeFamily();
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "F1" : "Help");
+    window->help().ShowContents();
+    ASSERT_NE(window->help().window(), nullptr);
+    QString page;
+    WhenModal([&](QWidget* w) {
+      auto* view = qobject_cast<TView*>(w);
+      ASSERT_NE(view, nullptr);
+      if (byKey) {
+        // F1 is a key of the editor's window: it has to be the active one.
+        QApplication::setActiveWindow(view);
+        QWidget* edit = view->Field(EditorField::LastName);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F1);
+      } else {
+        Press(view, "HelpBtn");
+      }
+      page = window->help().window()->CurrentPage();
+      Press(view, "CancelBtn");
+    });
+    window->SpeedButton("SpeedButtonView")->click();
+    EXPECT_EQ(page, "edit.html");
+  }
 }
 
 }  // namespace
