@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "pending_waits.h"
+
 namespace norv::gui {
 
 inline QStringList Lines(QListWidget* list) {
@@ -58,7 +60,7 @@ inline void DoubleClickLine(QListWidget* list, int row, bool lastRelease = true)
 // Runs act on the next modal window that opens (the editor, a message box), from
 // inside its own message loop.
 inline void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(&PendingWaits());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     QWidget* modal = QApplication::activeModalWidget();

@@ -30,10 +30,11 @@
 namespace norv::gui {
 namespace {
 
-// Runs act on the next modal window of type T, from inside its own message loop.
+// Runs act on the next modal window of type T, from inside its own message loop. The
+// wait ends with the test (a preview that closes at once never shows).
 template <class T>
 void WhenShown(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(&PendingWaits());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "storage/session.h"
+#include "pending_waits.h"
 #include "support/test_support.h"
 #include "tmain.h"
 
@@ -20,6 +21,9 @@ class MainWindowTest : public ::testing::Test {
     window->StartUp();
     window->show();
     QApplication::processEvents();
+  }
+  void TearDown() override {
+    for (QObject* wait : PendingWaits().children()) delete wait;
   }
 
   test::ScratchDir dir;
