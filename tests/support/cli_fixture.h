@@ -30,10 +30,11 @@ inline int LineCount(const std::string& text) {
 
 class CliTest : public ::testing::Test {
  protected:
-  // Runs norv-cli with the user's configuration folder pointed at an empty scratch
-  // folder, so that nobody's own settings take part.
+  // Runs norv-cli with the user's configuration and data folders pointed at empty scratch
+  // folders, so that nobody's own settings take part and no log lands in their home.
   Result Run(const std::vector<std::string>& args) {
-    std::string command = "env XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " " +
+    std::string command = "env XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+                          " XDG_DATA_HOME=" + Quote((dir / "data").string()) + " " +
                           Quote(CliPath().string());
     for (const auto& a : args) command += " " + Quote(a);
     Result r;
