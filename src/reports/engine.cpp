@@ -372,7 +372,22 @@ void FitText(ReportContext& ctx, bool shrink, int cutMode, int x, int y, std::st
 
 int WrapWidth(const ReportContext& ctx) {
   std::int64_t tenths = std::int64_t{ctx.Paper.Width} - ctx.Page.Left - 2;
-  return ToPixels(std::max<std::int64_t>(0, tenths * ctx.dpiX / 10));
+  const std::int64_t paperRoom = std::max<std::int64_t>(0, tenths * ctx.dpiX / 10);
+  // Wrapped lines end at the right margin, not 0.2 inch from the paper's edge, where a
+  // printer may cut them; in the trees a line starts where its generation's indent puts
+  // it, so deep generations would otherwise run off the paper.
+  const ReportMetrics& m = ctx.m;
+  std::int64_t start = 0;
+  if (HasTreeColumn(ctx.Kind)) {
+    const std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
+    start = (depth - 2) * m.genIndentPx + 3 * std::int64_t{m.charWidth};
+  } else {
+    start = static_cast<std::int64_t>(ctx.GenLabel.size()) * m.charWidth;  // a label's blanks
+  }
+  start += m.charWidth;  // the blank PrintWrapped puts in front of each line
+  const std::int64_t room =
+      std::max<std::int64_t>(std::int64_t{m.textWidth} - start, 20 * std::int64_t{m.charWidth});
+  return ToPixels(std::min(paperRoom, room));
 }
 
 std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, int width) {

@@ -2,6 +2,8 @@
 // the indent of continued lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,23 +84,50 @@ TEST(PrintWrapped, LeavesOutPrivateLinesWhole) {
   test::MemorySink sink;
   f.ctx.fileSink = &sink;
   OpenReport(f.ctx);
-  EXPECT_EQ(WrapWidth(f.ctx), 700);  // paper less the left margin less 0.2 inch
+  EXPECT_EQ(WrapWidth(f.ctx), 650);  // the text area less the blank in front of each line
   std::string longPrivate = "#" + std::string(100, 'x') + " " + std::string(30, 'y');
   PrintWrapped(f.ctx, "one\r\n" + longPrivate + "\r\nthree has a # too\r\nfour");
   CloseReport(f.ctx);
   EXPECT_EQ(sink.lines, (Lines{" one", " four"}));
 }
 
-TEST(PrintWrapped, WrapsAtThePaperWidthLessTheLeftMargin) {
+TEST(PrintWrapped, WrapsAtTheRightMargin) {
   ReportFixture f(ReportKind::CurrentPerson, OutputTarget::File);
   test::MemorySink sink;
   f.ctx.fileSink = &sink;
   std::string words;
-  for (int i = 0; i < 30; ++i) words += "word ";  // 150 characters, 14 words in 70
+  for (int i = 0; i < 30; ++i) words += "word ";  // 150 characters, 13 words in 65
   PrintWrapped(f.ctx, words);
   CloseReport(f.ctx);
   ASSERT_EQ(sink.lines.size(), 3u);
-  EXPECT_EQ(sink.lines[0].size(), 1 + 14 * 5 - 1u);
+  EXPECT_EQ(sink.lines[0].size(), 1 + 13 * 5 - 1u);
+}
+
+TEST(PrintWrapped, TreeLinesDeepInTheTreeStillEndAtTheRightMargin) {
+  // Notes of a deep generation start far right; their lines must not run off the paper.
+  struct Case { std::size_t depth; };
+  for (Case c : {Case{2}, Case{6}, Case{12}}) {
+    ReportFixture f(ReportKind::DescendantTree, OutputTarget::Screen);
+    f.ctx.PrintHeading = false;
+    OpenReport(f.ctx);
+    f.ctx.Connectors = std::string(c.depth, ' ');
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    PrintWrapped(f.ctx, words);
+    int widest = 0;
+    for (const std::string& call : f.device.canvas.Only("text")) {
+      // "text X Y |TEXT|": the text's right end at the fixed 10 pixels a character.
+      int x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(call.c_str(), "text %d %d", &x, &y), 2) << call;
+      const std::size_t bar = call.find('|');
+      const int length = static_cast<int>(call.size() - bar - 2);
+      if (length > 2) widest = std::max(widest, x + 10 * length);
+    }
+    EXPECT_GT(widest, 0);
+    // A line keeps at least 20 characters when the indent leaves less room.
+    const int room = std::max(760, 100 + static_cast<int>(c.depth - 2) * f.ctx.m.genIndentPx + 40 + 200);
+    EXPECT_LE(widest, room) << "depth " << c.depth;
+  }
 }
 
 struct TreeFixture : ReportFixture {
