@@ -74,6 +74,9 @@ SearchCommands::~SearchCommands() = default;
 void SearchCommands::Redraw() { main_.Build(); }
 
 void SearchCommands::AfterChoice() {
+  // The find list closes from inside the find dialog's loop; the window system may then
+  // leave no window active, and the main window's shortcuts would go nowhere.
+  main_.activateWindow();
   if (FinishChoice(main_.session(), main_.model().family))
     Redraw();
   else if (edited_)

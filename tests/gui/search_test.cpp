@@ -243,6 +243,28 @@ TEST_F(SearchTest, EscapeAndTheCloseBoxCancelFindAndEasyFind) {
   EXPECT_EQ(session.CurrentPerson, jim);
 }
 
+TEST_F(SearchTest, AfterTheFindListTheMainWindowIsActiveForItsShortcuts) {
+  // Cancelled or chosen, the find list closes inside the find dialog; afterwards the main
+  // window must be the active one, or Ctrl+M and F3 typed next would go nowhere.
+  MakeFamily();
+  for (bool choose : {false, true}) {
+    WhenShown<TFindex>([&](TFindex* find) {
+      WhenShown<TFindList>([&](TFindList* list) {
+        if (choose) {
+          list->ListBox1()->setCurrentRow(1);
+          QTest::keyClick(list->ListBox1(), Qt::Key_Return);
+        } else {
+          QTest::keyClick(list, Qt::Key_Escape);
+        }
+      });
+      QTest::keyClick(find, Qt::Key_Return);
+    });
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), window.get()) << "choose " << choose;
+  }
+}
+
 TEST_F(SearchTest, ConnectChoosesThePersonThroughTheFindDialog) {
   MakeFamily();
   window->model().DisplayFirst(ned, 0);
