@@ -295,7 +295,9 @@ void TMain::CreateMenus() {
 
   QMenu* help = bar->addMenu("Help");
   help->setObjectName("Help1");
-  Wire(AddItem(help, "Contents1", "&Contents"), [this] { help_.ShowContents(); });
+  // F1 in the main window opens the contents, as each dialog's F1 opens its own page.
+  Wire(AddItem(help, "Contents1", "&Contents", QKeySequence(Qt::Key_F1)),
+       [this] { help_.ShowContents(); });
   Wire(AddItem(help, "GettingStarted1", "Getting Started"), [this] { help_.ShowContext(27); });
   Wire(AddItem(help, "Support1", "Support"), [this] { help_.ShowContext(32); });
   Wire(AddItem(help, "WhatsNew1", "What's New"), [this] { help_.ShowContext(42); });

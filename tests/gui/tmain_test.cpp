@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -159,6 +160,11 @@ TEST_F(TMainTest, HelpOpensAtTheContextPage) {
   ASSERT_NE(window->help().window(), nullptr);
   EXPECT_EQ(window->help().window()->CurrentPage(), "getting-started.html");
   window->Item("Contents1")->trigger();
+  EXPECT_EQ(window->help().window()->CurrentPage(), "contents.html");
+  // F1, a key of the main window (made the active one first), does the same.
+  window->Item("GettingStarted1")->trigger();
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F1);
   EXPECT_EQ(window->help().window()->CurrentPage(), "contents.html");
   EXPECT_TRUE(window->help().window()->isVisible());
 }
