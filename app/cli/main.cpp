@@ -37,13 +37,22 @@ std::string UsageText(const Command* only = nullptr) {
     return text + "(norv-cli --help shows every command and option)\n";
   }
   std::string text = "usage: norv-cli COMMAND ... [--settings FILE] [--language FILE]\n";
+  // The meanings line up after the synopses that fit a terminal's width; a longer
+  // synopsis has its meaning on the next line, so no line is padded past the screen.
+  constexpr std::size_t kColumn = 48;
   std::size_t width = 0;
   for (const auto& cmd : Commands())
-    for (const auto& u : cmd.usage) width = std::max(width, u.synopsis.size());
-  for (const auto& cmd : Commands())
     for (const auto& u : cmd.usage)
-      text += "  " + std::string(u.synopsis) + std::string(width + 2 - u.synopsis.size(), ' ') +
-              std::string(u.meaning) + "\n";
+      if (u.synopsis.size() <= kColumn) width = std::max(width, u.synopsis.size());
+  for (const auto& cmd : Commands())
+    for (const auto& u : cmd.usage) {
+      text += "  " + std::string(u.synopsis);
+      if (u.synopsis.size() <= width)
+        text += std::string(width + 2 - u.synopsis.size(), ' ');
+      else
+        text += "\n" + std::string(width + 4, ' ');
+      text += std::string(u.meaning) + "\n";
+    }
   text +=
       "options:\n"
       "  --settings FILE  the settings file to use instead of your own\n"

@@ -61,6 +61,15 @@ TEST_F(CliTest, HelpListsEveryCommand) {
                           "date format", "date diff", "date long", "soundex NAME", "--settings FILE",
                           "--language FILE"})
     EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
+  // One very long synopsis must not pad every other line out to its width.
+  std::size_t start = 0;
+  while (start < r.out.size()) {
+    std::size_t end = r.out.find('\n', start);
+    if (end == std::string::npos) end = r.out.size();
+    const std::string line = r.out.substr(start, end - start);
+    EXPECT_EQ(line.find(std::string(60, ' ')), std::string::npos) << "padded: " << line;
+    start = end + 1;
+  }
 }
 
 TEST_F(CliTest, InfoOfTheSampleFamily) {
