@@ -45,23 +45,35 @@ class FamilyGroupRun {
     SetGenLabel(ctx_, "");
     PersonBlock(ctx_, p, level);
     const char sex = SexOf(s_.store, p);
+    bool childrenShown = false;
     for (RelNo r : RelationshipsOf(s_.store, p)) {
       if (ctx_.Stopped || ctx_.Failed) return;
-      Relationship(r, sex);
+      if (childrenShown) {
+        // The children's groups came in between: without the person named again, this
+        // relationship would read as one of the last child printed.
+        Rule(ctx_, level);
+        SetGenLabel(ctx_, "");
+        PersonBlock(ctx_, p, 1);
+      }
+      childrenShown = Relationship(r, sex);
     }
   }
 
-  void Relationship(RelNo r, char sex) {
+  // Whether the groups of any children were printed after the relationship.
+  bool Relationship(RelNo r, char sex) {
     RelationshipBlock(ctx_, r, ctx_.LevelOfDetail, sex);
-    if (RelationshipMark(s_.store, r) != ' ') return;
+    if (RelationshipMark(s_.store, r) != ' ') return false;
     SetRelationshipMark(s_.store, r, MarkLetter(ctx_.Target));
+    bool shown = false;
     ++ctx_.GenDepth;
     if (ctx_.NrOfLevels >= ctx_.GenDepth)
       for (PersonNo c : ChildrenOf(s_.store, r)) {
         if (ctx_.Stopped || ctx_.Failed) break;
         Person(c);
+        shown = true;
       }
     --ctx_.GenDepth;
+    return shown;
   }
 
   ReportContext& ctx_;

@@ -142,6 +142,36 @@ TEST_F(FamilyTreeTest, FamilyGroupGoesDownAsFarAsTheLevelsAllow) {
   EXPECT_EQ(Joined(one).find("Cain"), std::string::npos);
 }
 
+TEST_F(FamilyTreeTest, FamilyGroupNamesThePersonAgainBeforeALaterRelationship) {
+  // Cain's relationship with Ada comes after the group of Ben, his son by Lot; it must
+  // follow Cain's name, not Ben's block. When Ben's group is not printed (levels 2),
+  // nothing comes between and Cain is not named again.
+  PutPerson(s.store, 6, "F", "DALE", "Lot", "1876");
+  PutPerson(s.store, 7, "M", "ROSS", "Ben", "1897");
+  PutFamily(s.store, 3, 3, 6, {7});
+  SetRel(3, rfDateOfRel, "1896");
+  SetRel(2, rfDateOfRel, "1899");
+  ASSERT_EQ(RelationshipsOf(s.store, 3), (std::vector<RelNo>{3, 2}));
+  struct Case { int levels; std::size_t cainLines; };
+  for (Case c : {Case{99, 2}, Case{2, 1}}) {
+    const auto lines = Run(ReportKind::FamilyGroup, 2, c.levels);
+    const auto isCain = [](const std::string& l) { return l.rfind("Cain ROSS", 0) == 0; };
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), isCain)),
+              c.cainLines)
+        << Joined(lines);
+    const auto later = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Married 1899") != std::string::npos;
+    });
+    ASSERT_NE(later, lines.end()) << Joined(lines);
+    // The nearest person line above it is Cain's.
+    auto above = std::make_reverse_iterator(later);
+    while (above != lines.rend() && (above->empty() || (*above)[0] == ' ' || (*above)[0] == '_'))
+      ++above;
+    ASSERT_NE(above, lines.rend());
+    EXPECT_TRUE(isCain(*above)) << *above << " / levels " << c.levels;
+  }
+}
+
 TEST_F(FamilyTreeTest, FamilyGroupPrintsARelationshipMetTwiceButItsChildrenOnce) {
   // Both partners of relationship 2 are descendants (Ada is made a child of 1 and 2 as
   // well): the relationship is printed under each of them, its children only once.
