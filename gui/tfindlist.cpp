@@ -136,6 +136,14 @@ bool TFindList::eventFilter(QObject* watched, QEvent* e) {
     // the page's edge move it by one line and keep the selection at that edge.
     const auto* key = static_cast<QKeyEvent*>(e);
     const int row = list_->currentRow();
+    // With nothing selected the list still shows a focus frame on a line (the first, once
+    // it has the focus); the first arrow selects that line, or Down would skip the first
+    // line and choose the second.
+    if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+        list_->selectedItems().isEmpty() && list_->count() > 0) {
+      list_->setCurrentRow(row >= 0 ? row : 0);
+      return true;
+    }
     QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
     int keep = -1;
     if (key->key() == Qt::Key_PageDown) action = QAbstractSlider::SliderPageStepAdd;

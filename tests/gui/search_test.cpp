@@ -218,6 +218,34 @@ TEST_F(SearchTest, CtrlFTypeEnterAndTheMainWindowMoves) {
   EXPECT_EQ(session.CurrentPerson, jim);
 }
 
+TEST_F(SearchTest, TheFirstArrowInTheFindListSelectsTheLineWithTheFocusFrame) {
+  // The list opens with no line selected; Down and Enter must choose the first line (not
+  // the second), in a long list and in a list of one line, and Up as well.
+  MakeFamily();
+  struct Case { const char* first; Qt::Key key; };
+  const Case cases[] = {{"", Qt::Key_Down}, {"ji", Qt::Key_Down}, {"ji", Qt::Key_Up}};
+  for (const Case& c : cases) {
+    PersonNo firstLine = 0;
+    WhenShown<TFindex>([&](TFindex* find) {
+      find->findChild<QPushButton*>("ClearValues")->click();
+      QTest::keyClicks(find->ValueBox(0, 0), c.first);
+      WhenShown<TFindList>([&](TFindList* list) {
+        ASSERT_GT(list->ListBox1()->count(), 0);
+        EXPECT_TRUE(list->ListBox1()->selectedItems().isEmpty());
+        firstLine = session.FindEntries.At(1).Number;
+        QTest::keyClick(list->ListBox1(), c.key);
+        QTest::keyClick(list->ListBox1(), Qt::Key_Return);
+        if (list->isVisible()) QTest::keyClick(list, Qt::Key_Escape);
+      });
+      QTest::keyClick(find->ValueBox(0, 0), Qt::Key_Return);
+    });
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_NE(firstLine, 0);
+    EXPECT_EQ(session.CurrentPerson, firstLine) << c.first << " " << c.key;
+    window->model().DisplayFirst(tom, rel);
+  }
+}
+
 TEST_F(SearchTest, EscapeAndTheCloseBoxCancelFindAndEasyFind) {
   MakeFamily();
   WhenShown<TFindex>([&](TFindex* find) {
