@@ -1193,6 +1193,11 @@ fs::path SamplePath(const char* name) { return test::SharedDataDir() / "gedcom" 
 
 class SampleTest : public ImportTest {
  protected:
+  void SetUp() override {
+    // The files live beside the checkout, not in it: a clone made elsewhere has none.
+    if (!fs::is_directory(test::SharedDataDir() / "gedcom"))
+      GTEST_SKIP() << "no shared GEDCOM files in " << (test::SharedDataDir() / "gedcom");
+  }
   void ImportSample(const char* name) {
     std::ifstream in(SamplePath(name), std::ios::binary);
     ASSERT_TRUE(in) << name;

@@ -9,6 +9,7 @@ cli=$1
 samples=$2
 here=$(cd "$(dirname "$0")" && pwd)
 perl -MGedcom -e 1 2>/dev/null || { echo "libgedcom-perl is not installed: skipped"; exit 77; }
+compgen -G "$samples/*.[gG][eE][dD]" >/dev/null || { echo "no sample files in $samples: skipped"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/norv-reader.XXXXXX")
 trap 'rm -rf "$work"' EXIT
