@@ -61,8 +61,9 @@ void LoadPersonLine(CoreState& c, PersonNo n) {
   auto& t = c.texts;
   const std::string& last = c.person.Field(pfLastName);
   t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperWindows1252(last) : last);
-  t.BirthText = TrimBoth(t.BirthText);
-  t.DeathText = TrimBoth(t.DeathText);
+  // The blanks of absent date parts would show as gaps in every line ("ABT        1853").
+  t.BirthText = TrimBoth(CollapseBlanks(t.BirthText));
+  t.DeathText = TrimBoth(CollapseBlanks(t.DeathText));
   const std::string& first = c.person.Field(pfFirstName);
   t.DisplayName = CutTo(c.options.First ? first + " " + t.FamilyNameText
                                         : t.FamilyNameText + " " + first,
@@ -105,7 +106,7 @@ void LoadRelationshipLine(CoreState& c, RelNo n) {
   LoadRelationshipDates(c, n);
   if (n == 0) return;
   auto& t = c.texts;
-  t.RelDateText = TrimBoth(t.RelDateText);
+  t.RelDateText = TrimBoth(CollapseBlanks(t.RelDateText));
   const std::string& wording =
       c.language.LanguageLabel[c.rel.Field(rfMarried) == "N" ? 14 : 13];
   t.RelationshipLine = CutTo(" " + wording + " " + t.RelDateText, 40);

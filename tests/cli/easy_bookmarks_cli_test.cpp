@@ -19,7 +19,7 @@ TEST_F(CliEasyTest, EasyFindListsOrTakesTheSinglePerson) {
             "FindList - People - 3 records\n"
             "ÖSTERBERG Greta 2 Dec 1879 - 1961 (9)\n"
             "ÖSTERBERG Jonas 1848 - * 9 Jan 1921 (4)\n"
-            "ÖSTERBERG Nils AFT        1881 -  (10)\n"
+            "ÖSTERBERG Nils AFT 1881 -  (10)\n"
             "chosen person 10 rel 0\n");
   // One person is taken at once; the list then steps from its start.
   r = Run({"find", Sample(), "--easy", "--first", "greta", "--family", "öst", "--steps", "<>>"});

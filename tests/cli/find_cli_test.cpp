@@ -21,7 +21,7 @@ TEST_F(CliFindTest, PrintsTheListChoosesAndSteps) {
             "FindList - People - 3 records\n"
             "ÖSTERBERG Greta 2 Dec 1879 - 1961 (9)\n"
             "ÖSTERBERG Jonas 1848 - * 9 Jan 1921 (4)\n"
-            "ÖSTERBERG Nils AFT        1881 -  (10)\n"
+            "ÖSTERBERG Nils AFT 1881 -  (10)\n"
             "chosen person 4 rel 3\n"
             "> 3 person 10 rel 0\n"
             "> none\n"

@@ -34,11 +34,15 @@ TEST_F(DisplayTest, NameOrderCaseAndDates) {
   Put(1, {{pfSex, "M"}, {pfLastName, "Smith"}, {pfFirstName, "John"}, {pfDateOfBirth, "1900 312"}});
   Put(2, {{pfSex, "F"}, {pfFirstName, "Mary"}, {pfDateOfBirth, "1901"},
           {pfDateOfDeath, "1950 1 1"}});
+  // A qualified year: no gap where the day and month would stand.
+  Put(4, {{pfSex, "F"}, {pfFirstName, "Ann"}, {pfDateOfBirth, "1853    1"},
+          {pfDateOfDeath, "1920 3"}});
   const struct {
     bool upper, first;
     PersonNo n;
     const char* line;
   } cases[] = {
+      {true, false, 4, "____ Ann ABT 1853 - Mar 1920"},
       {true, false, 1, "SMITH John 12 Mar 1900 - "},
       {false, false, 1, "Smith John 12 Mar 1900 - "},
       {true, true, 1, "John SMITH 12 Mar 1900 - "},
@@ -119,6 +123,11 @@ TEST_F(DisplayTest, RelationshipLine) {
   r.SetField(rfDateOfRel, "1920 610");
   r.SetField(rfDateOfDivorce, "1930");
   StoreRelationship(c.store, r, 2);
+  ClearRelationship(r);
+  r.SetField(rfDateOfRel, "1950    3");
+  StoreRelationship(c.store, r, 3);
+  LoadRelationshipLine(c, 3);
+  EXPECT_EQ(c.texts.RelationshipLine, " Married BEF 1950");
 
   LoadRelationshipLine(c, 1);
   EXPECT_EQ(c.texts.RelationshipLine, " Not married ");
