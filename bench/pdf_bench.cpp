@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "everyone_list.h"
 #include "generate_family.h"
 #include "reports/engine.h"
 #include "reports/qt_canvas.h"
@@ -28,46 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace norv::reports;
-using Clock = std::chrono::steady_clock;
 
 constexpr int N = 40;
-
-Session& Family() {
-  static Session* s = [] {
-    auto* session = new Session;
-    GenerateFamily(*session, FamilyOptions{});
-    ReadLanguageFile(fs::path(NORV_SHARE_DIR) / "ENGLISH.LNG", session->language, session->dates,
-                     session->options);
-    session->dates.TodayOverride = "2000 1 1";
-    return session;
-  }();
-  return *s;
-}
-
-void ListEveryPerson(ReportContext& ctx) {
-  Session& s = ctx.S();
-  s.FindEntries.Clear(false);
-  for (unsigned n = 1; n <= MaxPersonNo; ++n)
-    if (s.store.PersonAt(n)) s.FindEntries.Add(static_cast<PersonNo>(n), ecPerson, "", "", "");
-  PrintFoundPersons(ctx);
-}
-
-const ReportRegistry& BenchReports() {
-  static const ReportRegistry r = [] {
-    ReportRegistry reg;
-    reg.Register(ReportKind::SelectedPeople, ListEveryPerson);
-    return reg;
-  }();
-  return r;
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void Prepare(ReportContext& ctx, ReportDevice& device, OutputTarget target, int last, int first = 1) {
   ctx.session = &Family();
