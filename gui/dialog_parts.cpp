@@ -1,5 +1,7 @@
 #include "dialog_parts.h"
 
+#include "form_keys.h"
+
 #include <QShortcut>
 
 namespace norv::gui {
@@ -28,9 +30,7 @@ DialogButtons MakeDialogButtons(QDialog* form, platform::Help& help, int context
   if (column) b.Layout->addStretch();
   auto show = [h = &help, context] { h->ShowContext(context); };
   QObject::connect(b.Help, &QPushButton::clicked, form, show);
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), form);
-  f1->setObjectName("HelpKey");
-  QObject::connect(f1, &QShortcut::activated, form, show);
+  InstallHelpKey(form, show);
   return b;
 }
 

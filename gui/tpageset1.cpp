@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "form_keys.h"
 #include "platform/qt_text.h"
 
 namespace norv::gui {
@@ -98,20 +99,13 @@ TPageSet1::TPageSet1(Options& options, SettingsFile& settings, platform::Help& h
   connect(ok, &QPushButton::clicked, this, &TPageSet1::OKBtnClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(helpBtn, &QPushButton::clicked, this, [this] { help_.ShowContext(model_.HelpContext); });
+  InstallHelpKey(this, [this] { help_.ShowContext(model_.HelpContext); });
   top->addWidget(buttons);
 }
 
 QWidget* TPageSet1::Control(const QString& name) const {
   auto it = controls_.find(name);
   return it == controls_.end() ? nullptr : it->second;
-}
-
-void TPageSet1::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    help_.ShowContext(model_.HelpContext);
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 void TPageSet1::Refresh() {

@@ -27,9 +27,6 @@ class TPageSet1 : public QDialog {
 
   void OKBtnClick();
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
  private:
   void Refresh();
   void Collect();

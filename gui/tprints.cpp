@@ -13,6 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "form_keys.h"
 #include "platform/qt_text.h"
 
 namespace norv::gui {
@@ -124,6 +125,7 @@ TPrintS::TPrintS(reports::ReportContext& ctx, reports::ReportTargets& targets,
   connect(button("CancelBtn", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
   connect(button("HelpBtn", "Help"), &QPushButton::clicked, this,
           [this] { help_.ShowContext(reports::ReportDialogModel::HelpContext); });
+  InstallHelpKey(this, [this] { help_.ShowContext(reports::ReportDialogModel::HelpContext); });
   right->addSpacing(12);
   connect(button("PrintPageSetup", "Page Setup"), &QPushButton::clicked, this, &TPrintS::PrintPageSetupClick);
   connect(button("Reset1", "Reset Parameters"), &QPushButton::clicked, this, &TPrintS::Reset1Click);
@@ -133,14 +135,6 @@ TPrintS::TPrintS(reports::ReportContext& ctx, reports::ReportTargets& targets,
 QWidget* TPrintS::Control(const QString& name) const {
   auto it = controls_.find(name);
   return it == controls_.end() ? nullptr : it->second;
-}
-
-void TPrintS::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    help_.ShowContext(reports::ReportDialogModel::HelpContext);
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 void TPrintS::Refresh() {

@@ -48,9 +48,6 @@ class TPrintS : public QDialog {
   void FindPersonClick(int which);
   void PrintPageSetupClick();
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
  private:
   void Refresh();
   template <class W>
