@@ -78,7 +78,7 @@ struct Discard : LineSink {
 
 // One run of a report; its routine as the report table has it.
 double TimeRun(Session& s, ReportKind kind, OutputTarget target, int level, int first = 1,
-               int last = 9999999, std::size_t* lines = nullptr) {
+               int last = 9999999, std::size_t* lines = nullptr, bool copy = false) {
   StandardMetricsDevice device{PaperA4};
   ReportContext ctx;
   ctx.session = &s;
@@ -87,6 +87,7 @@ double TimeRun(Session& s, ReportKind kind, OutputTarget target, int level, int 
   ctx.Target = target;
   ctx.LevelOfDetail = level;
   ctx.NrOfLevels = 99;
+  ctx.Options.CopyToFindList = copy;
   PrepareRun(ctx, PaperA4);
   SetPageRange(ctx, first, last);
   Discard sink;
@@ -124,18 +125,22 @@ double TimeFind(Session& s, const FindCriteria& k) {
 void BM_DateCheck(benchmark::State& state) {
   Session& s = Everyone();
   const FindCriteria find = PersonFind(s, "Date of Birth", "is not empty", "Person Number");
-  std::vector<double> whole, first, reference;
+  std::vector<double> whole, first, reference, examine;
   std::size_t lines = 0;
   for (auto _ : state) {
     whole.push_back(TimeRun(s, ReportKind::DateCheck, OutputTarget::File, 1, 1, 9999999, &lines));
     first.push_back(TimeRun(s, ReportKind::DateCheck, OutputTarget::Screen, 1, 1, 1));
+    examine.push_back(TimeRun(s, ReportKind::DateCheck, OutputTarget::Screen, 1, 1, 1, nullptr, true));
     reference.push_back(TimeFind(s, find));
-    state.SetIterationTime(whole.back() + first.back() + reference.back());
+    state.SetIterationTime(whole.back() + first.back() + reference.back() + examine.back());
   }
   state.counters["found"] = s.FindEntries.Count();
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["check_per_find"] = Median(whole) / Median(reference);  // budget 4
   state.counters["page1_per_check"] = Median(first) / Median(whole);     // budget 0.1
+  // Every person examined, only page 1 printed (the copy option): the check without
+  // the printing of its messages, for scale.
+  state.counters["examine_per_find"] = Median(examine) / Median(reference);
 }
 BENCHMARK(BM_DateCheck)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 

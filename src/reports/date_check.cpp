@@ -46,29 +46,48 @@ struct PersonDates {
   std::string_view Birth, Death, Burial, Christening;
 };
 
+// The packed strings of a record from its first (field 2) up to field `last`, each
+// length bounded by the record's size; set(i, text) for each. Stops there, so a date near
+// the head of a record is read without walking its other fields.
+template <class Set>
+void StringsUpTo(const std::uint8_t* rec, std::size_t size, std::size_t start, int count, int last,
+                 Set set) {
+  std::size_t pos = start;
+  for (int i = 2; i <= count && i <= last && pos < size; ++i) {
+    const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
+    set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
+    pos += 1 + len;
+  }
+}
+
 PersonDates DatesIn(const std::uint8_t* rec) {
   PersonDates d;
-  const std::size_t size = GetWord(rec, person_offset::TotalLength);
-  DecodePackedStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount], pfDateOfChristening,
-                      0, [&](int i, std::string_view text) {
-                        switch (i) {
-                          case pfDateOfBirth: d.Birth = text; break;
-                          case pfDateOfDeath: d.Death = text; break;
-                          case pfDateOfBurial: d.Burial = text; break;
-                          case pfDateOfChristening: d.Christening = text; break;
-                          default: break;
-                        }
-                      });
+  StringsUpTo(rec, GetWord(rec, person_offset::TotalLength), PersonHeaderSize,
+              rec[person_offset::StringCount], pfDateOfChristening, [&](int i, std::string_view text) {
+                switch (i) {
+                  case pfDateOfBirth: d.Birth = text; break;
+                  case pfDateOfDeath: d.Death = text; break;
+                  case pfDateOfBurial: d.Burial = text; break;
+                  case pfDateOfChristening: d.Christening = text; break;
+                  default: break;
+                }
+              });
   return d;
+}
+
+std::string_view BirthIn(const std::uint8_t* rec) {
+  std::string_view birth;
+  StringsUpTo(rec, GetWord(rec, person_offset::TotalLength), PersonHeaderSize,
+              rec[person_offset::StringCount], pfDateOfBirth,
+              [&](int, std::string_view text) { birth = text; });
+  return birth;
 }
 
 std::string_view RelDateIn(const std::uint8_t* rec) {
   std::string_view date;
-  const std::size_t size = GetWord(rec, rel_offset::TotalLength);
-  DecodePackedStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount], rfDateOfRel, 0,
-                      [&](int i, std::string_view text) {
-                        if (i == rfDateOfRel) date = text;
-                      });
+  StringsUpTo(rec, GetWord(rec, rel_offset::TotalLength), RelationshipHeaderSize,
+              rec[rel_offset::StringCount], rfDateOfRel,
+              [&](int, std::string_view text) { date = text; });
   return date;
 }
 
@@ -146,7 +165,7 @@ class Checker {
         const std::uint8_t* childRec = store.PersonAt(k);
         if (!childRec || std::find(children_.begin(), children_.end(), k) != children_.end()) break;
         children_.push_back(k);
-        const std::string_view birth = CheckedView(DatesIn(childRec).Birth);
+        const std::string_view birth = CheckedView(BirthIn(childRec));
         Check(male ? 12 : 13, birth, d);
         Check(male ? 14 : 15, birth, b);
       }
