@@ -9,6 +9,7 @@
 
 #include "generate_family.h"
 #include "reports/report_units.h"
+#include "reports/run.h"
 #include "storage/language.h"
 
 namespace norv::bench {
@@ -53,6 +54,20 @@ inline const reports::ReportRegistry& BenchReports() {
     return reg;
   }();
   return r;
+}
+
+// A level-3 run of everyone on the device, pages first to last, as the report dialog's OK
+// leaves it.
+inline void PrepareEveryone(reports::ReportContext& ctx, reports::ReportDevice& device,
+                            reports::OutputTarget target, int first, int last) {
+  ctx.session = &Family();
+  ctx.device = &device;
+  ctx.Kind = reports::ReportKind::SelectedPeople;
+  ctx.Target = target;
+  ctx.Title = "Everyone";
+  ctx.LevelOfDetail = 3;
+  reports::PrepareRun(ctx, reports::PaperA4);
+  reports::SetPageRange(ctx, first, last);
 }
 
 }  // namespace norv::bench

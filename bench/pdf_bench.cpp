@@ -33,14 +33,7 @@ using namespace norv::reports;
 constexpr int N = 40;
 
 void Prepare(ReportContext& ctx, ReportDevice& device, OutputTarget target, int last, int first = 1) {
-  ctx.session = &Family();
-  ctx.device = &device;
-  ctx.Kind = ReportKind::SelectedPeople;
-  ctx.Target = target;
-  ctx.Title = "Everyone";
-  ctx.LevelOfDetail = 3;
-  PrepareRun(ctx, PaperA4);
-  SetPageRange(ctx, first, last);
+  PrepareEveryone(ctx, device, target, first, last);
 }
 
 // One PDF of pages 1 to last; its page count.

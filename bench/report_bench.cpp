@@ -35,16 +35,7 @@ using namespace norv::reports;
 struct Run {
   StandardMetricsDevice device{PaperA4};
   ReportContext ctx;
-  Run(OutputTarget target, int first, int last) {
-    ctx.session = &Family();
-    ctx.device = &device;
-    ctx.Kind = ReportKind::SelectedPeople;
-    ctx.Target = target;
-    ctx.Title = "Everyone";
-    ctx.LevelOfDetail = 3;
-    PrepareRun(ctx, PaperA4);
-    SetPageRange(ctx, first, last);
-  }
+  Run(OutputTarget target, int first, int last) { PrepareEveryone(ctx, device, target, first, last); }
 };
 
 int LastPage() {

@@ -98,16 +98,16 @@ Arguments Parse(std::span<char*> argv) {
       a.options["--help"];
       continue;
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) BadUsage("unknown option " + name);
-    if (spec->kind == OptionKind::Flag) {
+    const OptionSpec* option = FindOption(name);
+    if (!option) BadUsage("unknown option " + name);
+    if (option->kind == OptionKind::Flag) {
       if (hasValue) BadUsage(name + " takes no value");
     } else if (!hasValue) {
       if (i + 1 >= argv.size()) BadUsage(name + " needs a value");
       value = argv[++i];
     }
     auto& values = a.options[name];
-    if (!values.empty() && spec->kind != OptionKind::Repeated) BadUsage(name + " is given twice");
+    if (!values.empty() && option->kind != OptionKind::Repeated) BadUsage(name + " is given twice");
     values.push_back(value);
   }
   return a;

@@ -16,12 +16,12 @@ namespace norv::gui {
 using reports::FontSpec;
 using reports::Rgb;
 
-QFont ReportQFont(const FontSpec& spec) {
-  QFont f(QString::fromStdString(spec.Name));
-  f.setPointSize(spec.Size > 0 ? spec.Size : 1);
-  f.setBold(spec.Bold);
-  f.setItalic(spec.Italic);
-  f.setUnderline(spec.Underline);
+QFont ReportQFont(const FontSpec& font) {
+  QFont f(QString::fromStdString(font.Name));
+  f.setPointSize(font.Size > 0 ? font.Size : 1);
+  f.setBold(font.Bold);
+  f.setItalic(font.Italic);
+  f.setUnderline(font.Underline);
   f.setKerning(false);
   return f;
 }

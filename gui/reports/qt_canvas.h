@@ -20,7 +20,7 @@ namespace norv::gui {
 
 // The report font as Qt draws it: the family by name (substituted where missing), the
 // size in points, the style; kerning off.
-QFont ReportQFont(const reports::FontSpec& spec);
+QFont ReportQFont(const reports::FontSpec& font);
 
 // Arial, Times New Roman and Courier New drawn as their metric twins of the Liberation
 // family, so reports lay out the same wherever they run. Safe to call more than once.

@@ -7,18 +7,11 @@
 #include "reports/blocks.h"
 #include "reports/engine.h"
 #include "reports/report_units.h"
+#include "search/kinship.h"
 
 namespace norv::reports {
 
 namespace {
-
-void ClearAllMarks(Session& s, char mark = ' ') {
-  s.store.UpdateScanLimits();
-  for (unsigned p = 1; p <= s.store.PersonScanLimit; ++p)
-    if (s.store.PersonAt(p)) SetPersonMark(s.store, static_cast<PersonNo>(p), mark);
-  for (unsigned r = 1; r <= s.store.RelScanLimit; ++r)
-    if (s.store.RelationshipAt(r)) SetRelationshipMark(s.store, static_cast<RelNo>(r), mark);
-}
 
 // ---------------------------------------------------------------------------------
 // Family Group
@@ -29,7 +22,7 @@ class FamilyGroupRun {
 
   void Run() {
     ctx_.GenDepth = 1;
-    ClearAllMarks(s_);
+    SetMarks(s_.store, MarkRule::All, ' ', ' ');
     OpenReport(ctx_);
     if (ctx_.Failed || !s_.store.PersonAt(s_.CurrentPerson)) return;
     Person(s_.CurrentPerson);
@@ -93,7 +86,7 @@ void PrepareSummaryList(ReportContext& ctx) {
   Session& s = ctx.S();
   const bool ask = MayAsk(ctx);
   ctx.FirstRun = false;
-  ClearAllMarks(s, 'x');
+  SetMarks(s.store, MarkRule::All, ' ', 'x');
   if (ctx.Options.SelectPeople) {
     s.EditAction = 3;
     s.ReloadRequested = false;

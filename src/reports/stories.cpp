@@ -11,18 +11,13 @@
 #include "platform/prompts.h"
 #include "reports/engine.h"
 #include "reports/family_reports.h"
+#include "search/kinship.h"
 
 namespace norv::reports {
 
 namespace {
 
-void ClearMarks(Session& s) {
-  s.store.UpdateScanLimits();
-  for (unsigned p = 1; p <= s.store.PersonScanLimit; ++p)
-    if (s.store.PersonAt(p)) SetPersonMark(s.store, static_cast<PersonNo>(p), ' ');
-  for (unsigned r = 1; r <= s.store.RelScanLimit; ++r)
-    if (s.store.RelationshipAt(r)) SetRelationshipMark(s.store, static_cast<RelNo>(r), ' ');
-}
+void ClearMarks(Session& s) { SetMarks(s.store, MarkRule::All, ' ', ' '); }
 
 // A person has something to tell beyond the name: more fields than the first four, notes
 // when notes are shown, or a relationship of its own.

@@ -57,13 +57,15 @@ inline void DoubleClickLine(QListWidget* list, int row, bool lastRelease = true)
   if (lastRelease) send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
-// Runs act on the next modal window that opens (the editor, a message box), from
-// inside its own message loop.
-inline void WhenModal(std::function<void(QWidget*)> act) {
+// Runs act on the next modal window of type T, from inside its own message loop; a
+// dialog already open beneath it does not count. The wait ends with the test (a window
+// that closes at once never shows).
+template <class T>
+void WhenShown(std::function<void(T*)> act) {
   auto* timer = new QTimer(&PendingWaits());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
+    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
     if (!modal || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
@@ -71,6 +73,9 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
   });
   timer->start();
 }
+
+// Runs act on the next modal window that opens (the editor, a message box).
+inline void WhenModal(std::function<void(QWidget*)> act) { WhenShown<QWidget>(std::move(act)); }
 
 // Types into an edit key by key, then leaves it, as the Tab key would.
 inline void Type(QWidget* edit, const QString& text) {

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "core/find_entries.h"
+#include "gui_actions.h"
 #include "mainwindow/family_fixture.h"
 #include "report_commands.h"
 #include "reports/run.h"
@@ -29,22 +30,6 @@
 
 namespace norv::gui {
 namespace {
-
-// Runs act on the next modal window of type T, from inside its own message loop. The
-// wait ends with the test (a preview that closes at once never shows).
-template <class T>
-void WhenShown(std::function<void(T*)> act) {
-  auto* timer = new QTimer(&PendingWaits());
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
 
 template <class W>
 W* Find(QWidget* form, const char* name) {

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "gui_actions.h"
 #include "mainwindow/family_fixture.h"
 #include "tmain.h"
 #include "tfind.h"
@@ -27,44 +28,8 @@
 namespace norv::gui {
 namespace {
 
-// The waits below that never came true; each test's end drops them, so that none can
-// act on a later test's windows with references to this one's.
-QObject& Pending() {
-  static QObject pending;
-  return pending;
-}
-
-// Runs act on the next modal window of type T, from inside its own message loop; a
-// dialog already open beneath it does not count.
-template <class T>
-void WhenShown(std::function<void(T*)> act) {
-  auto* timer = new QTimer(&Pending());
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
-// Runs act on the next modal window that opens.
-void WhenModal(std::function<void(QWidget*)> act) { WhenShown<QWidget>(std::move(act)); }
-
-QStringList Lines(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
 class SearchTest : public MainWindowTest {
  protected:
-  void TearDown() override {
-    for (QObject* timer : Pending().children()) delete timer;
-    MainWindowTest::TearDown();
-  }
   // Tom and Ann Hale with their children Jim and Sue, and Ned Hale on his own.
   void MakeFamily() {
     test::FamilyBuilder b(session);
