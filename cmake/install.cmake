@@ -1,4 +1,4 @@
-# Installing Norv: norv and norv-cli, their data under share/norv (found relative to the
+# Installing Norv: norv and norv-cli (with norv-cli-pdf in libexec), their data under share/norv (found relative to the
 # binary, see platform/paths), the desktop entry, the icon in several sizes, the file
 # types, the AppStream metadata and norv-cli's man page. `make deb` packs the same tree
 # into a Debian package with CPack.
@@ -10,6 +10,9 @@ set(NORV_DESKTOP_DIR "${CMAKE_SOURCE_DIR}/desktop")
 install(TARGETS norv-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET norv)
   install(TARGETS norv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET norv-cli-pdf)
+  install(TARGETS norv-cli-pdf RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/norv)
 endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/share/" DESTINATION ${CMAKE_INSTALL_DATADIR}/norv
         PATTERN CMakeLists.txt EXCLUDE

@@ -1,13 +1,17 @@
 // norv-cli's entry: the command table of every area, the parser of the command line, the
 // usage text and the exit status.
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/report_devices.h"
 
 namespace norv::cli {
 namespace {
@@ -142,11 +146,31 @@ int Run(std::span<char*> argv, std::ostream& out, std::ostream& err) {
   }
 }
 
+// A report to PDF needs the Qt devices, which this program is built without so that every
+// other command starts at once: the whole command line goes to norv-cli-pdf, found beside
+// this program in the build tree or in libexec once installed. When it is not there the
+// command runs here and refuses --pdf.
+void HandPdfReportOver(int argc, char** argv) {
+  if (ReportDevices().pdf || argc < 2 || std::string_view(argv[1]) != "report") return;
+  if (std::none_of(argv + 2, argv + argc, [](const char* a) { return std::string_view(a) == "--pdf"; }))
+    return;
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  for (const std::filesystem::path& other :
+       {self.parent_path() / "norv-cli-pdf", self.parent_path() / NORV_CLI_PDF_INSTALLED}) {
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    ::execv(other.c_str(), args.data());  // returns only when it could not start
+  }
+}
+
 }  // namespace
 }  // namespace norv::cli
 
 int main(int argc, char** argv) {
   using namespace norv::cli;
+  HandPdfReportOver(argc, argv);
   std::ios::sync_with_stdio(false);
   int code;
   try {

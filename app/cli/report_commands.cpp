@@ -50,7 +50,9 @@ std::pair<int, int> ParsePages(const std::string& text) {
 // something and did not fail.
 void RunToPdf(ReportContext& ctx, const std::string& out, PaperSize paper) {
   auto factory = ReportDevices().pdf;
-  if (!factory) BadUsage("--pdf: this build of norv-cli has no PDF output; use --txt");
+  if (!factory)
+    BadUsage("--pdf: norv-cli-pdf, which writes the PDF files, is not installed with this "
+             "norv-cli; use --txt");
   fs::path target(out), temp = target;
   temp.replace_filename("." + target.filename().string() + ".tmp");
   std::string error;
