@@ -1,6 +1,43 @@
 #include "core/store.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
 namespace norv {
+
+namespace {
+
+// Large spaces are placed on huge-page boundaries and offered huge pages: the kernel then
+// fills a whole file's records with a few faults instead of one per 4 KB page.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+SharedRecordSpace::SharedRecordSpace(std::size_t size) : size_(size) {
+  if (size >= HugePage) {
+    const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+    data_ = static_cast<std::uint8_t*>(std::aligned_alloc(HugePage, rounded));
+    if (data_) ::madvise(data_, rounded, MADV_HUGEPAGE);
+  } else {
+    data_ = static_cast<std::uint8_t*>(std::malloc(size > 0 ? size : 1));
+  }
+  if (!data_) throw std::bad_alloc();
+}
+
+SharedRecordSpace::~SharedRecordSpace() { std::free(data_); }
+
+RecordTable::Block::~Block() {
+  for (unsigned i = 0; i < SlotsPerBlock; ++i)
+    if (!Shared[i]) delete[] Records[i];
+}
+
+void RecordTable::Block::Release(unsigned i) {
+  if (!Shared[i]) delete[] Records[i];
+  Records[i] = nullptr;
+  Shared[i] = false;
+}
 
 void RecordTable::AllocateBlock(unsigned n) {
   if (n > 0xFFFF) return;  // no such number: a block index past the table
@@ -12,12 +49,25 @@ void RecordTable::Put(unsigned n, RecordBytes record) {
   // Slot 0 stays empty (0 means none) and numbers past 65535 have no slot.
   if (n == 0 || n > 0xFFFF) return;
   AllocateBlock(n);
-  (*blocks_[n >> 13])[n & 0x1FFF] = std::move(record);
+  Block& block = *blocks_[n >> 13];
+  const unsigned i = n & 0x1FFF;
+  block.Release(i);
+  block.Records[i] = record.release();
+}
+
+void RecordTable::PutShared(unsigned n, std::uint8_t* record) {
+  if (n == 0 || n > 0xFFFF) return;
+  AllocateBlock(n);
+  Block& block = *blocks_[n >> 13];
+  const unsigned i = n & 0x1FFF;
+  block.Release(i);
+  block.Records[i] = record;
+  block.Shared[i] = record != nullptr;
 }
 
 void RecordTable::Erase(unsigned n) {
   if (n == 0 || n > 0xFFFF) return;
-  if (auto& block = blocks_[n >> 13]) (*block)[n & 0x1FFF].reset();
+  if (auto& block = blocks_[n >> 13]) block->Release(n & 0x1FFF);
 }
 
 void RecordTable::ReleaseAll(bool /*free*/) {
@@ -66,6 +116,11 @@ void RecordStore::UpdateScanLimits() {
 void RecordStore::ReleaseAllRecords(bool free) {
   persons.ReleaseAll(free);
   relationships.ReleaseAll(free);
+  shared_.clear();
+}
+
+void RecordStore::KeepShared(std::unique_ptr<SharedRecordSpace> space) {
+  if (space) shared_.push_back(std::move(space));
 }
 
 void RecordStore::Clear() {

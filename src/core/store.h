@@ -2,8 +2,11 @@
 // The record store: every person and relationship of the open family file, each a
 // packed record owned by a slot of a two-level table (9 block pointers of 8192 slots).
 #include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/types.h"
 
@@ -15,6 +18,24 @@ inline constexpr unsigned BlockPointers = 9;
 // A packed record: its first word is its own total length.
 using RecordBytes = std::unique_ptr<std::uint8_t[]>;
 
+// One allocation that the records of a whole file live in (see RecordTable::PutShared):
+// a load of tens of thousands of records then costs no malloc and no free for each.
+class SharedRecordSpace {
+ public:
+  // Room for size bytes, not cleared; throws std::bad_alloc when there is none.
+  explicit SharedRecordSpace(std::size_t size);
+  ~SharedRecordSpace();
+  SharedRecordSpace(const SharedRecordSpace&) = delete;
+  SharedRecordSpace& operator=(const SharedRecordSpace&) = delete;
+
+  std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::uint8_t* data_;
+  std::size_t size_;
+};
+
 class RecordTable {
  public:
   RecordTable() = default;
@@ -25,12 +46,15 @@ class RecordTable {
   std::uint8_t* At(unsigned n) const {
     const auto& block = blocks_[(n >> 13) % BlockPointers];
     if (n == 0 || n > 0xFFFF || !block) return nullptr;
-    return (*block)[n & 0x1FFF].get();
+    return block->Records[n & 0x1FFF];
   }
   bool BlockAllocated(unsigned n) const { return n <= 0xFFFF && blocks_[n >> 13] != nullptr; }
   void AllocateBlock(unsigned n);
   // Puts a record into slot n (allocating its block) and releases what was there.
   void Put(unsigned n, RecordBytes record);
+  // The same for a record that lives in a SharedRecordSpace: the slot does not own it,
+  // and whoever holds the space keeps it for as long as the slot holds the record.
+  void PutShared(unsigned n, std::uint8_t* record);
   // Releases the record of slot n; the slot becomes empty.
   void Erase(unsigned n);
   // With free: release every record and block; without: only forget the block pointers
@@ -40,11 +64,24 @@ class RecordTable {
   int HighestBlock() const;
 
  private:
-  using Block = std::array<RecordBytes, SlotsPerBlock>;
+  struct Block {
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block();
+    // Frees the record of slot i unless it is shared, and empties the slot.
+    void Release(unsigned i);
+
+    std::array<std::uint8_t*, SlotsPerBlock> Records{};
+    std::bitset<SlotsPerBlock> Shared;  // records another owner frees
+  };
   std::array<std::unique_ptr<Block>, BlockPointers> blocks_{};
 };
 
 class RecordStore {
+  // Before the tables: the records in it outlive the slots that point at them.
+  std::vector<std::unique_ptr<SharedRecordSpace>> shared_;
+
  public:
   RecordTable persons;
   RecordTable relationships;
@@ -67,6 +104,9 @@ class RecordStore {
   void NewRelNo();
   void UpdateScanLimits();
   void ReleaseAllRecords(bool free);
+  // Keeps space whose records the tables hold through PutShared, until the records are
+  // released.
+  void KeepShared(std::unique_ptr<SharedRecordSpace> space);
   // Releases everything and zeroes every counter and cursor.
   void Clear();
 };

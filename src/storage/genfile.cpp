@@ -28,39 +28,81 @@ constexpr std::size_t MaxProblemsShown = 10;
 // ---------------------------------------------------------------------------------
 // Buffered reading and writing
 
-// Hands out the input in pieces, refilling a 2048-byte buffer from the stream whenever
-// it has been consumed, so that the many 5-byte headers cost no stream call each.
-class GenReadBuffer {
+// The records of a GEN file, read in large pieces into SharedRecordSpace that they then
+// stay in, so that a load copies and allocates nothing for each record. An input of known
+// size goes into one space; a longer one (or one whose size cannot be told) goes on in
+// further spaces, the part of a record that a space could not hold moving on with it.
+class GenRecordReader {
  public:
-  explicit GenReadBuffer(std::istream& in) : in_(in) {}
+  // expected: the bytes still to come, or 0 when not known. Spaces that hold kept
+  // records go to store.
+  GenRecordReader(std::istream& in, std::size_t expected, RecordStore& store)
+      : in_(in),
+        store_(store),
+        next_(expected > 0 ? std::min(expected + 1, MaxFirst) : FirstGuess) {}
+  ~GenRecordReader() { Retire(); }
+  GenRecordReader(const GenRecordReader&) = delete;
+  GenRecordReader& operator=(const GenRecordReader&) = delete;
 
-  // Copies up to n bytes into out; returns how many there were before the end.
-  std::size_t Read(std::uint8_t* out, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-      if (pos_ == end_ && !Refill()) break;
-      std::size_t take = std::min(n - done, end_ - pos_);
-      std::memcpy(out + done, buffer_ + pos_, take);
-      pos_ += take;
-      done += take;
+  // Makes n bytes from the current position readable at Here(); returns how many there
+  // are, fewer only at the end of the input.
+  std::size_t Want(std::size_t n) {
+    while (filled_ - pos_ < n && !ended_) {
+      if (!space_ || filled_ == space_->Size()) NewSpace(n);
+      ReadPiece();
     }
-    return done;
+    return std::min(n, filled_ - pos_);
   }
+  std::uint8_t* Here() const { return space_->Data() + pos_; }
+  void Skip(std::size_t n) { pos_ += n; }
+  // A record stays where it was read: its space must outlive the load.
+  void Keep() { kept_ = true; }
   // True when the stream failed for another reason than its end.
   bool Failed() const { return in_.bad(); }
 
  private:
-  bool Refill() {
-    if (!in_) return false;
-    in_.read(reinterpret_cast<char*>(buffer_), GenBufferSize);
+  // Pieces small enough to be still in the cache when their records are checked.
+  static constexpr std::size_t Piece = std::size_t{1} << 18;
+  static constexpr std::size_t FirstGuess = std::size_t{1} << 20;
+  static constexpr std::size_t MaxGuess = std::size_t{16} << 20;
+  // Far more than any real family file: a huge input of other bytes does not get room
+  // for all of it up front.
+  static constexpr std::size_t MaxFirst = std::size_t{256} << 20;
+  // A 5-byte header and the largest body a 16-bit length allows.
+  static constexpr std::size_t LargestRecord = 5 + 0xFFFF;
+
+  void ReadPiece() {
+    const std::size_t take = std::min(space_->Size() - filled_, Piece);
+    in_.read(reinterpret_cast<char*>(space_->Data() + filled_), static_cast<std::streamsize>(take));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    filled_ += got;
+    if (got < take || !in_) ended_ = true;
+  }
+  // A new space for the bytes not used yet and at least n bytes from here.
+  void NewSpace(std::size_t n) {
+    const std::size_t left = space_ ? filled_ - pos_ : 0;
+    const std::size_t size = std::max({next_, left + n + Piece, LargestRecord + Piece});
+    auto space = std::make_unique<SharedRecordSpace>(size);
+    if (left > 0) std::memcpy(space->Data(), Here(), left);
+    Retire();
+    space_ = std::move(space);
+    filled_ = left;
     pos_ = 0;
-    end_ = static_cast<std::size_t>(in_.gcount());
-    return end_ > 0;
+    next_ = std::min(2 * size, MaxGuess);
+  }
+  void Retire() {
+    if (space_ && kept_) store_.KeepShared(std::move(space_));
+    space_.reset();
+    kept_ = false;
   }
 
   std::istream& in_;
-  std::uint8_t buffer_[GenBufferSize];
-  std::size_t pos_ = 0, end_ = 0;
+  RecordStore& store_;
+  std::size_t next_;
+  std::unique_ptr<SharedRecordSpace> space_;
+  std::size_t pos_ = 0, filled_ = 0;
+  bool ended_ = false;
+  bool kept_ = false;
 };
 
 // Collects output in a 2048-byte buffer; a full buffer goes to the stream in one write.
@@ -173,11 +215,29 @@ bool DecodeGenHeader(std::string_view b, GenHeader& h) {
   return true;
 }
 
+namespace {
+
+// The bytes from the stream's position to its end, or 0 when it cannot tell.
+std::size_t BytesLeft(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return 0;
+  const auto here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here == std::streampos(-1)) return 0;
+  const auto end = buf->pubseekoff(0, std::ios::end, std::ios::in);
+  if (buf->pubseekpos(here, std::ios::in) != here) {
+    in.setstate(std::ios::badbit);
+    return 0;
+  }
+  return end > here ? static_cast<std::size_t>(end - here) : 0;
+}
+
+}  // namespace
+
 GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
-  GenReadBuffer reader(in);
   std::string head(GenHeaderSize, '\0');
-  std::size_t got = reader.Read(reinterpret_cast<std::uint8_t*>(head.data()), GenHeaderSize);
-  if (got < GenHeaderSize || !DecodeGenHeader(head, s.header)) return GenReadResult::NotGen;
+  in.read(head.data(), GenHeaderSize);
+  if (static_cast<std::size_t>(in.gcount()) < GenHeaderSize || !DecodeGenHeader(head, s.header))
+    return GenReadResult::NotGen;
   if (s.header.BookmarkCount > MaxBookmarks) {
     report.Problems.push_back("Bookmark count " + std::to_string(s.header.BookmarkCount) +
                               " is out of range: the first " + std::to_string(MaxBookmarks) +
@@ -189,18 +249,20 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
   store.PersonCount = 0;
   store.RelCount = 0;
   unsigned unknownKinds = 0;
+  GenRecordReader reader(in, BytesLeft(in), store);
   for (;;) {
-    std::uint8_t rh[RecordHeaderSize];
-    std::size_t n = reader.Read(rh, RecordHeaderSize);
+    const std::size_t n = reader.Want(RecordHeaderSize);
     if (n == 0) break;
     if (n < RecordHeaderSize) {
       report.Problems.push_back("The file ends inside a record header: the last " +
                                 std::to_string(n) + " bytes are ignored");
       break;
     }
+    const std::uint8_t* rh = reader.Here();
     const char kind = static_cast<char>(rh[0]);
     if (kind != 'P' && kind != 'R') {
       ++unknownKinds;
+      reader.Skip(RecordHeaderSize);
       continue;
     }
     const unsigned number = GetWord(rh, 1);
@@ -209,8 +271,7 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
     const std::size_t headerSize = kind == 'P' ? PersonHeaderSize : RelationshipHeaderSize;
     RecordTable& table = kind == 'P' ? store.persons : store.relationships;
 
-    RecordBytes rec(new std::uint8_t[3 + bodyWanted]);
-    std::size_t body = reader.Read(rec.get() + 3, bodyWanted);
+    const std::size_t body = reader.Want(RecordHeaderSize + bodyWanted) - RecordHeaderSize;
     const bool cut = body < bodyWanted;
     const std::size_t size = 3 + body;
     // Named only when something is wrong with it: the name is not built for sound records.
@@ -226,25 +287,34 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
     } else if (size < headerSize) {
       report.Problems.push_back(who() + " skipped: cut short by the end of the file");
     } else {
-      SetWord(rec.get(), 0, static_cast<std::uint16_t>(size));
+      // The record in memory is its length word, a blank and the body: the last three
+      // bytes of its file header become the first three.
+      std::uint8_t* rec = reader.Here() + (RecordHeaderSize - 3);
+      SetWord(rec, 0, static_cast<std::uint16_t>(size));
       rec[2] = ' ';
-      std::string problem = kind == 'P' ? CheckPersonRecord(rec.get(), size)
-                                        : CheckRelationshipRecord(rec.get(), size);
+      std::string problem = kind == 'P' ? CheckPersonRecord(rec, size)
+                                        : CheckRelationshipRecord(rec, size);
       if (cut)
         report.Problems.push_back(who() + " cut short by the end of the file: kept as far as it goes");
       else if (!problem.empty())
         report.Problems.push_back(who() + " repaired: " + problem);
       if (cut || !problem.empty()) {
-        rec = RepairRecord(kind, std::move(rec));
-        if (!rec) throw std::bad_alloc();
+        RecordBytes copy(new std::uint8_t[size]);
+        std::memcpy(copy.get(), rec, size);
+        copy = RepairRecord(kind, std::move(copy));
+        if (!copy) throw std::bad_alloc();
+        table.Put(number, std::move(copy));
+      } else {
+        table.PutShared(number, rec);
+        reader.Keep();
       }
-      table.Put(number, std::move(rec));
       if (kind == 'P')
         ++store.PersonCount;
       else
         ++store.RelCount;
     }
     if (cut) break;
+    reader.Skip(RecordHeaderSize + bodyWanted);
   }
   if (reader.Failed())
     report.Problems.push_back("The file could not be read to its end: the rest is missing");

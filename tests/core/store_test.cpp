@@ -134,5 +134,38 @@ TEST(RecordStore, ClearReleasesEverything) {
   EXPECT_EQ(s.relationships.HighestBlock(), -1);
 }
 
+// Records in shared space belong to the space: replacing or erasing them frees nothing
+// (the sanitizer build catches a free of such a pointer), while records the table owns
+// are freed when anything takes their slot (it catches the leak).
+TEST(RecordStore, SharedRecordsAreNeverFreedByTheirSlot) {
+  RecordStore s;
+  auto space = std::make_unique<SharedRecordSpace>(64);
+  std::uint8_t* a = space->Data();
+  std::uint8_t* b = space->Data() + 32;
+  s.KeepShared(std::move(space));
+
+  s.persons.PutShared(1, a);
+  s.persons.Put(1, RecordBytes(new std::uint8_t[14]{}));  // a shared one replaced by an owned one
+  s.persons.PutShared(1, b);                              // and that one by a shared one
+  EXPECT_EQ(s.PersonAt(1), b);
+  s.persons.PutShared(2, a);
+  s.persons.Erase(2);
+  EXPECT_EQ(s.PersonAt(2), nullptr);
+  s.persons.Put(2, RecordBytes(new std::uint8_t[14]{}));
+  s.persons.PutShared(3, a);
+  s.relationships.PutShared(8192 * 3, b);  // another table, another block
+  s.persons.PutShared(0, a);               // no slot: ignored
+  EXPECT_EQ(s.PersonAt(0), nullptr);
+  EXPECT_EQ(s.RelationshipAt(8192 * 3), b);
+
+  s.ReleaseAllRecords(true);
+  EXPECT_EQ(s.PersonAt(1), nullptr);
+  // After a release the store takes records of either kind again.
+  s.persons.Put(1, RecordBytes(new std::uint8_t[14]{}));
+  auto again = std::make_unique<SharedRecordSpace>(std::size_t{3} << 20);  // a huge-page size
+  s.persons.PutShared(2, again->Data() + (std::size_t{3} << 20) - 14);
+  s.KeepShared(std::move(again));
+}
+
 }  // namespace
 }  // namespace norv

@@ -188,6 +188,105 @@ TEST(GenRead, FileSizesAroundBufferMultiplesLoadCompletely) {
   }
 }
 
+// A stream buffer over bytes that hands them out in small reads and either cannot seek
+// (a pipe) or tells a wrong end (a file that grew after its size was asked).
+class OddStreamBuf : public std::streambuf {
+ public:
+  OddStreamBuf(std::string bytes, std::streamoff claimedEnd)
+      : bytes_(std::move(bytes)), claimedEnd_(claimedEnd) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ >= bytes_.size()) return traits_type::eof();
+    const std::size_t n = std::min<std::size_t>(4000, bytes_.size() - pos_);
+    char* p = bytes_.data() + pos_;
+    setg(p, p, p + n);
+    pos_ += n;
+    return traits_type::to_int_type(*p);
+  }
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
+    if (claimedEnd_ < 0) return pos_type(off_type(-1));
+    const off_type here = static_cast<off_type>(pos_) - (egptr() - gptr());
+    off_type to = dir == std::ios::cur ? here + off : dir == std::ios::end ? claimedEnd_ + off : off;
+    return seekpos(pos_type(to), std::ios::in);
+  }
+  pos_type seekpos(pos_type to, std::ios::openmode) override {
+    if (claimedEnd_ < 0) return pos_type(off_type(-1));
+    // A position past the real end is where the claimed end says; reads stop at the real one.
+    pos_ = static_cast<std::size_t>(off_type(to));
+    setg(nullptr, nullptr, nullptr);
+    return to;
+  }
+
+ private:
+  std::string bytes_;
+  std::streamoff claimedEnd_;
+  std::size_t pos_ = 0;
+};
+
+// Whatever the stream tells of its size, a family of several megabytes (records cut by
+// every boundary of the reader's pieces and spaces) loads record for record as it was
+// saved, and so does the same file cut short or damaged at its end.
+TEST(GenRead, LargeFamilyLoadsTheSameFromAnyStream) {
+  Session s;
+  PersonBuffer b;
+  for (PersonNo p = 1; p <= 400; ++p) {
+    ClearPerson(b);
+    b.SetField(pfSex, p % 2 ? "M" : "F");
+    b.SetField(pfLastName, "NAME" + std::to_string(p));
+    b.SetNotes(std::string(1000 + 97u * p % PersonNotesCapacity, static_cast<char>('a' + p % 26)));
+    StorePerson(s.store, b, p);
+    ++s.store.PersonCount;
+  }
+  for (RelNo r = 1; r <= 300; ++r) {
+    test::PutRelationship(s.store, r);
+    ++s.store.RelCount;
+  }
+  const std::string bytes = Save(s);
+  ASSERT_GT(bytes.size(), std::size_t{3} << 20);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t persons, rels;
+    const char* problem;
+  } inputs[] = {
+      {"whole", bytes, 400, 300, ""},
+      {"cut in the last record", bytes.substr(0, bytes.size() - 3), 400, 299,
+       "Relationship record 300 skipped: cut short by the end of the file\n"},
+      {"cut in a person's notes", bytes.substr(0, bytes.size() / 2), 227, 0,
+       "Person record 227 cut short by the end of the file: kept as far as it goes\n"},
+      {"a stray byte at the end", bytes + "P", 400, 300,
+       "The file ends inside a record header: the last 1 bytes are ignored\n"},
+  };
+  for (const auto& in : inputs) {
+    std::string reference;
+    for (std::streamoff claimed : {std::streamoff{-2}, std::streamoff{-1}, std::streamoff{100000},
+                                   static_cast<std::streamoff>(in.bytes.size() * 2)}) {
+      SCOPED_TRACE(std::string(in.what) + ", claimed end " + std::to_string(claimed));
+      Session t;
+      GenLoadReport report;
+      if (claimed == -2) {
+        std::istringstream stream(in.bytes);
+        ASSERT_EQ(ReadGen(stream, t, report), GenReadResult::Loaded);
+      } else {
+        OddStreamBuf buf(in.bytes, claimed);
+        std::istream stream(&buf);
+        ASSERT_EQ(ReadGen(stream, t, report), GenReadResult::Loaded);
+      }
+      EXPECT_EQ(AllProblems(report), in.problem);
+      EXPECT_EQ(t.store.PersonCount, in.persons);
+      EXPECT_EQ(t.store.RelCount, in.rels);
+      const std::string saved = Save(t);
+      if (reference.empty()) reference = saved;
+      EXPECT_EQ(saved, reference);  // the same whatever the stream
+      if (*in.problem == '\0') {
+        EXPECT_EQ(saved, bytes);
+      }
+    }
+  }
+}
+
 TEST(GenRead, NotAGenFile) {
   const std::string good = NewHeader();
   struct Case {
