@@ -141,6 +141,9 @@ void BM_DateCheck(benchmark::State& state) {
   // Every person examined, only page 1 printed (the copy option): the check without
   // the printing of its messages, for scale.
   state.counters["examine_per_find"] = Median(examine) / Median(reference);
+  // The medians themselves, to tell a slower check from a faster find.
+  state.counters["check_ms"] = Median(whole) * 1e3;
+  state.counters["find_ms"] = Median(reference) * 1e3;
 }
 BENCHMARK(BM_DateCheck)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 

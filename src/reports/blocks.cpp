@@ -1,5 +1,9 @@
 #include "reports/blocks.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "core/display.h"
 #include "core/records.h"
 #include "core/text.h"
@@ -48,7 +52,79 @@ void AfterFirstLine(ReportContext& ctx, std::size_t labelBlanks) {
   ConvertConnectors(ctx);
 }
 
+// Capacities of the display texts a loaded person gets, which the line keeps to.
+constexpr std::size_t DateTextCapacity = 30;
+constexpr std::size_t DisplayNameCapacity = 200;
+
 }  // namespace
+
+void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
+                      const std::uint8_t* rec, std::string& out) {
+  // The fields as a working copy holds them: each cut at its width.
+  std::array<std::string_view, pfTitle + 1> f{};
+  const int count = rec[person_offset::StringCount];
+  DecodePackedStrings(rec, GetWord(rec, person_offset::TotalLength), PersonHeaderSize,
+                      std::min(count, static_cast<int>(pfTitle)), pfTitle, 0,
+                      [&](int i, std::string_view text) {
+                        f[static_cast<std::size_t>(i)] =
+                            text.substr(0, PersonFieldTable[static_cast<std::size_t>(i)].Width);
+                      });
+  auto dateText = [&](int field) {
+    return CutTo(FormatDate(s.dates, f[static_cast<std::size_t>(field)]), DateTextCapacity);
+  };
+  // Birth and death as the display texts have them, a christening (burial) standing in
+  // for a missing birth (death) with "*" under the option.
+  std::string birth = TrimBoth(CollapseBlanks(dateText(pfDateOfBirth)));
+  std::string death = TrimBoth(CollapseBlanks(dateText(pfDateOfDeath)));
+  if (s.DisplayContext < 3 && s.options.ShowBapforBirth) {
+    if (birth.empty())
+      if (std::string c = dateText(pfDateOfChristening); !c.empty())
+        birth = CutTo("*" + c, DateTextCapacity);
+    if (death.empty())
+      if (std::string u = dateText(pfDateOfBurial); !u.empty())
+        death = CutTo("*" + u, DateTextCapacity);
+  }
+
+  const std::string_view last = f[pfLastName], first = f[pfFirstName];
+  auto appendFamily = [&] {
+    if (last.empty()) out += "____";
+    else if (s.options.Upper) out += UpperWindows1252(last);
+    else out += last;
+  };
+  // The title with its blank, within the title field's width.
+  std::string_view title = f[pfTitle];
+  char titleText[16];
+  std::size_t titleLen = 0;
+  if (!title.empty()) {
+    titleLen = std::min<std::size_t>(title.size() + 1, PersonFieldTable[pfTitle].Width);
+    std::memcpy(titleText, title.data(), std::min(title.size(), titleLen));
+    if (titleLen > title.size()) titleText[title.size()] = ' ';
+  }
+  out.clear();
+  if (s.options.First) {
+    out.append(titleText, titleLen);
+    const std::size_t name = out.size();
+    out.append(first).push_back(' ');
+    appendFamily();
+    out.resize(std::min(out.size(), name + DisplayNameCapacity));
+  } else {
+    appendFamily();
+    out.push_back(' ');
+    out.append(titleText, titleLen).append(first);
+  }
+  out.append(8, ' ').push_back('(');
+  out.push_back(static_cast<char>(rec[person_offset::Sex]));
+  out.append(") ").append(CollapseBlanks(birth)).append(" - ").append(CollapseBlanks(death));
+  if (page.SelPrintPersonNumber) out.append("(").append(std::to_string(p)).append(")");
+}
+
+void PersonLine(ReportContext& ctx, PersonNo p, std::string& buffer) {
+  const std::uint8_t* rec = p ? ctx.S().store.PersonAt(p) : nullptr;
+  if (!rec || ctx.Stopped) return;
+  AppendPersonLine(ctx.S(), ctx.Page, p, rec, buffer);
+  TreeLine(ctx, buffer);
+  AfterFirstLine(ctx, 2);
+}
 
 std::vector<std::string> AddressLines(std::string_view address) {
   CharacterCanvas columns;
@@ -102,8 +178,8 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
       if (page.SelPrintPersonNumber)
         EmitAtInches(ctx, 'l', page.SelNumberOffset / 10.0, "(" + number + ")");
     } else {
-      std::string line = name + std::string(7, ' ') + " " + dates;
-      if (page.SelPrintPersonNumber) line += "(" + number + ")";
+      std::string line;
+      AppendPersonLine(s, page, p, s.store.PersonAt(p), line);
       TreeLine(ctx, line);
     }
     AfterFirstLine(ctx, 2);

@@ -10,6 +10,7 @@
 //   6  name, birth, death, AFN, LDS           | level 1, divorce, sealing
 // They print through TreeLine and Emit, so a block is indented with connectors in the
 // trees and flush left in the lists.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ inline constexpr int MaxLevelOfDetail = 6;
 
 // Prints person p at the level; nothing for 0.
 void PersonBlock(ReportContext& ctx, PersonNo p, int level);
+// The level-1 person line where it is one line (not set in columns): name, sex, dates
+// and the number under the page setting, exactly as PersonBlock prints it, but read
+// straight from p's packed record into out, which is cleared first.
+void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
+                      const std::uint8_t* rec, std::string& out);
+// PersonBlock (p, 1) for a report whose level-1 line is one line, without loading p into
+// the working copy or the display texts (they stay as they were): for a report that
+// prints many people. buffer is storage the caller reuses from line to line.
+void PersonLine(ReportContext& ctx, PersonNo p, std::string& buffer);
 // Prints relationship r seen from a person of that sex; nothing for 0 or when the run's
 // level of detail is 5.
 void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex);

@@ -1,6 +1,10 @@
 #include "reports/date_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/dates.h"
@@ -40,59 +44,214 @@ namespace {
 
 constexpr std::size_t ValueCapacity = 20;
 
-// The dates a check reads, as they lie in a packed record (no copy): person fields 2, 5,
-// 6 and 10, relationship field 2. Every length is bounded by the record's size.
-struct PersonDates {
-  std::string_view Birth, Death, Burial, Christening;
+// The number of the part of a cut date at..at+len (blanks left out), -1 when it holds
+// anything but digits and blanks or is above max, 0 when the date is too short for it.
+int DatePart(std::string_view d, std::size_t at, std::size_t len, int max) {
+  if (d.size() < at + len) return 0;
+  int v = 0;
+  for (std::size_t i = at; i < at + len; ++i) {
+    if (d[i] == ' ') continue;
+    if (d[i] < '0' || d[i] > '9') return -1;
+    v = v * 10 + (d[i] - '0');
+  }
+  return v <= max ? v : -1;
+}
+
+// A date as the checks compare it (CheckedView), worked out once and held in registers'
+// width: its characters as one number, the first one highest, so that number order is
+// text order, zeros behind them; their count (0 when the check is skipped); for the age
+// checks its year and whether month and day are plain values.
+struct CutDate {
+  std::uint64_t key = 0;
+  std::uint8_t len = 0;
+  bool plain = false;
+  std::int16_t year = 0;
+
+  static CutDate Of(std::string_view stored) {
+    CutDate c;
+    std::size_t n = std::min<std::size_t>(stored.size(), 8);
+    std::uint64_t k = 0;
+    if (n == 8) {
+      std::memcpy(&k, stored.data(), 8);
+      k = __builtin_bswap64(k);
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        k |= std::uint64_t{static_cast<std::uint8_t>(stored[i])} << (56 - 8 * i);
+    }
+    auto at = [&](std::size_t i) { return static_cast<char>(k >> (56 - 8 * i)); };
+    while (n > 0 && at(n - 1) == ' ') --n;
+    if (n < 4) return c;
+    std::size_t i = 0;
+    while (i < 4 && at(i) == ' ') ++i;
+    if (i == 4) return c;
+    for (; i < 4; ++i)
+      if (at(i) < '0' || at(i) > '9') return c;
+    c.key = n == 8 ? k : k & ~(~std::uint64_t{0} >> (8 * n));
+    c.len = static_cast<std::uint8_t>(n);
+    char text[8];
+    const std::string_view v = c.View(text);
+    c.year = static_cast<std::int16_t>(DatePart(v, 0, 4, 9999));
+    c.plain = DatePart(v, 4, 2, 12) >= 0 && DatePart(v, 6, 2, 31) >= 0;
+    return c;
+  }
+  bool Empty() const { return len == 0; }
+  // The characters, written into buffer.
+  std::string_view View(char (&buffer)[8]) const {
+    const std::uint64_t be = __builtin_bswap64(key);
+    std::memcpy(buffer, &be, 8);
+    return {buffer, len};
+  }
 };
 
+// DateAfter on two cut dates, at the length of the shorter (4 to 8 characters).
+bool After(const CutDate& d1, const CutDate& d2) {
+  const unsigned n = std::min(d1.len, d2.len);
+  const std::uint64_t mask = n >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * n));
+  return (d1.key & mask) > (d2.key & mask);
+}
+
+// True when the whole years from d2 to d1 lie inside low..high for certain: the year
+// difference less at most one for the months and days, all of them plain values.
+// Anything else is worked out exactly.
+bool ClearlyWithin(const CutDate& d1, const CutDate& d2, int low, int high) {
+  if (!d1.plain || !d2.plain) return false;
+  const int diff = d1.year - d2.year;
+  return diff - 1 >= low && diff <= high;
+}
+
 // The packed strings of a record from its first (field 2) up to field `last`, each
-// length bounded by the record's size; set(i, text) for each. Stops there, so a date near
-// the head of a record is read without walking its other fields.
+// length bounded by the record's size: set(i, text) for each the record holds. Stops
+// there, so a date near the head of a record is read without walking its other fields.
 template <class Set>
-void StringsUpTo(const std::uint8_t* rec, std::size_t size, std::size_t start, int count, int last,
-                 Set set) {
+void StringsUpTo(const std::uint8_t* rec, std::size_t start, int last, Set set) {
+  const std::size_t size = GetWord(rec, 0);
+  const int count = std::min<int>(rec[person_offset::StringCount], last);  // the same offset in both kinds
   std::size_t pos = start;
-  for (int i = 2; i <= count && i <= last && pos < size; ++i) {
+  for (int i = 2; i <= count && pos < size; ++i) {
     const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
     set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
     pos += 1 + len;
   }
 }
 
-PersonDates DatesIn(const std::uint8_t* rec) {
-  PersonDates d;
-  StringsUpTo(rec, GetWord(rec, person_offset::TotalLength), PersonHeaderSize,
-              rec[person_offset::StringCount], pfDateOfChristening, [&](int i, std::string_view text) {
-                switch (i) {
-                  case pfDateOfBirth: d.Birth = text; break;
-                  case pfDateOfDeath: d.Death = text; break;
-                  case pfDateOfBurial: d.Burial = text; break;
-                  case pfDateOfChristening: d.Christening = text; break;
-                  default: break;
-                }
-              });
-  return d;
+// The records lie wherever the heap put them: asking early for the head of the one a few
+// numbers ahead hides the wait for memory, which a pass over a large file is mostly made of.
+constexpr unsigned PrefetchDistance = 32;
+void Prefetch(const RecordTable& table, std::size_t n) {
+  if (const std::uint8_t* rec = table.At(static_cast<unsigned>(n))) {
+    __builtin_prefetch(rec);
+    __builtin_prefetch(rec + 64);
+    __builtin_prefetch(rec + 128);
+  }
 }
 
-std::string_view BirthIn(const std::uint8_t* rec) {
-  std::string_view birth;
-  StringsUpTo(rec, GetWord(rec, person_offset::TotalLength), PersonHeaderSize,
-              rec[person_offset::StringCount], pfDateOfBirth,
-              [&](int, std::string_view text) { birth = text; });
-  return birth;
-}
+// What the walks need of every person and relationship, decoded a block of numbers at a
+// time on first use: a child's birth or a relationship's date is then a read of a small
+// table instead of a random read and parse of another record. A whole run decodes each
+// record once, in number order; a preview of page 1 only the blocks its first people
+// reach. Each row also carries the number of the last walk that met it, so a chain that
+// a damaged file links in a circle ends at the first repeat, in time linear in its length.
+class FamilyTable {
+ public:
+  struct PersonRow {
+    CutDate birth;
+    bool exists = false;
+    PersonNo next = 0;
+    std::uint32_t walk = 0;
+  };
+  struct RelRow {
+    CutDate date;
+    bool exists = false;
+    PersonNo firstChild = 0;
+    RelNo husbandNext = 0, wifeNext = 0;
+    std::uint32_t walk = 0;
+  };
 
-std::string_view RelDateIn(const std::uint8_t* rec) {
-  std::string_view date;
-  StringsUpTo(rec, GetWord(rec, rel_offset::TotalLength), RelationshipHeaderSize,
-              rec[rel_offset::StringCount], rfDateOfRel,
-              [&](int, std::string_view text) { date = text; });
-  return date;
-}
+  // Every number of the store's allocated blocks (the scan limits stop one short of the
+  // last block's end).
+  explicit FamilyTable(const RecordStore& store)
+      : store_(store),
+        persons_(Rows(store.PersonScanLimit)),
+        rels_(Rows(store.RelScanLimit)),
+        personBlocks_(persons_.size() / Block + 1),
+        relBlocks_(rels_.size() / Block + 1) {}
 
-// One run over every person; the state of the person being checked. The dates are read
-// from the packed records, so the pass over a large file costs little more than a find.
+  // Null for a number without a record.
+  PersonRow* Person(PersonNo p) {
+    return Row(persons_, personBlocks_, store_.persons, p, [](PersonRow& row, const std::uint8_t* rec) {
+      row.next = GetWord(rec, person_offset::NextSibling);
+      StringsUpTo(rec, PersonHeaderSize, pfDateOfBirth,
+                  [&](int, std::string_view text) { row.birth = CutDate::Of(text); });
+    });
+  }
+  RelRow* Rel(RelNo r) {
+    return Row(rels_, relBlocks_, store_.relationships, r, [](RelRow& row, const std::uint8_t* rec) {
+      row.firstChild = GetWord(rec, rel_offset::FirstChild);
+      row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
+      row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
+      StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
+                  [&](int, std::string_view text) { row.date = CutDate::Of(text); });
+    });
+  }
+
+ private:
+  static constexpr std::size_t Block = 256;
+
+  static std::size_t Rows(unsigned scanLimit) {
+    return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock);
+  }
+
+  // Row n, its block decoded by fill(row, record) for each record first.
+  template <class R, class Fill>
+  static R* Row(std::vector<R>& rows, std::vector<std::uint8_t>& decoded, const RecordTable& table,
+                std::size_t n, Fill fill) {
+    if (n >= rows.size()) return nullptr;
+    if (const std::size_t block = n / Block; !decoded[block]) {
+      decoded[block] = 1;
+      const std::size_t end = std::min(rows.size(), (block + 1) * Block);
+      for (std::size_t k = block * Block; k < end; ++k)
+        if (const std::uint8_t* rec = table.At(static_cast<unsigned>(k))) {
+          Prefetch(table, k + PrefetchDistance);
+          rows[k].exists = true;
+          fill(rows[k], rec);
+        }
+    }
+    return rows[n].exists ? &rows[n] : nullptr;
+  }
+
+  const RecordStore& store_;
+  std::vector<PersonRow> persons_;
+  std::vector<RelRow> rels_;
+  std::vector<std::uint8_t> personBlocks_, relBlocks_;
+};
+
+// A date of a check with its text for the messages, "(" + the date as shown + ")", made
+// only when a message prints it.
+class Value {
+ public:
+  void Set(const CutDate& d) {
+    date_ = d;
+    formatted_ = false;
+  }
+  const CutDate& Date() const { return date_; }
+  std::string_view Text(const DateContext& dates) {
+    if (!formatted_) {
+      formatted_ = true;
+      text_.assign(1, '(');
+      char chars[8];
+      text_.append(TrimBoth(FormatDate(dates, date_.View(chars))));
+      text_.push_back(')');
+    }
+    return text_;
+  }
+
+ private:
+  CutDate date_;
+  bool formatted_ = false;
+  std::string text_;
+};
+
+// One run over every person; the state of the person being checked.
 class Checker {
  public:
   explicit Checker(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()) {}
@@ -106,7 +265,17 @@ class Checker {
       s.FindEntries.Clear(false);
       s.FindSortOrder = soUnsorted;
     }
+    // Each message text split at its "&", once for the run.
+    for (std::size_t n = 1; n < texts_.size(); ++n) {
+      const std::string_view text = s.language.ReportText[n];
+      const std::size_t amp = text.find('&');
+      texts_[n] = amp == std::string_view::npos
+                      ? MessageText{text, {}, false}
+                      : MessageText{text.substr(0, amp), text.substr(amp + 1), true};
+    }
     s.store.UpdateScanLimits();
+    FamilyTable table(s.store);
+    table_ = &table;
     bool allExamined = true;
     for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n) {
       // Past the page range nothing more is drawn; with the copy option every person is
@@ -116,7 +285,10 @@ class Checker {
         break;
       }
       if (ctx_.Failed) return;
-      if (const std::uint8_t* rec = s.store.PersonAt(n)) CheckPerson(static_cast<PersonNo>(n), rec);
+      if (const std::uint8_t* rec = s.store.PersonAt(n)) {
+        Prefetch(s.store.persons, n + PrefetchDistance);
+        CheckPerson(static_cast<PersonNo>(n), rec);
+      }
     }
     if (allExamined && !ctx_.Stopped) {
       NewLine(ctx_);
@@ -131,90 +303,90 @@ class Checker {
   }
 
  private:
+  struct MessageText {
+    std::string_view before, after;  // the whole text in before when it has no "&"
+    bool amp = false;
+  };
+
   void CheckPerson(PersonNo p, const std::uint8_t* rec) {
-    const RecordStore& store = s_.store;
     person_ = p;
     printed_ = false;
-    const PersonDates dates = DatesIn(rec);
-    const std::string_view b = CheckedView(dates.Birth), d = CheckedView(dates.Death),
-                           c = CheckedView(dates.Christening), u = CheckedView(dates.Burial);
+    for (Value* v : {&b_, &d_, &u_, &c_}) v->Set({});  // the fields a short record lacks
+    StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening, [&](int i, std::string_view text) {
+      switch (i) {
+        case pfDateOfBirth: b_.Set(CutDate::Of(text)); break;
+        case pfDateOfDeath: d_.Set(CutDate::Of(text)); break;
+        case pfDateOfBurial: u_.Set(CutDate::Of(text)); break;
+        case pfDateOfChristening: c_.Set(CutDate::Of(text)); break;
+        default: break;
+      }
+    });
     const bool male = rec[person_offset::Sex] == 'M';
-    Check(1, b, c);
-    Check(2, b, d);
-    Check(3, b, u);
-    Check(5, c, d);
-    Check(6, c, u);
-    Check(8, d, u);
-    if (const std::uint8_t* parents = store.RelationshipAt(GetWord(rec, person_offset::ParentsRel)))
-      Check(11, CheckedView(RelDateIn(parents)), b);
+    Before(1, b_, c_);
+    Before(2, b_, d_);
+    Before(3, b_, u_);
+    Before(5, c_, d_);
+    Before(6, c_, u_);
+    Before(8, d_, u_);
+    if (const FamilyTable::RelRow* parents = table_->Rel(GetWord(rec, person_offset::ParentsRel))) {
+      m_.Set(parents->date);
+      Before(11, m_, b_);
+    }
     // The person's relationships and their children, each once even where a damaged
     // file links a chain in a circle.
-    rels_.clear();
-    for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r; r = NextRelOf(store, p, r)) {
-      const std::uint8_t* relRec = store.RelationshipAt(r);
-      if (!relRec || std::find(rels_.begin(), rels_.end(), r) != rels_.end()) break;
-      rels_.push_back(r);
-      const std::string_view m = CheckedView(RelDateIn(relRec));
-      Check(4, b, m);
-      Check(7, c, m);
-      Check(9, m, d);
-      Check(10, m, u);
-      Check(16, m, b);
-      children_.clear();
-      for (PersonNo k = GetWord(relRec, rel_offset::FirstChild); k; k = NextSiblingOf(store, k)) {
-        const std::uint8_t* childRec = store.PersonAt(k);
-        if (!childRec || std::find(children_.begin(), children_.end(), k) != children_.end()) break;
-        children_.push_back(k);
-        const std::string_view birth = CheckedView(BirthIn(childRec));
-        Check(male ? 12 : 13, birth, d);
-        Check(male ? 14 : 15, birth, b);
+    const std::uint32_t relWalk = ++walks_;
+    for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r;) {
+      FamilyTable::RelRow* rel = table_->Rel(r);
+      if (!rel || rel->walk == relWalk) break;
+      rel->walk = relWalk;
+      m_.Set(rel->date);
+      Before(4, b_, m_);
+      Before(7, c_, m_);
+      Before(9, m_, d_);
+      Before(10, m_, u_);
+      Age(16, m_, b_);
+      const std::uint32_t childWalk = ++walks_;
+      for (PersonNo k = rel->firstChild; k;) {
+        FamilyTable::PersonRow* child = table_->Person(k);
+        if (!child || child->walk == childWalk) break;
+        child->walk = childWalk;
+        k_.Set(child->birth);
+        Before(male ? 12 : 13, k_, d_);
+        Age(male ? 14 : 15, k_, b_);
+        k = child->next;
       }
+      r = male ? rel->husbandNext : rel->wifeNext;
     }
   }
 
-  // d1 and d2 are cut already (CheckedView): empty skips the check.
-  void Check(int n, std::string_view d1, std::string_view d2) {
-    if (d1.empty() || d2.empty()) return;
-    int years = 0;
-    if (n >= 14) {
-      // Ages need the year only, so they are told even when one date is a year alone.
-      const int low = n == 16 ? 12 : 14;
-      const int high = n == 14 ? 80 : n == 15 ? 50 : 90;
-      if (ClearlyWithin(d1, d2, low, high)) return;
-      years = SubtractDateParts(StoredDateToParts(d1), StoredDateToParts(d2)).Year;
-      if (years >= low && years <= high) return;
-    } else if (!DateAfter(d1, d2)) {
-      return;
-    }
-    const DateContext& dates = s_.dates;
-    const std::string a = "(" + TrimBoth(FormatDate(dates, d1)) + ")";
-    const std::string b = n >= 14 ? std::to_string(years) : "(" + TrimBoth(FormatDate(dates, d2)) + ")";
-    Message(n, a, b);
+  // The message when d1 is later than d2.
+  void Before(int n, Value& d1, Value& d2) {
+    if (d1.Date().Empty() || d2.Date().Empty() || !After(d1.Date(), d2.Date())) return;
+    if (!Message()) return;
+    Print(n, d1.Text(s_.dates), d2.Text(s_.dates));
   }
 
-  // True when the whole years from d2 to d1 lie inside low..high for certain: the year
-  // difference less at most one for the months and days, all of them plain values.
-  // Anything else is worked out exactly.
-  static bool ClearlyWithin(std::string_view d1, std::string_view d2, int low, int high) {
-    auto number = [](std::string_view d, std::size_t at, std::size_t len, int max) {
-      if (d.size() < at + len) return 0;
-      int v = 0;
-      for (std::size_t i = at; i < at + len; ++i) {
-        if (d[i] == ' ') continue;
-        if (d[i] < '0' || d[i] > '9') return -1;
-        v = v * 10 + (d[i] - '0');
-      }
-      return v <= max ? v : -1;
-    };
-    const int y1 = number(d1, 0, 4, 9999), y2 = number(d2, 0, 4, 9999);
-    if (number(d1, 4, 2, 12) < 0 || number(d2, 4, 2, 12) < 0 || number(d1, 6, 2, 31) < 0 ||
-        number(d2, 6, 2, 31) < 0)
-      return false;
-    const int diff = y1 - y2;
-    return diff - 1 >= low && diff <= high;
+  // The message when the whole years from d2 to d1 lie outside the check's range.
+  void Age(int n, Value& d1, Value& d2) {
+    const CutDate &a = d1.Date(), &b = d2.Date();
+    if (a.Empty() || b.Empty()) return;
+    const int low = n == 16 ? 12 : 14;
+    const int high = n == 14 ? 80 : n == 15 ? 50 : 90;
+    // Ages need the year only, so they are told even when one date is a year alone.
+    if (ClearlyWithin(a, b, low, high)) return;
+    char ca[8], cb[8];
+    const int years =
+        SubtractDateParts(StoredDateToParts(a.View(ca)), StoredDateToParts(b.View(cb))).Year;
+    if (years >= low && years <= high) return;
+    if (!Message()) return;
+    char number[16];
+    const int len = std::snprintf(number, sizeof number, "%d", years);
+    Print(n, d1.Text(s_.dates), std::string_view(number, static_cast<std::size_t>(len)));
   }
 
-  void Message(int n, std::string_view first, std::string_view second) {
+  // Counts a due message, prints the person's line before the first one and copies the
+  // person to the find list. True when the message itself is to be printed.
+  bool Message() {
     Session& s = s_;
     ++messages_;
     if (!printed_) {
@@ -225,22 +397,36 @@ class Checker {
         e.Type = ecPerson;
         SetKeysAndAdd(s.FindEntries, soUnsorted, s.options, e, s.store.PersonAt(person_));
       }
-      if (!ctx_.Stopped) PersonBlock(ctx_, person_, 1);
+      if (!ctx_.Stopped) PersonLine(ctx_, person_, personLine_);
     }
-    if (ctx_.Stopped) return;
-    std::string text = s.language.ReportText[static_cast<std::size_t>(n)];
-    if (auto amp = text.find('&'); amp != std::string::npos)
-      text.replace(amp, 1, CutTo(first, ValueCapacity));
-    TreeLine(ctx_, "     " + text + " " + CutTo(second, ValueCapacity));
+    return !ctx_.Stopped;
+  }
+
+  // Five blanks, the text with the first value (at most 20 characters) in place of its
+  // "&", a blank and the second value (at most 20 characters).
+  void Print(int n, std::string_view first, std::string_view second) {
+    const MessageText& t = texts_[static_cast<std::size_t>(n)];
+    line_.assign(5, ' ');
+    line_.append(t.before);
+    if (t.amp) {
+      line_.append(first.substr(0, ValueCapacity));
+      line_.append(t.after);
+    }
+    line_.push_back(' ');
+    line_.append(second.substr(0, ValueCapacity));
+    TreeLine(ctx_, line_);
   }
 
   ReportContext& ctx_;
   Session& s_;
+  FamilyTable* table_ = nullptr;
+  std::array<MessageText, 17> texts_{};
   PersonNo person_ = 0;
   bool printed_ = false;
   long messages_ = 0;
-  std::vector<RelNo> rels_;
-  std::vector<PersonNo> children_;
+  std::uint32_t walks_ = 0;
+  Value b_, d_, c_, u_, m_, k_;
+  std::string line_, personLine_;
 };
 
 }  // namespace

@@ -240,7 +240,12 @@ void StartPage(ReportContext& ctx) {
   }
 }
 
-void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
+namespace {
+
+// Emit of prefix + text, without joining the two first: the report lines of the lists
+// are their label and their text, and a text file gets them with no copy in between.
+void EmitJoined(ReportContext& ctx, char mode, int offset, std::string_view prefix,
+                std::string_view text) {
   if (!ctx.Opened) OpenReport(ctx);
   if (ctx.Failed) return;
   if (IsUpper(mode)) {
@@ -257,12 +262,19 @@ void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
   if (ctx.Target == OutputTarget::File) {
     // Positions and alignment mean nothing in a text file: the texts of a line are joined,
     // with a blank between two that would otherwise run together ("ii" and a name).
-    if (!ctx.FileLine.empty() && ctx.FileLine.back() != ' ' && !text.empty() &&
-        text.front() != ' ')
+    const std::string_view head = prefix.empty() ? text : prefix;
+    if (!ctx.FileLine.empty() && ctx.FileLine.back() != ' ' && !head.empty() &&
+        head.front() != ' ')
       ctx.FileLine.push_back(' ');
-    ctx.FileLine.append(text);
+    ctx.FileLine.append(prefix).append(text);
     ctx.FileLinePending = true;
     return;
+  }
+  std::string joined;
+  if (!prefix.empty()) {
+    joined.reserve(prefix.size() + text.size());
+    joined.append(prefix).append(text);
+    text = joined;
   }
   ReportCanvas& c = ctx.Canvas();
   int x = m.leftX;
@@ -273,6 +285,12 @@ void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
     default: break;
   }
   c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
+}
+
+}  // namespace
+
+void Emit(ReportContext& ctx, char mode, int offset, std::string_view text) {
+  EmitJoined(ctx, mode, offset, {}, text);
 }
 
 void EmitAtInches(ReportContext& ctx, char mode, double inches, std::string_view text) {
@@ -557,9 +575,7 @@ void DrawConnectors(ReportContext& ctx, int g) {
 
 void TreeLine(ReportContext& ctx, std::string_view text) {
   if (!HasTreeColumn(ctx.Kind)) {
-    std::string line = ctx.GenLabel;
-    line.append(text);
-    Emit(ctx, 'L', 0, line);
+    EmitJoined(ctx, 'L', 0, ctx.GenLabel, text);
     return;
   }
   if (!ctx.Opened) OpenReport(ctx);

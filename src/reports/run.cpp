@@ -5,6 +5,7 @@
 
 #include "core/records.h"
 #include "reports/engine.h"
+#include "search/kinship.h"
 
 namespace norv::reports {
 
@@ -128,14 +129,7 @@ bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
   ctx.Connectors.clear();
   ctx.GenDepth = 0;
   if (ctx.Kind != ReportKind::DescendantBoxChart) {
-    for (unsigned p = 1; p <= MaxPersonNo; ++p)
-      if (s.store.PersonAt(p) &&
-          PersonMark(s.store, static_cast<PersonNo>(p)) == 'S')
-        SetPersonMark(s.store, static_cast<PersonNo>(p), ' ');
-    for (unsigned r = 1; r <= MaxRelNo; ++r)
-      if (s.store.RelationshipAt(r) &&
-          RelationshipMark(s.store, static_cast<RelNo>(r)) == 'S')
-        SetRelationshipMark(s.store, static_cast<RelNo>(r), ' ');
+    SetMarks(s.store, MarkRule::Equal, 'S', ' ');
   }
   const ReportInfo& info = reports.Info(ctx.Kind);
   if (info.run) {

@@ -61,18 +61,24 @@ TextFileSink::~TextFileSink() {
 
 bool TextFileSink::WriteLine(std::string_view line) {
   if (!error_.empty()) return false;
-  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-  out_.write("\r\n", 2);
+  buffer_.append(line).append("\r\n");
+  ++lines_;
+  return buffer_.size() < FlushSize || Flush();
+}
+
+bool TextFileSink::Flush() {
+  if (!error_.empty()) return false;
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
   if (!out_) {
     error_ = "Writing the file " + target_.string() + " failed";
     return false;
   }
-  ++lines_;
   return true;
 }
 
 bool TextFileSink::Commit() {
-  if (!error_.empty()) return false;
+  if (!Flush()) return false;
   out_.flush();
   out_.close();
   if (out_.fail()) {

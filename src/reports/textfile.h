@@ -32,8 +32,14 @@ class TextFileSink : public LineSink {
   bool Commit();
 
  private:
+  // Lines are collected and written some tens of KB at a time.
+  static constexpr std::size_t FlushSize = 64 * 1024;
+  bool Flush();
+
+
   std::filesystem::path target_, temp_;
   std::ofstream out_;
+  std::string buffer_;
   std::string error_;
   std::size_t lines_ = 0;
   bool committed_ = false;

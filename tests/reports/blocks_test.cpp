@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
+#include "core/text.h"
 #include "reports/blocks.h"
 #include "reports/engine.h"
 #include "support/report_family.h"
@@ -136,6 +138,51 @@ TEST(PersonBlock, LevelOneDatesShowNoGapsOfAbsentParts) {
         ASSERT_EQ(texts.size(), 3u) << c.birth;
         EXPECT_EQ(texts[2], "text 490 150 |" + c.dates + "|") << c.birth;
       }
+    }
+  }
+}
+
+TEST(PersonLine, ReadFromTheRecordAsTheLoadedPersonShowsIt) {
+  // The one-line block is made from the packed record; it must say what the working copy
+  // and its display texts say, under every option that changes the line.
+  struct Record { const char *sex, *title, *last, *first, *birth, *death, *christening, *burial; };
+  const Record records[] = {
+      {"M", "Dr", "Smith", "John", "1900 312", "19701114", "", ""},
+      {"F", "Reverend", "d\xE9sir\xE9", "Ann", "1853    1", "", "1853 3", "1950"},  // a full title
+      {"M", "", "", "Tom", "", "", "", ""},                                        // no family name
+      {"F", "", "Grey", "", "", "", "    4 5", "1970  20"},
+      {"", "Sir", "Longfamilynameofthepast", "Given names that go on and on", "     312", "", "", ""},
+  };
+  for (const Record& r : records) {
+    for (int options = 0; options < 32; ++options) {
+      BlockFixture f(1);
+      PersonBuffer b;
+      ClearPerson(b);
+      b.SetField(pfSex, r.sex);
+      b.SetField(pfTitle, r.title);
+      b.SetField(pfLastName, r.last);
+      b.SetField(pfFirstName, r.first);
+      b.SetField(pfDateOfBirth, r.birth);
+      b.SetField(pfDateOfDeath, r.death);
+      b.SetField(pfDateOfChristening, r.christening);
+      b.SetField(pfDateOfBurial, r.burial);
+      StorePerson(f.s.store, b, 9);
+      f.s.options.First = options & 1;
+      f.s.options.Upper = options & 2;
+      f.s.options.ShowBapforBirth = options & 4;
+      f.s.DisplayContext = options & 8 ? 3 : 1;
+      f.ctx.Page.SelPrintPersonNumber = options & 16;
+
+      LoadPersonLineSubst(f.s, 9);
+      std::string expected = NameWithTitle(f.s) + std::string(8, ' ') + "(" +
+                             f.s.person.Field(pfSex) + ") " + CollapseBlanks(f.s.texts.BirthText) +
+                             " - " + CollapseBlanks(f.s.texts.DeathText) +
+                             (options & 16 ? "(9)" : "");
+      ClearPerson(f.s.person);
+      std::string buffer = "left over";
+      PersonLine(f.ctx, 9, buffer);
+      EXPECT_EQ(f.Finish(), Lines{expected}) << r.last << " options " << options;
+      EXPECT_EQ(f.s.person.Field(pfLastName), "");  // the working copy is left alone
     }
   }
 }

@@ -147,6 +147,23 @@ TEST(TextFile, OldFileKeptWhenTheRunPrintsNothingFailsOrIsCancelled) {
   }
 }
 
+TEST(TextFile, ManyLinesArriveWholeAndInOrder) {
+  // Far more than is collected before a write, in lines of every length up to 300.
+  test::ScratchDir dir;
+  std::string expected;
+  {
+    TextFileSink sink(dir / "out.TXT");
+    for (int i = 0; i < 2000; ++i) {
+      std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i * 7 % 300), 'x');
+      ASSERT_TRUE(sink.WriteLine(line));
+      expected += line + "\r\n";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.TXT"));  // nothing in place before the commit
+    ASSERT_TRUE(sink.Commit()) << sink.Error();
+  }
+  EXPECT_EQ(test::ReadFile(dir / "out.TXT"), expected);
+}
+
 TEST(TextFile, UnwritableFolderIsReported) {
   test::ScratchDir dir;
   RunFixture f(1);

@@ -126,6 +126,26 @@ TEST_F(DateCheckTest, ParentsAndChildrenAndRelationships) {
   EXPECT_EQ(lines.back(), "7 messages");
 }
 
+TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {
+  // A child far from the others in number, the children's chain closed into a circle and
+  // the father's relationships too: each child and relationship is checked once.
+  Person(1, "M", "1800");
+  Person(3, "F", "1900");
+  Person(4, "F", "1890");
+  Person(5000, "M", "1850");
+  PutFamily(s.store, 1, 1, 0, {3, 4, 5000});
+  PutFamily(s.store, 2, 1, 0);
+  SetHusbandNextRel(s.store, 2, 1);  // 1 -> 2 -> 1 ...
+  SetNextSibling(s.store, 3, 5000);  // 5000 -> 4 -> 3 -> 5000 ...
+  EXPECT_EQ(Run(), (std::vector<std::string>{"DOE P1        (M) 1800 - ",
+                                             "     Child born (1890) when Father was aged 90",
+                                             "     Child born (1900) when Father was aged 100",
+                                             "2 messages"}));
+  // A chain that leads to a number without a record ends there.
+  SetNextSibling(s.store, 3, 60000);
+  EXPECT_EQ(Run().back(), "2 messages");
+}
+
 TEST_F(DateCheckTest, CleanFileGivesOnlyTheTotal) {
   Person(1, "M", "1800", "1870");
   EXPECT_EQ(Run(), std::vector<std::string>{"0 messages"});
