@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -470,108 +475,82 @@ struct EventFields {
   int Source = 0;
 };
 
-class GedcomWriter {
- public:
-  GedcomWriter(TextSink& sink, Session& s)
-      : out_(sink), s_(s), st_(s.store), charset_(ExportCharset(s.options)) {
-    if (charset_ == GedcomExportCharset::Utf8) utf8_ = MakeUtf8Table();
-    if (charset_ == GedcomExportCharset::IbmPc) {
+// Records lie wherever the heap put them; asking for the ones a few numbers ahead hides
+// the wait for memory behind the work on the current one.
+constexpr unsigned PrefetchDistance = 24;
+void Prefetch(const std::uint8_t* rec) {
+  if (!rec) return;
+  for (std::size_t line = 0; line < 256; line += 64) __builtin_prefetch(rec + line);
+}
+
+// What the walks need of every record, gathered in one pass over the records in number
+// order: the walks then read small tables instead of records spread over the heap.
+enum class Linked : std::uint8_t { Missing, Present, Written };
+struct Links {
+  Linked State = Linked::Missing;
+  std::uint16_t Next = 0;  // a person's NextSibling; a relationship's HusbandNextRel
+  std::uint16_t WifeNext = 0;
+};
+
+// What every writer of one export reads and none changes: the code tables and the links
+// of every record, by number (0 to 65535: every link word is a valid index).
+struct ExportTables {
+  explicit ExportTables(const Options& options) : Charset(ExportCharset(options)) {
+    if (Charset == GedcomExportCharset::Utf8) Utf8 = MakeUtf8Table();
+    if (Charset == GedcomExportCharset::IbmPc) {
       std::string table(256, '\0');
       for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<char>(b);
       AnsiToOem(table);
-      for (std::size_t b = 0; b < table.size(); ++b)
-        oem_[b] = static_cast<std::uint8_t>(table[b]);
+      for (std::size_t b = 0; b < table.size(); ++b) Oem[b] = static_cast<std::uint8_t>(table[b]);
     }
   }
-
-  void Write() {
-    WriteHeader();
-    WriteSubmitter();
-    s_.store.UpdateScanLimits();
-    ReadRelationshipLinks();
-    for (unsigned n = 1; n <= st_.PersonScanLimit; ++n) {
-      Prefetch(st_.PersonAt(n + PrefetchDistance));
-      const std::uint8_t* rec = st_.PersonAt(n);
-      if (!rec) continue;
-      const bool marked = rec[person_offset::Mark] != BlankMark;
-      person_[n] = {marked ? Linked::Written : Linked::Present,
-                    GetWord(rec, person_offset::NextSibling), 0};
-      if (marked) WritePerson(static_cast<PersonNo>(n), rec);
-    }
-    for (unsigned n = 1; n <= st_.RelScanLimit; ++n) {
-      Prefetch(st_.RelationshipAt(n + PrefetchDistance));
-      if (rel_[n].State == Linked::Written)
-        WriteRelationship(static_cast<RelNo>(n), st_.RelationshipAt(n));
-    }
-    Line("0 TRLR");
-    out_.Flush();
-  }
-
- private:
-  // Records lie wherever the heap put them; asking for the ones a few numbers ahead hides
-  // the wait for memory behind the work on the current one.
-  static constexpr unsigned PrefetchDistance = 24;
-  static void Prefetch(const std::uint8_t* rec) {
-    if (!rec) return;
-    for (std::size_t line = 0; line < 256; line += 64) __builtin_prefetch(rec + line);
-  }
-
-  // What the walks need of every record, gathered in one pass over the records in number
-  // order: the walks then read small tables instead of records spread over the heap.
-  enum class Linked : std::uint8_t { Missing, Present, Written };
-  struct Links {
-    Linked State = Linked::Missing;
-    std::uint16_t Next = 0;  // a person's NextSibling; a relationship's HusbandNextRel
-    std::uint16_t WifeNext = 0;
-  };
 
   // A relationship gets a FAM record when it is marked and links somebody; only such
-  // records are pointed at, so the file never refers to a record it lacks.
-  void ReadRelationshipLinks() {
-    for (unsigned n = 1; n <= st_.RelScanLimit; ++n) {
-      if (const std::uint8_t* ahead = st_.RelationshipAt(n + PrefetchDistance))
+  // records are pointed at, so the file never refers to a record it lacks. A person gets
+  // an INDI record when marked.
+  void ReadLinks(const RecordStore& st) {
+    for (unsigned n = 1; n <= st.RelScanLimit; ++n) {
+      if (const std::uint8_t* ahead = st.RelationshipAt(n + PrefetchDistance))
         __builtin_prefetch(ahead);
-      const std::uint8_t* rel = st_.RelationshipAt(n);
+      const std::uint8_t* rel = st.RelationshipAt(n);
       if (!rel) continue;
       const bool written =
           rel[rel_offset::Mark] != BlankMark &&
           (GetWord(rel, rel_offset::Husband) != 0 || GetWord(rel, rel_offset::Wife) != 0 ||
            GetWord(rel, rel_offset::FirstChild) != 0);
-      rel_[n] = {written ? Linked::Written : Linked::Present,
-                 GetWord(rel, rel_offset::HusbandNextRel), GetWord(rel, rel_offset::WifeNextRel)};
+      Rel[n] = {written ? Linked::Written : Linked::Present,
+                GetWord(rel, rel_offset::HusbandNextRel), GetWord(rel, rel_offset::WifeNextRel)};
+    }
+    for (unsigned n = 1; n <= st.PersonScanLimit; ++n) {
+      if (const std::uint8_t* ahead = st.PersonAt(n + PrefetchDistance)) __builtin_prefetch(ahead);
+      const std::uint8_t* rec = st.PersonAt(n);
+      if (!rec) continue;
+      const bool marked = rec[person_offset::Mark] != BlankMark;
+      Person[n] = {marked ? Linked::Written : Linked::Present,
+                   GetWord(rec, person_offset::NextSibling), 0};
     }
   }
 
-  template <class... Parts>
-  void Line(const Parts&... parts) {
-    out_.Line(parts...);
-  }
-  template <class Out, std::size_t N>
-  static void LineIf(Out& out, const char (&tag)[N], std::string_view value) {
-    if (!value.empty()) out.Line(tag, value);
-  }
+  GedcomExportCharset Charset;
+  std::array<std::uint8_t, 256> Oem{};
+  Utf8Table Utf8{};
+  std::vector<Links> Person = std::vector<Links>(65536);
+  std::vector<Links> Rel = std::vector<Links>(65536);
+};
 
-  // The most a record's own lines can take: every byte of the record gives at most nine
-  // (a lone CR in the notes is a whole "2 CONT " line), and the tags and dates of the
-  // lines that the record's fields open stay well within the rest.
-  static std::size_t RunRoom(const std::uint8_t* rec) {
-    return 4096 + 9 * std::size_t{GetWord(rec, 0)};
-  }
-  // The lines before a record's list of relationships or children: a few fields of
-  // fixed widths.
-  static constexpr std::size_t HeadRoom = 1024;
-
-  const std::uint8_t* Oem() const {
-    return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
-  }
-  const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
+// The lines of an export, or of a range of its records, written to one sink.
+class GedcomWriter {
+ public:
+  GedcomWriter(TextSink& sink, const ExportTables& tables)
+      : out_(sink), charset_(tables.Charset), oem_(tables.Oem), utf8_(tables.Utf8),
+        person_(tables.Person), rel_(tables.Rel) {}
 
   // The header names the GEDCOM version and form that readers check, and the character
   // set the bytes are really in.
-  void WriteHeader() {
+  void WriteHeader(const Session& s) {
     Line("0 HEAD");
     Line("1 SOUR NORV");
-    if (!s_.options.SUBM.empty()) Line("1 SUBM @S0@");
+    if (!s.options.SUBM.empty()) Line("1 SUBM @S0@");
     Line("1 GEDC");
     Line("2 VERS 5.5.1");
     Line("2 FORM LINEAGE-LINKED");
@@ -580,14 +559,13 @@ class GedcomWriter {
       case GedcomExportCharset::Ansi: Line("1 CHAR ANSI"); break;
       case GedcomExportCharset::IbmPc: Line("1 CHAR IBMPC"); break;
     }
-    Line("1 DATE ", std::string_view(HeaderDate(s_.dates)));
+    Line("1 DATE ", std::string_view(HeaderDate(s.dates)));
   }
 
   // The settings' texts, in the file's character set except for the IBM PC form, which
   // writes them as stored. A settings text holds no line break; were one there, it would
   // end its line early, so it is written as a blank.
-  void WriteSubmitter() {
-    const Options& o = s_.options;
+  void WriteSubmitter(const Options& o) {
     if (o.SUBM.empty()) return;
     std::string text;
     auto line = [&](std::string_view tag, const std::string& value) {
@@ -606,6 +584,44 @@ class GedcomWriter {
     line("2 CONT ", o.GEDEmail);
     line("1 PHON ", o.GEDPhone);
   }
+
+  // The INDI records of the marked persons numbered from first to last.
+  void WritePersons(const RecordStore& st, unsigned first, unsigned last) {
+    for (unsigned n = first; n <= last; ++n) {
+      Prefetch(st.PersonAt(n + PrefetchDistance));
+      if (person_[n].State == Linked::Written) WritePerson(static_cast<PersonNo>(n), st.PersonAt(n));
+    }
+  }
+  // The FAM records of the relationships numbered from first to last that get one.
+  void WriteRelationships(const RecordStore& st, unsigned first, unsigned last) {
+    for (unsigned n = first; n <= last; ++n) {
+      Prefetch(st.RelationshipAt(n + PrefetchDistance));
+      if (rel_[n].State == Linked::Written)
+        WriteRelationship(static_cast<RelNo>(n), st.RelationshipAt(n));
+    }
+  }
+
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    out_.Line(parts...);
+  }
+  void Flush() { out_.Flush(); }
+
+ private:
+  template <class Out, std::size_t N>
+  static void LineIf(Out& out, const char (&tag)[N], std::string_view value) {
+    if (!value.empty()) out.Line(tag, value);
+  }
+
+  // The most a record's own lines can take: every byte of the record gives at most nine
+  // (a lone CR in the notes is a whole "2 CONT " line), and the tags and dates of the
+  // lines that the record's fields open stay well within the rest.
+  static std::size_t RunRoom(const std::uint8_t* rec) {
+    return 4096 + 9 * std::size_t{GetWord(rec, 0)};
+  }
+  // The lines before a record's list of relationships or children: a few fields of
+  // fixed widths.
+  static constexpr std::size_t HeadRoom = 1024;
 
   // "2 DATE " and the stored date as a GEDCOM date: single blanks, no padding, English
   // month words in upper case ("ABT 1900", "7 FEB 1827"). Built here in place: a large
@@ -823,22 +839,187 @@ class GedcomWriter {
     out_.EndRun(out);
   }
 
+  const std::uint8_t* Oem() const {
+    return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
+  }
+  const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
+
   LineBuffer out_;
-  Session& s_;
-  const RecordStore& st_;
-  GedcomExportCharset charset_;
-  std::array<std::uint8_t, 256> oem_{};
-  Utf8Table utf8_{};
+  const GedcomExportCharset charset_;
+  const std::array<std::uint8_t, 256>& oem_;
+  const Utf8Table& utf8_;
+  const std::vector<Links>& person_;
+  const std::vector<Links>& rel_;
   RepeatGuard guard_;
-  // By number, 0 to 65535: every link word is a valid index.
-  std::vector<Links> person_ = std::vector<Links>(65536);
-  std::vector<Links> rel_ = std::vector<Links>(65536);
   // Own working space: an export leaves the program's shared working copies as they were.
   PersonTexts personTexts_{PersonFieldTable, PersonHeaderSize, person_offset::NotesLength,
                       PersonNotesCapacity, 3};
   RelationshipTexts relTexts_{RelationshipFieldTable, RelationshipHeaderSize, rel_offset::NotesLength,
                          RelationshipNotesCapacity, 2};
 };
+
+// Collects what a writer hands on, for one piece of the export at a time.
+class MemorySink final : public TextSink {
+ public:
+  void Write(const char* data, std::size_t size) override { to_->append(data, size); }
+  void To(std::string& piece) { to_ = &piece; }
+
+ private:
+  std::string* to_ = nullptr;
+};
+
+// The records in pieces of a range of numbers each, written by several threads at once,
+// each piece into a buffer of its own; the buffers go to the sink in number order, so
+// the file is the same as from one writer. A few buffers go round, so that the writing
+// threads stay only a few pieces ahead of the sink.
+class ParallelRecords {
+ public:
+  ParallelRecords(TextSink& sink, const ExportTables& tables, const RecordStore& st)
+      : sink_(sink), tables_(tables), st_(st) {
+    for (unsigned first = 1; first <= st.PersonScanLimit; first += PersonsAPiece)
+      pieces_.push_back({false, first, std::min(first + PersonsAPiece - 1, unsigned{st.PersonScanLimit})});
+    for (unsigned first = 1; first <= st.RelScanLimit; first += RelationshipsAPiece)
+      pieces_.push_back({true, first, std::min(first + RelationshipsAPiece - 1, unsigned{st.RelScanLimit})});
+  }
+  ParallelRecords(const ParallelRecords&) = delete;
+  ParallelRecords& operator=(const ParallelRecords&) = delete;
+  ~ParallelRecords() { Stop(); }
+
+  // Writes every piece with up to threads helpers while the calling thread hands their
+  // buffers to the sink; false (with nothing written) when not even one could be started.
+  bool Write(unsigned threads) {
+    buffers_.resize(2 * threads);
+    complete_.assign(pieces_.size(), false);
+    for (unsigned k = 0; k < threads; ++k) {
+      try {
+        helpers_.emplace_back([this] { Help(); });
+      } catch (const std::system_error&) {
+        break;  // as many as the system gives
+      }
+    }
+    if (helpers_.empty()) return false;
+    std::unique_lock lock(mutex_);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      changed_.wait(lock, [&] { return failure_ || done_ > i; });
+      if (failure_) break;
+      std::string& piece = buffers_[i % buffers_.size()];
+      lock.unlock();
+      sink_.Write(piece.data(), piece.size());
+      lock.lock();
+      written_ = i + 1;
+      changed_.notify_all();
+    }
+    lock.unlock();
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+    return true;
+  }
+
+ private:
+  // Pieces of some hundred kilobytes: few enough to cost nothing to hand round, many
+  // enough to share out evenly.
+  static constexpr unsigned PersonsAPiece = 512;
+  static constexpr unsigned RelationshipsAPiece = 2048;
+
+  struct Piece {
+    bool Relationships;
+    unsigned First, Last;
+  };
+
+  void Help() {
+    try {
+      MemorySink memory;
+      GedcomWriter writer(memory, tables_);
+      for (;;) {
+        std::size_t i;
+        {
+          std::unique_lock lock(mutex_);
+          // The buffer of piece i is free once the piece before it in that buffer is written.
+          if (next_ >= pieces_.size() || stop_) return;
+          i = next_++;
+          changed_.wait(lock, [&] { return stop_ || written_ + buffers_.size() > i; });
+          if (stop_) return;
+        }
+        std::string& out = buffers_[i % buffers_.size()];
+        out.clear();
+        memory.To(out);
+        const Piece& p = pieces_[i];
+        if (p.Relationships)
+          writer.WriteRelationships(st_, p.First, p.Last);
+        else
+          writer.WritePersons(st_, p.First, p.Last);
+        writer.Flush();
+        std::lock_guard lock(mutex_);
+        complete_[i] = true;
+        while (done_ < pieces_.size() && complete_[done_]) ++done_;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      stop_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      changed_.notify_all();
+    }
+    for (auto& t : helpers_) t.join();
+    helpers_.clear();
+  }
+
+  TextSink& sink_;
+  const ExportTables& tables_;
+  const RecordStore& st_;
+  std::vector<Piece> pieces_;
+  std::vector<std::string> buffers_;
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;     // the next piece to write
+  std::size_t done_ = 0;     // the pieces before this one are complete
+  std::size_t written_ = 0;  // the pieces before this one are with the sink
+  std::vector<bool> complete_;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+};
+
+// Below this many records one writer is as quick as handing pieces round.
+constexpr unsigned ParallelFrom = 8192;
+
+// The whole export: header, submitter, the records of the marked persons and the
+// relationships between them, trailer. threads: how many threads write the records, 1
+// for the calling thread alone, 0 for as many as the machine has to spare.
+void WriteExport(TextSink& sink, Session& s, unsigned threads) {
+  const RecordStore& st = s.store;
+  s.store.UpdateScanLimits();
+  auto tables = std::make_unique<ExportTables>(s.options);
+  tables->ReadLinks(st);
+  GedcomWriter writer(sink, *tables);
+  writer.WriteHeader(s);
+  writer.WriteSubmitter(s.options);
+  if (threads == 0) {
+    // One core is left to the calling thread, which hands the pieces to the sink; beyond
+    // four writers the sink is the bottleneck.
+    const unsigned cores = std::thread::hardware_concurrency();
+    threads = cores > 2 ? std::min(cores - 1, 4u) : 1;
+  }
+  bool done = false;
+  if (threads > 1 && unsigned{st.PersonScanLimit} + st.RelScanLimit >= ParallelFrom) {
+    writer.Flush();
+    done = ParallelRecords(sink, *tables, st).Write(threads);
+  }
+  if (!done) {
+    writer.WritePersons(st, 1, st.PersonScanLimit);
+    writer.WriteRelationships(st, 1, st.RelScanLimit);
+  }
+  writer.Line("0 TRLR");
+  writer.Flush();
+}
 
 std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -874,9 +1055,9 @@ std::string GedcomExportName(std::string_view path) {
   return out;
 }
 
-void WriteMarkedGedcom(std::ostream& out, Session& s) {
+void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads) {
   StreamSink sink(out);
-  GedcomWriter(sink, s).Write();
+  WriteExport(sink, s, threads);
 }
 
 void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current) {
@@ -907,7 +1088,7 @@ bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, 
   if (err == 0) {
     SelectByKinship(s.store, choice, current);
     FileSink sink(fd);
-    GedcomWriter(sink, s).Write();
+    WriteExport(sink, s, 0);
     err = sink.Error();
   }
   // On disk before it replaces an existing file, so that a crash cannot swap a good file

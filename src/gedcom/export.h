@@ -27,8 +27,10 @@ std::string GedcomExportName(std::string_view path);
 // header (dated TodayStoredDate of the session's dates), the submitter from the options
 // when it has a name, the INDI and FAM records and the trailer. With the option
 // GTranslate the record texts are converted to the IBM PC code page. Changes nothing but
-// the scan limits.
-void WriteMarkedGedcom(std::ostream& out, Session& s);
+// the scan limits. threads: how many threads write the records of a large export, 1 for
+// the calling thread alone, 0 for as many as the machine has to spare; the text is the
+// same whatever their number.
+void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads = 0);
 
 // SelectByKinship (choice, current), then WriteMarkedGedcom.
 void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current);

@@ -304,6 +304,50 @@ TEST(ExportValues, NothingAReaderMistakes) {
   EXPECT_EQ(b.Notes, a.Notes);
 }
 
+// A large export is written by several threads, each a range of the records; the text
+// must be the same as from one, whatever their number, the character set, the selection
+// or the damage to the links.
+TEST(ExportLarge, SameTextFromAnyNumberOfThreads) {
+  Session s;
+  PrepareSession(s);
+  RecordStore& st = s.store;
+  const char* places[] = {"Leeds", "K\xF6" "ln", "\x8A" "dorf \x93quoted\x94", "York"};
+  for (PersonNo p = 1; p <= 9000; ++p) {
+    if (p % 97 == 0) continue;  // gaps in the numbers
+    test::PutPerson(st, p, p % 2 ? "M" : "F", p % 5 ? "SMITH" : "J\xD6RG", "Name" + std::to_string(p),
+                    p % 3 ? "1900 312" : "");
+    std::string notes;
+    if (p % 4 == 0) notes = std::string(p % 700, 'n') + "\r\n" + std::string(p % 90, ' ') + "\xE9" " end";
+    SetPersonFields(st, p, {{pfPlaceOfBirth, places[p % 4]}, {pfOccupation, p % 7 ? "" : "Miller"}},
+                    notes);
+  }
+  for (RelNo r = 1; 3u * r + 3 <= 9000; ++r) {
+    const PersonNo h = static_cast<PersonNo>(3 * r + 1 - (3 * r + 1) % 2);  // odd: a man
+    test::PutFamily(st, r, st.PersonAt(h) ? h : 0, st.PersonAt(3 * r) ? 3 * r : 0,
+                    {static_cast<PersonNo>(3 * r + 2), static_cast<PersonNo>(3 * r + 3)});
+    if (r % 9 == 0) SetRelationshipFields(st, r, {{rfDateOfRel, "1924 6 1"}, {rfPlaceOfRel, places[r % 4]}});
+  }
+  // A circle in a list of children and one in a list of relationships.
+  SetNextSibling(st, 3 * 50 + 3, 3 * 50 + 2);
+  SetHusbandNextRel(st, 70, 70);
+
+  for (const char* charset : {"", "ANSI", "IBMPC"}) {
+    s.options.GCharset = charset;
+    s.options.GTranslate = std::string_view(charset) == "IBMPC";
+    for (KinshipChoice choice : {KinshipChoice::All, KinshipChoice::Descendants}) {
+      SelectByKinship(st, choice, 4);
+      std::ostringstream one;
+      WriteMarkedGedcom(one, s, 1);
+      ASSERT_GT(one.str().size(), choice == KinshipChoice::All ? 500000u : 1000u);
+      for (unsigned threads : {2u, 3u, 7u, 0u}) {
+        std::ostringstream many;
+        WriteMarkedGedcom(many, s, threads);
+        EXPECT_TRUE(many.str() == one.str()) << charset << " " << KinshipWord(choice) << " " << threads;
+      }
+    }
+  }
+}
+
 // The note lines of a person who has nothing else.
 std::vector<std::string> NoteLines(const std::string& notes) {
   Session s;
