@@ -209,15 +209,18 @@ void RelationshipBuffer::SetNotes(std::string_view text) {
   NotesLength = static_cast<std::uint16_t>(Notes.size());
 }
 
+// A record fills only a few of its fields: the empty ones are passed over.
 void ClearPerson(PersonBuffer& b) {
-  for (int i = 1; i <= PersonFieldCount; ++i) b.SetField(i, {});
+  for (int i = 1; i <= PersonFieldCount; ++i)
+    if (!b.Field(i).empty()) b.SetField(i, {});
   b.SetNotes({});
   b.Mark = ' ';
   b.ParentsRel = b.FirstSpouseRel = b.NextSibling = 0;
 }
 
 void ClearRelationship(RelationshipBuffer& b) {
-  for (int i = 2; i <= RelationshipFieldCount; ++i) b.SetField(i, {});
+  for (int i = 2; i <= RelationshipFieldCount; ++i)
+    if (!b.Field(i).empty()) b.SetField(i, {});
   b.SetField(rfDivorced, " ");
   b.SetNotes({});
   b.Mark = ' ';
@@ -319,14 +322,15 @@ RecordBytes Encode(const Buffer& b, int fieldCount,
   SetWord(rec.get(), header - 3, static_cast<std::uint16_t>(b.Notes.size()));
   const std::string& first = b.Field(1);
   rec[header - 1] = static_cast<std::uint8_t>(first.empty() ? ' ' : first[0]);
-  std::size_t pos = header;
+  // memcpy, not a copy from char to unsigned char: that one goes a byte at a time.
+  std::uint8_t* pos = rec.get() + header;
   for (int i = 2; i <= n; ++i) {
     const std::string& f = b.Field(i);
-    rec[pos++] = static_cast<std::uint8_t>(f.size());
-    std::copy(f.begin(), f.end(), rec.get() + pos);
+    *pos++ = static_cast<std::uint8_t>(f.size());
+    std::memcpy(pos, f.data(), f.size());
     pos += f.size();
   }
-  std::copy(b.Notes.begin(), b.Notes.end(), rec.get() + pos);
+  if (!b.Notes.empty()) std::memcpy(pos, b.Notes.data(), b.Notes.size());
   if (totalOut) *totalOut = static_cast<std::uint16_t>(total);
   return rec;
 }
