@@ -40,21 +40,24 @@ bool AllDigits(std::string_view w) {
   return true;
 }
 
-constexpr std::array<std::string_view, 12> Months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-constexpr std::array<Key, 12> MonthKeys = [] {
-  std::array<Key, 12> k{};
-  for (std::size_t i = 0; i < Months.size(); ++i) k[i] = KeyOf(Months[i]);
-  return k;
-}();
-
+// By one switch on the word's number, not twelve compares in turn.
 int MonthOf(std::string_view w) {
   if (w.size() < 3 || w.size() > 4 || IsDigit(w[0])) return 0;
-  const Key k = KeyOf(w);
-  for (std::size_t i = 0; i < MonthKeys.size(); ++i)
-    if (MonthKeys[i] == k) return static_cast<int>(i) + 1;
-  return 0;
+  switch (KeyOf(w)) {
+    case KeyOf("JAN"): return 1;
+    case KeyOf("FEB"): return 2;
+    case KeyOf("MAR"): return 3;
+    case KeyOf("APR"): return 4;
+    case KeyOf("MAY"): return 5;
+    case KeyOf("JUN"): return 6;
+    case KeyOf("JUL"): return 7;
+    case KeyOf("AUG"): return 8;
+    case KeyOf("SEP"): return 9;
+    case KeyOf("OCT"): return 10;
+    case KeyOf("NOV"): return 11;
+    case KeyOf("DEC"): return 12;
+    default: return 0;
+  }
 }
 
 class Words {
@@ -216,10 +219,8 @@ bool ReadUsualDate(std::string_view t, GedcomDate& out) {
   return true;
 }
 
-}  // namespace
-
-GedcomDate ReadGedcomDate(std::string_view text) {
-  if (GedcomDate usual; ReadUsualDate(text, usual)) return usual;
+// Every form but the usual one.
+GedcomDate ReadOtherDate(std::string_view text) {
   Words words(text);
   if (words.AtEnd()) return {};
   const std::string_view head = words.Peek();
@@ -280,6 +281,15 @@ GedcomDate ReadGedcomDate(std::string_view text) {
   if (form == Interpreted && !words.AtEnd() && words.Peek()[0] == '(') return {StoredOf(d, qualifier), false};
   if (!words.AtEnd() || d.NoDate) return none;
   return {StoredOf(d, qualifier), !lossy && !d.Lossy};
+}
+
+}  // namespace
+
+GedcomDate ReadGedcomDate(std::string_view text) {
+  // One result for both ways, so that it is built in place and not moved out.
+  GedcomDate date;
+  if (!ReadUsualDate(text, date)) date = ReadOtherDate(text);
+  return date;
 }
 
 }  // namespace norv

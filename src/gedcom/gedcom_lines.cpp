@@ -113,29 +113,38 @@ bool LooksLikeUtf8(std::string_view text) {
 }
 
 // The usual non-ASCII UTF-8 of a Western file, the letters U+00A0 to U+00FF (which are the
-// same bytes in Windows-1252), straight into out; false, with out undefined, when the text
-// holds anything else (another character, a combining mark, a bad byte): then the general
-// conversion runs.
-bool Latin1Utf8Into(std::string_view text, std::string& out) {
-  out.resize(text.size());
-  char* o = out.data();
+// same bytes in Windows-1252), straight into o, which has room for text.size() bytes: the
+// length written, or npos, with o undefined, when the text holds anything else (another
+// character, a combining mark, a bad byte): then the general conversion runs. Runs of
+// ASCII go eight bytes at a time.
+std::size_t Latin1Utf8Into(std::string_view text, char* o) {
+  char* const start = o;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* e = p + text.size();
   while (p < e) {
+    if (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        std::memcpy(o, &w, 8);
+        o += 8;
+        p += 8;
+        continue;
+      }
+    }
     const unsigned c = *p;
     if (c < 0x80) {
       *o++ = static_cast<char>(c);
       ++p;
       continue;
     }
-    if ((c != 0xC2 && c != 0xC3) || e - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+    if ((c != 0xC2 && c != 0xC3) || e - p < 2 || (p[1] & 0xC0) != 0x80) return std::string_view::npos;
     const unsigned cp = ((c & 0x1F) << 6) | (p[1] & 0x3F);
-    if (cp < 0xA0) return false;
+    if (cp < 0xA0) return std::string_view::npos;
     *o++ = static_cast<char>(cp);
     p += 2;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return true;
+  return static_cast<std::size_t>(o - start);
 }
 
 // Mac Roman bytes 0x80..0xFF as code points, from the C library's converter; a byte it
@@ -547,10 +556,16 @@ bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& ba
 
 void GedcomLineSource::FromUtf8(GedcomLine& line) {
   const std::string_view raw = line.View;
-  if (!Latin1Utf8Into(raw, line.Text)) {
-    Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
-    CodePointsInto(units_, line.Text, &line.Unmappable);
+  // The room only grows (a line is at most MaxRawLine bytes): the view shows the part of it
+  // that holds this line, so that no resize clears it for every line.
+  if (line.Text.size() < raw.size()) line.Text.resize(std::max(raw.size(), std::size_t{256}));
+  const std::size_t n = Latin1Utf8Into(raw, line.Text.data());
+  if (n != std::string_view::npos) {
+    line.View = std::string_view(line.Text.data(), n);
+    return;
   }
+  Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
+  CodePointsInto(units_, line.Text, &line.Unmappable);
   line.View = line.Text;
 }
 

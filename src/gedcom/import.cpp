@@ -172,11 +172,32 @@ class XrefTable {
     std::uint32_t ref;
     std::uint8_t size;  // 255 for any longer text
   };
+  // The bytes are loaded a word at a time (two overlapping ones for four to seven bytes),
+  // as every search and every sort key needs them.
   static Keyed KeyOf(std::string_view t, std::uint32_t ref) {
+    const std::size_t n = t.size();
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
-    return {v, ref, static_cast<std::uint8_t>(std::min<std::size_t>(t.size(), 255))};
+    if (n >= 8) {
+      std::memcpy(&v, t.data(), 8);
+      v = BigEndian64(v);
+    } else if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, t.data(), 4);
+      std::memcpy(&b, t.data() + n - 4, 4);
+      v = (std::uint64_t{BigEndian32(a)} << 32) | (std::uint64_t{BigEndian32(b)} << (64 - 8 * n));
+    } else {
+      for (std::size_t i = 0; i < n; ++i)
+        v |= std::uint64_t{static_cast<unsigned char>(t[i])} << (56 - 8 * i);
+    }
+    return {v, ref, static_cast<std::uint8_t>(std::min<std::size_t>(n, 255))};
+  }
+  static std::uint64_t BigEndian64(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
+  }
+  static std::uint32_t BigEndian32(std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
+    return v;
   }
   bool Before(const Keyed& a, const Keyed& b) const {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -297,6 +318,16 @@ const EventFields* EventOf(int field) {
                                               : nullptr;
 }
 
+// The first n characters of t (all of a shorter one), and t from position n on (empty past
+// its end): the pieces of every line are cut with these, as substr is not inlined (it may
+// throw), which keeps each view in memory and costs a call.
+[[gnu::always_inline]] inline std::string_view Head(std::string_view t, std::size_t n) {
+  return {t.data(), n < t.size() ? n : t.size()};
+}
+[[gnu::always_inline]] inline std::string_view From(std::string_view t, std::size_t n) {
+  return n < t.size() ? std::string_view(t.data() + n, t.size() - n) : std::string_view{};
+}
+
 // Blanks are skipped and trimmed on every line: plain loops beat the general searches,
 // and the few bytes they usually look at do not pay for a call (nor for the range checks
 // of substr).
@@ -314,7 +345,7 @@ const EventFields* EventOf(int field) {
 
 // The length of the word at the start of t: up to the first blank; eight bytes at a time,
 // as tags and pointers are short.
-std::size_t WordLength(std::string_view t) {
+[[gnu::always_inline]] inline std::size_t WordLength(std::string_view t) {
   std::size_t n = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t Ones = 0x0101010101010101ULL;
@@ -345,7 +376,7 @@ std::size_t FindIn(std::string_view t, char c) {
 
 // Notes text: everything after the tag and the one blank behind it.
 std::string_view NotesOf(std::string_view rest) {
-  return rest.empty() ? std::string_view{} : rest.substr(1);
+  return From(rest, 1);
 }
 
 // What goes between the notes and a further line: CONT starts a new line, CONC goes on
@@ -358,28 +389,28 @@ constexpr std::string_view NextNote = " ";
 // begins with "@".
 bool IsPointerWord(std::string_view notes) {
   std::string_view v = SkipBlanks(notes);
-  v = v.substr(0, WordLength(v));
+  v = Head(v, WordLength(v));
   return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@';
 }
 
 // A text that begins with "@@" stands for one beginning with "@" (so written that no
 // reader takes it for a pointer).
 std::string_view Unescaped(std::string_view text) {
-  return text.size() >= 2 && text[0] == '@' && text[1] == '@' ? text.substr(1) : text;
+  return text.size() >= 2 && text[0] == '@' && text[1] == '@' ? From(text, 1) : text;
 }
 
 // The cross-reference of a pointer word, without its "@" characters.
 std::string_view PointerWord(std::string_view value) {
   std::string_view v = SkipBlanks(value);
-  v = v.substr(0, WordLength(v));
-  return v.substr(1, v.size() - 2);
+  v = Head(v, WordLength(v));
+  return {v.data() + 1, v.size() - 2};
 }
 
 // The tag: the first four characters of the word, upper case, padded with blanks. The
 // letters a to z are raised four at a time, as every line has a tag.
 using Tag = std::uint32_t;
 
-Tag TagOf(std::string_view word) {
+[[gnu::always_inline]] inline Tag TagOf(std::string_view word) {
   std::uint32_t w = 0x20202020u;
   if (word.size() >= 4)
     std::memcpy(&w, word.data(), 4);
@@ -654,10 +685,10 @@ bool Importer::PointerText(std::string_view rest, std::string_view& out) {
   std::string_view v = SkipBlanks(rest);
   if (v.empty() || v[0] != '@') return false;
   v.remove_prefix(1);
-  v = v.substr(0, FindIn(v, '@'));
+  v = Head(v, FindIn(v, '@'));
   if (v.size() > MaxPointerText) {
     Log("Pointer too big, truncated to " + std::to_string(MaxPointerText), Look::Cut);
-    v = v.substr(0, MaxPointerText);
+    v = Head(v, MaxPointerText);
   }
   out = v;
   return true;
@@ -692,7 +723,7 @@ void Importer::Assign(int field, std::string_view value) {
   if (value.size() > info.Width) {
     Log(std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width), Look::Cut);
     // A value ends without blanks, also where it was cut, so that it reads back the same.
-    value = value.substr(0, info.Width);
+    value = Head(value, info.Width);
     if (info.Width != 9) value = TrimRightView(value);
   }
   if (field > RelBase)
@@ -799,13 +830,13 @@ void Importer::PersonLevel1(Tag tag, std::string_view rest) {
       }
       nameTaken_ = !v.empty();
       const std::size_t slash = v.find('/');
-      const std::string_view given = TrimRightView(v.substr(0, slash));
+      const std::string_view given = TrimRightView(Head(v, slash));
       std::string_view family, suffix;
       if (slash != std::string_view::npos) {
-        const std::string_view after = v.substr(slash + 1);
+        const std::string_view after = From(v, slash + 1);
         const std::size_t close = after.find('/');
-        family = after.substr(0, close);
-        if (close != std::string_view::npos) suffix = ValueOf(after.substr(close + 1));
+        family = Head(after, close);
+        if (close != std::string_view::npos) suffix = ValueOf(From(after, close + 1));
       }
       // Text after the family name ("Sr.", "II", "de CLERMONT") goes on after the given
       // names; when they are full, or it holds further slashes, the name goes to the notes.
@@ -1237,9 +1268,9 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
   ReadPointer(rest, own_);
   std::size_t close = rest.find('@', 1);
   if (close == std::string_view::npos) return;
-  std::string_view word = SkipBlanks(rest.substr(close + 1));
+  std::string_view word = SkipBlanks(From(rest, close + 1));
   if (word.empty()) return;
-  auto tag = TagOf(word.substr(0, word.find(' ')));
+  auto tag = TagOf(Head(word, word.find(' ')));
   if (tag == T("INDI")) {
     kind_ = RecordKind::Person;
   } else if (tag == T("FAM ")) {
@@ -1248,13 +1279,13 @@ void Importer::Level0(std::string_view line, std::string_view rest) {
     kind_ = RecordKind::Note;
     note_ = {};
     note_.Line = counts_.LinesRead;
-    note_.Text.assign(NotesOf(word.substr(WordLength(word))));
+    note_.Text.assign(NotesOf(From(word, WordLength(word))));
   } else if (tag == T("SOUR")) {
     kind_ = RecordKind::Source;
     source_ = {};
     source_.Line = counts_.LinesRead;
     sourcePart_ = 3;
-    source_.Text.assign(ValueOf(word.substr(WordLength(word))));
+    source_.Text.assign(ValueOf(From(word, WordLength(word))));
   }
 }
 
@@ -1270,7 +1301,7 @@ void Importer::Line(std::string_view line) {
   int depth = level - '0';
   while (q < line.size() && line[q] >= '0' && line[q] <= '9') depth = std::min(depth * 10 + (line[q++] - '0'), 99);
   if (q < line.size() && line[q] != ' ') return;
-  std::string_view rest = line.substr(q);
+  std::string_view rest = From(line, q);
   if (depth == 0 && q == p + 1) {
     skipLevel_ = 99;
     Level0(line, rest);
@@ -1281,7 +1312,7 @@ void Importer::Line(std::string_view line) {
     if (depth > 2) return;
     rest = SkipBlanks(rest);
     const std::size_t end = WordLength(rest);
-    NoteOrSourceLine(level, TagOf(rest.substr(0, end)), rest.substr(end));
+    NoteOrSourceLine(level, TagOf(Head(rest, end)), From(rest, end));
     return;
   }
   // The lines under one that was not imported count with it.
@@ -1292,8 +1323,8 @@ void Importer::Line(std::string_view line) {
   skipLevel_ = 99;
   rest = SkipBlanks(rest);
   const std::size_t end = WordLength(rest);
-  auto tag = TagOf(rest.substr(0, end));
-  rest = rest.substr(end);
+  auto tag = TagOf(Head(rest, end));
+  rest = From(rest, end);
   if (depth > 2) {
     DeepLine(depth, tag, rest);
     return;
@@ -1562,10 +1593,11 @@ GedcomImportCounts Importer::Run(std::istream& in) {
   GedcomLine gl;
   while (source.Next(gl)) {
     ++counts_.LinesRead;
-    std::string_view line = gl.View;
-    const bool cut = gl.Overlong || line.size() > MaxGedcomLine;
-    if (line.size() > MaxGedcomLine) line = line.substr(0, MaxGedcomLine);
-    Line(line);
+    // The view's two words are read one by one: copied whole, they would be loaded in one
+    // piece from the two separate stores that wrote them, which stalls every line.
+    const std::size_t size = gl.View.size();
+    const bool cut = gl.Overlong || size > MaxGedcomLine;
+    Line({gl.View.data(), std::min(size, MaxGedcomLine)});
     if (cut) Log("Line too long, truncated to " + std::to_string(MaxGedcomLine));
     if (gl.Unmappable > 0)
       Log(std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?", Look::Character);
