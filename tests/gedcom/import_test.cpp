@@ -688,6 +688,44 @@ TEST_F(ImportTest, LinksChildrenHusbandsAndWives) {
   EXPECT_EQ(ParentsRelOf(s.store, 3), 1);
 }
 
+// Pointers of every length up to and past the eight bytes that order them, many sharing
+// their first bytes, each find their own record; and where two families name one child,
+// the one first in byte order keeps it, whichever the file gives first.
+TEST_F(ImportTest, CrossReferencesOfEveryLengthFindTheirOwnRecordsInByteOrder) {
+  const std::vector<std::string> xrefs = {"A",       "AB",       "ABC",       "ABCD",      "ABCE",
+                                          "ABCDE",   "ABCDF",    "ABCDEF",    "ABCDEFG",   "ABCDEFH",
+                                          "ABCDEFGH", "ABCDEFGI", "ABCDEFGHI", "ABCDEFGHIJ", "BCD",
+                                          "B",       "ABCDEFGHJ", "AAAAAAAA",  "AAAAAAAAA", "AAAAAAA"};
+  std::vector<std::string> lines = {"0 HEAD"};
+  for (const auto& x : xrefs) lines.insert(lines.end(), {"0 @" + x + "@ FAM", "1 HUSB @" + x + "@"});
+  for (const auto& x : xrefs)
+    lines.insert(lines.end(), {"0 @" + x + "@ INDI", "1 NAME " + x + " /X/", "1 SEX M", "1 FAMC @" + x + "@"});
+  lines.push_back("0 TRLR");
+  Import(Join(lines));
+  EXPECT_EQ(counts.Errors, 0u) << log.str();
+  for (std::size_t i = 0; i < xrefs.size(); ++i) {
+    const auto n = static_cast<std::uint16_t>(i + 1);
+    EXPECT_EQ(ParentsRelOf(s.store, n), n) << xrefs[i];
+    EXPECT_EQ(HusbandOf(s.store, n), n) << xrefs[i];
+  }
+
+  // {later in byte order, earlier}: the file gives the later family first.
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"B", "A"},           {"AC", "AB"},           {"ABCE", "ABCD"},         {"ABCDE", "ABCD"},
+      {"ABCDG", "ABCDF"},   {"ABCDEG", "ABCDEF"},   {"ABCDEFH", "ABCDEFG"},   {"B", "AZZZZ"},
+      {"F1000", "F0999"},   {"X2", "X12345"},       {"Q124", "Q1234567"},     {"ABCDEFGI", "ABCDEFGH"},
+      {"ABCDEFGHJ", "ABCDEFGHI"}, {"ZZZZZZZ", "ZZZZZZY"}, {"a", "Z"},       {"\xE9", "z"}};
+  for (const auto& [later, earlier] : pairs) {
+    s.store.Clear();
+    Import(Join({"0 HEAD", "0 @" + later + "@ FAM", "1 CHIL @C@", "0 @" + earlier + "@ FAM",
+                 "1 CHIL @C@", "0 @C@ INDI", "0 TRLR"}));
+    EXPECT_EQ(ParentsRelOf(s.store, 1), 2) << later << " " << earlier;
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"INDI C CHIL of " + later + " but CHIL of " +
+                                                    earlier + ", kept " + earlier}))
+        << later << " " << earlier;
+  }
+}
+
 // The second pass names the line of each pointer it could not follow.
 TEST_F(ImportTest, LinkProblemsNameTheLinesOfTheirPointers) {
   Import(Join({"0 @I1@ INDI", "1 SEX F", "1 FAMC @F9@", "0 @I2@ INDI", "1 SEX M", "1 FAMC",
@@ -975,6 +1013,22 @@ TEST_F(ImportTest, Utf8DeclaredOrMarked) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "0 @I1@ INDI", "2 character(s) not held in Windows-1252, replaced by ?"}));
   }
+}
+
+// Latin letters before, inside and after runs of ASCII, a long converted line and then
+// shorter ones: each value is exactly its own line's text.
+TEST_F(ImportTest, Utf8LettersAmongAsciiRuns) {
+  Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
+               "1 NAME \xC3\x85sa Kristoffersdotter-\xC3\x96lander /Bj\xC3\xB6rklund-Ekstr\xC3\xB6m/",
+               "1 OCCU \xC3\xA9", "1 RELI Lutheran church of S\xC3\xA4" "by", "1 BIRT", "2 PLAC \xC3\xA5 b",
+               "0 TRLR"}));
+  EXPECT_EQ(counts.Errors, 0u) << log.str();
+  const auto p = P(1);
+  EXPECT_EQ(p.Field(pfFirstName), "\xC5sa Kristoffersdotter-\xD6lander");
+  EXPECT_EQ(p.Field(pfLastName), "Bj\xF6rklund-Ekstr\xF6m");
+  EXPECT_EQ(p.Field(pfOccupation), "\xE9");
+  EXPECT_EQ(p.Field(pfReligion), "Lutheran church of S\xE4" "by");
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), "\xE5 b");
 }
 
 TEST_F(ImportTest, Utf8DecomposedLettersAndBadBytes) {
