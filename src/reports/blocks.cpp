@@ -52,6 +52,26 @@ void AfterFirstLine(ReportContext& ctx, std::size_t labelBlanks) {
   ConvertConnectors(ctx);
 }
 
+// Appends text with each run of blanks as one blank; trim leaves out a blank at either
+// end as well.
+void AppendCollapsed(std::string& out, std::string_view text, bool trim) {
+  const std::size_t start = out.size();
+  bool blank = false;  // the character before was a blank
+  for (const char ch : text) {
+    if (ch == ' ') {
+      if (blank || (trim && out.size() == start)) {
+        blank = true;
+        continue;
+      }
+      blank = true;
+    } else {
+      blank = false;
+    }
+    out.push_back(ch);
+  }
+  if (trim && out.size() > start && out.back() == ' ') out.pop_back();
+}
+
 // Capacities of the display texts a loaded person gets, which the line keeps to.
 constexpr std::size_t DateTextCapacity = 30;
 constexpr std::size_t DisplayNameCapacity = 200;
@@ -69,22 +89,6 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
                         f[static_cast<std::size_t>(i)] =
                             text.substr(0, PersonFieldTable[static_cast<std::size_t>(i)].Width);
                       });
-  auto dateText = [&](int field) {
-    return CutTo(FormatDate(s.dates, f[static_cast<std::size_t>(field)]), DateTextCapacity);
-  };
-  // Birth and death as the display texts have them, a christening (burial) standing in
-  // for a missing birth (death) with "*" under the option.
-  std::string birth = TrimBoth(CollapseBlanks(dateText(pfDateOfBirth)));
-  std::string death = TrimBoth(CollapseBlanks(dateText(pfDateOfDeath)));
-  if (s.DisplayContext < 3 && s.options.ShowBapforBirth) {
-    if (birth.empty())
-      if (std::string c = dateText(pfDateOfChristening); !c.empty())
-        birth = CutTo("*" + c, DateTextCapacity);
-    if (death.empty())
-      if (std::string u = dateText(pfDateOfBurial); !u.empty())
-        death = CutTo("*" + u, DateTextCapacity);
-  }
-
   const std::string_view last = f[pfLastName], first = f[pfFirstName];
   auto appendFamily = [&] {
     if (last.empty()) out += "____";
@@ -114,7 +118,22 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
   }
   out.append(8, ' ').push_back('(');
   out.push_back(static_cast<char>(rec[person_offset::Sex]));
-  out.append(") ").append(CollapseBlanks(birth)).append(" - ").append(CollapseBlanks(death));
+  out.append(") ");
+  // Birth and death as the display texts have them, blanks collapsed and trimmed; a
+  // christening (burial) stands in for a missing birth (death) with "*" under the option.
+  const bool standIn = s.DisplayContext < 3 && s.options.ShowBapforBirth;
+  auto date = [&](int field, int instead) {
+    const std::size_t start = out.size();
+    AppendCollapsed(out, CutTo(FormatDate(s.dates, f[static_cast<std::size_t>(field)]), DateTextCapacity), true);
+    if (out.size() != start || !standIn) return;
+    const std::string other = FormatDate(s.dates, f[static_cast<std::size_t>(instead)]);
+    if (other.empty()) return;
+    out.push_back('*');
+    AppendCollapsed(out, std::string_view(other).substr(0, DateTextCapacity - 1), false);
+  };
+  date(pfDateOfBirth, pfDateOfChristening);
+  out.append(" - ");
+  date(pfDateOfDeath, pfDateOfBurial);
   if (page.SelPrintPersonNumber) out.append("(").append(std::to_string(p)).append(")");
 }
 

@@ -16,25 +16,6 @@
 
 namespace norv::reports {
 
-namespace {
-
-// The year: digits, right-aligned behind blanks at most.
-std::string_view CheckedView(std::string_view stored) {
-  std::string_view d = stored.substr(0, std::min<std::size_t>(stored.size(), 8));
-  while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
-  if (d.size() < 4) return {};
-  std::size_t i = 0;
-  while (i < 4 && d[i] == ' ') ++i;
-  if (i == 4) return {};
-  for (; i < 4; ++i)
-    if (d[i] < '0' || d[i] > '9') return {};
-  return d;
-}
-
-}  // namespace
-
-std::string CheckedDate(std::string_view stored) { return std::string(CheckedView(stored)); }
-
 bool DateAfter(std::string_view d1, std::string_view d2) {
   const std::size_t n = std::min(d1.size(), d2.size());
   return d1.substr(0, n) > d2.substr(0, n);
@@ -44,55 +25,73 @@ namespace {
 
 constexpr std::size_t ValueCapacity = 20;
 
-// The number of the part of a cut date at..at+len (blanks left out), -1 when it holds
-// anything but digits and blanks or is above max, 0 when the date is too short for it.
-int DatePart(std::string_view d, std::size_t at, std::size_t len, int max) {
-  if (d.size() < at + len) return 0;
-  int v = 0;
-  for (std::size_t i = at; i < at + len; ++i) {
-    if (d[i] == ' ') continue;
-    if (d[i] < '0' || d[i] > '9') return -1;
-    v = v * 10 + (d[i] - '0');
-  }
-  return v <= max ? v : -1;
-}
-
-// A date as the checks compare it (CheckedView), worked out once and held in registers'
-// width: its characters as one number, the first one highest, so that number order is
-// text order, zeros behind them; their count (0 when the check is skipped); for the age
-// checks its year and whether month and day are plain values.
+// A date as the checks compare it (CheckedDate), worked out once: its characters as one
+// number, the first one highest and zeros behind them, so that number order is text
+// order; their count (0 when the check is skipped); for the age checks its year and
+// whether month and day are plain values.
 struct CutDate {
   std::uint64_t key = 0;
   std::uint8_t len = 0;
   bool plain = false;
   std::int16_t year = 0;
 
-  static CutDate Of(std::string_view stored) {
+  // The stored date at p, size characters, of which avail may be read; with parts the
+  // year and plain too (only the age checks read them).
+  static CutDate Of(const char* p, std::size_t size, std::size_t avail, bool parts) {
     CutDate c;
-    std::size_t n = std::min<std::size_t>(stored.size(), 8);
+    std::size_t n = std::min<std::size_t>(size, 8);
     std::uint64_t k = 0;
-    if (n == 8) {
-      std::memcpy(&k, stored.data(), 8);
+    if (avail >= 8) {
+      std::memcpy(&k, p, 8);
       k = __builtin_bswap64(k);
     } else {
       for (std::size_t i = 0; i < n; ++i)
-        k |= std::uint64_t{static_cast<std::uint8_t>(stored[i])} << (56 - 8 * i);
+        k |= std::uint64_t{static_cast<std::uint8_t>(p[i])} << (56 - 8 * i);
     }
-    auto at = [&](std::size_t i) { return static_cast<char>(k >> (56 - 8 * i)); };
-    while (n > 0 && at(n - 1) == ' ') --n;
+    const std::uint64_t within = n == 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * n));
+    k &= within;
+    // Every test works on all characters at once (a high bit per character), without
+    // branches: the dates of a large file come in every form, which no predictor guesses.
+    constexpr std::uint64_t High = 0x8080808080808080, Low = 0x7F7F7F7F7F7F7F7F;
+    auto zeros = [&](std::uint64_t x) { return ~((((x & Low) + Low) | x)) & High; };
+    // Trailing blanks go: the last character that is neither a blank nor past the end.
+    const std::uint64_t kept = ~zeros((k ^ 0x2020202020202020) & within) & High;
+    n = kept == 0 ? 0 : 8 - static_cast<std::size_t>(__builtin_ctzll(kept)) / 8;
     if (n < 4) return c;
-    std::size_t i = 0;
-    while (i < 4 && at(i) == ' ') ++i;
-    if (i == 4) return c;
-    for (; i < 4; ++i)
-      if (at(i) < '0' || at(i) > '9') return c;
+    // The year: blanks in front of one digit at least, then digits only.
+    const std::uint32_t year = static_cast<std::uint32_t>(k >> 32);
+    constexpr std::uint32_t High4 = 0x80808080, Low4 = 0x7F7F7F7F;
+    const std::uint32_t low = year & Low4;
+    const std::uint32_t digits = (low + 0x50505050) & ~(low + 0x46464646) & ~year & High4;
+    const std::uint32_t blanks = static_cast<std::uint32_t>(zeros(std::uint64_t{year ^ 0x20202020}) & High4);
+    if ((digits | blanks) != High4 || digits == 0 || ((blanks << 8) & ~blanks) != 0) return c;
     c.key = n == 8 ? k : k & ~(~std::uint64_t{0} >> (8 * n));
     c.len = static_cast<std::uint8_t>(n);
-    char text[8];
-    const std::string_view v = c.View(text);
-    c.year = static_cast<std::int16_t>(DatePart(v, 0, 4, 9999));
-    c.plain = DatePart(v, 4, 2, 12) >= 0 && DatePart(v, 6, 2, 31) >= 0;
+    if (parts) c.WorkOutParts();
     return c;
+  }
+
+  // Year and plain from the characters.
+  void WorkOutParts() {
+    unsigned digits = 0, blanks = 0;
+    int value[8];
+    for (unsigned i = 0; i < 8; ++i) {
+      const auto ch = static_cast<std::uint8_t>(key >> (56 - 8 * i));
+      const bool digit = static_cast<std::uint8_t>(ch - '0') < 10;
+      digits |= unsigned{digit} << i;
+      blanks |= unsigned{ch == ' '} << i;
+      value[i] = digit ? ch - '0' : 0;
+    }
+    year = static_cast<std::int16_t>(value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3]);
+    // Month and day: blanks and digits, at most 12 and 31 (a blank is left out, so "3 "
+    // is 3); a part the date is too short for counts as plain.
+    auto part = [&](unsigned from, int max) {
+      const unsigned mask = 3u << from;
+      const bool both = (digits & mask) == mask;
+      const int v = both ? value[from] * 10 + value[from + 1] : value[from] + value[from + 1];
+      return len < from + 2 || (((digits | blanks) & mask) == mask && v <= max);
+    };
+    plain = part(4, 12) && part(6, 31);
   }
   bool Empty() const { return len == 0; }
   // The characters, written into buffer.
@@ -120,16 +119,18 @@ bool ClearlyWithin(const CutDate& d1, const CutDate& d2, int low, int high) {
 }
 
 // The packed strings of a record from its first (field 2) up to field `last`, each
-// length bounded by the record's size: set(i, text) for each the record holds. Stops
-// there, so a date near the head of a record is read without walking its other fields.
+// length bounded by the record's size: set(i, text, size, bytes left in the record) for
+// each the record holds. Stops there, so a date near the head of a record is read
+// without walking its other fields.
 template <class Set>
 void StringsUpTo(const std::uint8_t* rec, std::size_t start, int last, Set set) {
   const std::size_t size = GetWord(rec, 0);
-  const int count = std::min<int>(rec[person_offset::StringCount], last);  // the same offset in both kinds
+  // The string count lies at the same offset in both kinds of record.
+  const int count = std::min<int>(rec[person_offset::StringCount], last);
   std::size_t pos = start;
   for (int i = 2; i <= count && pos < size; ++i) {
     const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
-    set(i, std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len));
+    set(i, reinterpret_cast<const char*>(rec + pos + 1), len, size - pos - 1);
     pos += 1 + len;
   }
 }
@@ -181,7 +182,9 @@ class FamilyTable {
     return Row(persons_, personBlocks_, store_.persons, p, [](PersonRow& row, const std::uint8_t* rec) {
       row.next = GetWord(rec, person_offset::NextSibling);
       StringsUpTo(rec, PersonHeaderSize, pfDateOfBirth,
-                  [&](int, std::string_view text) { row.birth = CutDate::Of(text); });
+                  [&](int, const char* text, std::size_t size, std::size_t avail) {
+                    row.birth = CutDate::Of(text, size, avail, true);
+                  });
     });
   }
   RelRow* Rel(RelNo r) {
@@ -190,7 +193,9 @@ class FamilyTable {
       row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
       row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
       StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
-                  [&](int, std::string_view text) { row.date = CutDate::Of(text); });
+                  [&](int, const char* text, std::size_t size, std::size_t avail) {
+                    row.date = CutDate::Of(text, size, avail, true);
+                  });
     });
   }
 
@@ -239,7 +244,11 @@ class Value {
       formatted_ = true;
       text_.assign(1, '(');
       char chars[8];
-      text_.append(TrimBoth(FormatDate(dates, date_.View(chars))));
+      const std::string shown = FormatDate(dates, date_.View(chars));
+      std::string_view v = shown;
+      v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
+      v.remove_suffix(v.size() - std::min(v.find_last_not_of(' ') + 1, v.size()));
+      text_.append(v);
       text_.push_back(')');
     }
     return text_;
@@ -312,15 +321,16 @@ class Checker {
     person_ = p;
     printed_ = false;
     for (Value* v : {&b_, &d_, &u_, &c_}) v->Set({});  // the fields a short record lacks
-    StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening, [&](int i, std::string_view text) {
-      switch (i) {
-        case pfDateOfBirth: b_.Set(CutDate::Of(text)); break;
-        case pfDateOfDeath: d_.Set(CutDate::Of(text)); break;
-        case pfDateOfBurial: u_.Set(CutDate::Of(text)); break;
-        case pfDateOfChristening: c_.Set(CutDate::Of(text)); break;
-        default: break;
-      }
-    });
+    StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening,
+                [&](int i, const char* text, std::size_t size, std::size_t avail) {
+                  switch (i) {
+                    case pfDateOfBirth: b_.Set(CutDate::Of(text, size, avail, true)); break;
+                    case pfDateOfDeath: d_.Set(CutDate::Of(text, size, avail, false)); break;
+                    case pfDateOfBurial: u_.Set(CutDate::Of(text, size, avail, false)); break;
+                    case pfDateOfChristening: c_.Set(CutDate::Of(text, size, avail, false)); break;
+                    default: break;
+                  }
+                });
     const bool male = rec[person_offset::Sex] == 'M';
     Before(1, b_, c_);
     Before(2, b_, d_);
@@ -430,6 +440,11 @@ class Checker {
 };
 
 }  // namespace
+
+std::string CheckedDate(std::string_view stored) {
+  char text[8];
+  return std::string(CutDate::Of(stored.data(), stored.size(), stored.size(), false).View(text));
+}
 
 void DateCheck(ReportContext& ctx) { Checker(ctx).Run(); }
 

@@ -179,6 +179,10 @@ TEST(DateCheckDates, CutAndCompare) {
   EXPECT_EQ(reports::CheckedDate(" 935"), " 935");
   EXPECT_EQ(reports::CheckedDate("     312"), "");
   EXPECT_EQ(reports::CheckedDate(""), "");
+  EXPECT_EQ(reports::CheckedDate("19 0 312"), "");       // a blank inside the year
+  EXPECT_EQ(reports::CheckedDate("\xE9" "900"), "");    // a letter in it
+  EXPECT_EQ(reports::CheckedDate("19001340"), "19001340");  // month and day are not checked
+  EXPECT_EQ(reports::CheckedDate("1900 3  "), "1900 3");
   EXPECT_TRUE(reports::DateAfter("1901", "1900 312"));
   EXPECT_FALSE(reports::DateAfter("1900", "1900 312"));
   EXPECT_FALSE(reports::DateAfter("1900 312", "1900"));
