@@ -885,12 +885,13 @@ class ParallelRecords {
   ParallelRecords& operator=(const ParallelRecords&) = delete;
   ~ParallelRecords() { Stop(); }
 
-  // Writes every piece with up to threads helpers while the calling thread hands their
-  // buffers to the sink; false (with nothing written) when not even one could be started.
-  bool Write(unsigned threads) {
-    buffers_.resize(2 * threads);
+  // Writes every piece with up to helpers other threads, the calling thread handing the
+  // buffers to the sink and writing pieces too while the next buffer is not ready; false
+  // (with nothing written) when no other thread could be started.
+  bool Write(unsigned helpers) {
+    buffers_.resize(2 * (helpers + 1));
     complete_.assign(pieces_.size(), false);
-    for (unsigned k = 0; k < threads; ++k) {
+    for (unsigned k = 0; k < helpers; ++k) {
       try {
         helpers_.emplace_back([this] { Help(); });
       } catch (const std::system_error&) {
@@ -898,9 +899,21 @@ class ParallelRecords {
       }
     }
     if (helpers_.empty()) return false;
+    MemorySink memory;
+    GedcomWriter writer(memory, tables_);
     std::unique_lock lock(mutex_);
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      changed_.wait(lock, [&] { return failure_ || done_ > i; });
+      while (!failure_ && done_ <= i) {
+        if (next_ < pieces_.size() && BufferFree(next_)) {
+          const std::size_t k = next_++;
+          lock.unlock();
+          WritePiece(writer, memory, k);
+          lock.lock();
+          Complete(k);
+        } else {
+          changed_.wait(lock);
+        }
+      }
       if (failure_) break;
       std::string& piece = buffers_[i % buffers_.size()];
       lock.unlock();
@@ -926,6 +939,28 @@ class ParallelRecords {
     unsigned First, Last;
   };
 
+  // The buffer of piece i is free once the piece before it in that buffer is written.
+  bool BufferFree(std::size_t i) const { return written_ + buffers_.size() > i; }
+
+  void WritePiece(GedcomWriter& writer, MemorySink& memory, std::size_t i) {
+    std::string& out = buffers_[i % buffers_.size()];
+    out.clear();
+    memory.To(out);
+    const Piece& p = pieces_[i];
+    if (p.Relationships)
+      writer.WriteRelationships(st_, p.First, p.Last);
+    else
+      writer.WritePersons(st_, p.First, p.Last);
+    writer.Flush();
+  }
+
+  // With the lock held.
+  void Complete(std::size_t i) {
+    complete_[i] = true;
+    while (done_ < pieces_.size() && complete_[done_]) ++done_;
+    changed_.notify_all();
+  }
+
   void Help() {
     try {
       MemorySink memory;
@@ -934,25 +969,14 @@ class ParallelRecords {
         std::size_t i;
         {
           std::unique_lock lock(mutex_);
-          // The buffer of piece i is free once the piece before it in that buffer is written.
           if (next_ >= pieces_.size() || stop_) return;
           i = next_++;
-          changed_.wait(lock, [&] { return stop_ || written_ + buffers_.size() > i; });
+          changed_.wait(lock, [&] { return stop_ || BufferFree(i); });
           if (stop_) return;
         }
-        std::string& out = buffers_[i % buffers_.size()];
-        out.clear();
-        memory.To(out);
-        const Piece& p = pieces_[i];
-        if (p.Relationships)
-          writer.WriteRelationships(st_, p.First, p.Last);
-        else
-          writer.WritePersons(st_, p.First, p.Last);
-        writer.Flush();
+        WritePiece(writer, memory, i);
         std::lock_guard lock(mutex_);
-        complete_[i] = true;
-        while (done_ < pieces_.size() && complete_[done_]) ++done_;
-        changed_.notify_all();
+        Complete(i);
       }
     } catch (...) {
       std::lock_guard lock(mutex_);
@@ -990,6 +1014,7 @@ class ParallelRecords {
 
 // Below this many records one writer is as quick as handing pieces round.
 constexpr unsigned ParallelFrom = 8192;
+constexpr unsigned MostThreads = 4;
 
 // The whole export: header, submitter, the records of the marked persons and the
 // relationships between them, trailer. threads: how many threads write the records, 1
@@ -1002,16 +1027,13 @@ void WriteExport(TextSink& sink, Session& s, unsigned threads) {
   GedcomWriter writer(sink, *tables);
   writer.WriteHeader(s);
   writer.WriteSubmitter(s.options);
-  if (threads == 0) {
-    // One core is left to the calling thread, which hands the pieces to the sink; beyond
-    // four writers the sink is the bottleneck.
-    const unsigned cores = std::thread::hardware_concurrency();
-    threads = cores > 2 ? std::min(cores - 1, 4u) : 1;
-  }
+  // Beyond four the sink, which takes every piece from the calling thread, is the
+  // bottleneck.
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads);
   bool done = false;
   if (threads > 1 && unsigned{st.PersonScanLimit} + st.RelScanLimit >= ParallelFrom) {
     writer.Flush();
-    done = ParallelRecords(sink, *tables, st).Write(threads);
+    done = ParallelRecords(sink, *tables, st).Write(threads - 1);
   }
   if (!done) {
     writer.WritePersons(st, 1, st.PersonScanLimit);
