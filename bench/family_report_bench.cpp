@@ -3,7 +3,9 @@
 // medians of the iterations' own times.
 //   DateCheck       the date check of 65534 persons into a text file (in memory) against
 //                   a person find "Date of Birth is not empty" unsorted; budget 4. Its
-//                   preview of page 1 against the whole run; budget 0.1.
+//                   preview of page 1 against the whole run; budget 0.1. Once on the
+//                   family with random dates (messages for a third of the persons), once
+//                   on one whose dates agree but for a few percent (ConsistentDates).
 //   FamilySummary   the family summary of 65534 persons against a find of every person
 //                   sorted by family name; budget 1.5.
 //   Story           a descendant story of about 5000 people into a text file against the
@@ -122,8 +124,8 @@ double TimeFind(Session& s, const FindCriteria& k) {
   return Seconds(t0);
 }
 
-void BM_DateCheck(benchmark::State& state) {
-  Session& s = Everyone();
+// The date check of s, each run side by side with the find in the same iteration.
+void DateCheckAgainstFind(benchmark::State& state, Session& s) {
   const FindCriteria find = PersonFind(s, "Date of Birth", "is not empty", "Person Number");
   std::vector<double> whole, first, reference, examine;
   std::size_t lines = 0;
@@ -145,7 +147,23 @@ void BM_DateCheck(benchmark::State& state) {
   state.counters["check_ms"] = Median(whole) * 1e3;
   state.counters["find_ms"] = Median(reference) * 1e3;
 }
+
+// The generated family's dates are random, so that a third of the persons get messages
+// and the report prints some 75,000 lines.
+void BM_DateCheck(benchmark::State& state) { DateCheckAgainstFind(state, Everyone()); }
 BENCHMARK(BM_DateCheck)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// As a real family file is: its dates agree but for a few percent of the persons, so the
+// report examines everybody and prints little.
+void BM_DateCheckConsistentDates(benchmark::State& state) {
+  static Session* s = [] {
+    FamilyOptions o;
+    o.consistentDates = true;
+    return MakeFamily(o);
+  }();
+  DateCheckAgainstFind(state, *s);
+}
+BENCHMARK(BM_DateCheckConsistentDates)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_FamilySummary(benchmark::State& state) {
   Session& s = Everyone();

@@ -194,15 +194,24 @@ class Generator {
     if (rnd_.Percent(30)) first += " " + rnd_.Pick(given);
     b.SetField(pfFirstName, first);
     const std::string& home = rnd_.Pick(w_.places);
+    const bool consistent = o_.consistentDates;
     if (rnd_.Percent(95)) b.SetField(pfDateOfBirth, BirthLikeDate(birthYear));
     if (rnd_.Percent(85)) b.SetField(pfPlaceOfBirth, home);
     if (rnd_.Percent(40)) b.SetField(pfSourceOfBirth, "Parish register of " + home);
-    if (rnd_.Percent(30)) {
-      b.SetField(pfDateOfChristening, Stored(birthYear, rnd_.Between(1, 12), rnd_.Between(1, 28), ' '));
+    const bool mistake = consistent && rnd_.Percent(o_.inconsistentPercent);
+    if (mistake || rnd_.Percent(30)) {
+      if (!consistent)
+        b.SetField(pfDateOfChristening, Stored(birthYear, rnd_.Between(1, 12), rnd_.Between(1, 28), ' '));
+      else if (mistake)
+        b.SetField(pfDateOfChristening, Stored(birthYear - 1, rnd_.Between(1, 12), rnd_.Between(1, 28), ' '));
+      else
+        b.SetField(pfDateOfChristening, b.Field(pfDateOfBirth));
       b.SetField(pfPlaceOfChristening, home);
       if (rnd_.Percent(50)) b.SetField(pfSourceOfChristening, "Baptisms " + std::to_string(birthYear));
     }
-    int lifespan = rnd_.Percent(10) ? rnd_.Between(0, 5) : rnd_.Between(20, 95);
+    int lifespan = consistent       ? rnd_.Between(75, 95)
+                   : rnd_.Percent(10) ? rnd_.Between(0, 5)
+                                      : rnd_.Between(20, 95);
     int deathYear = birthYear + lifespan;
     if (deathYear < 2024 && rnd_.Percent(90)) {
       b.SetField(pfDateOfDeath, BirthLikeDate(deathYear));
@@ -211,7 +220,8 @@ class Generator {
       if (rnd_.Percent(10)) b.SetField(pfCauseOfDeath, rnd_.Pick(w_.causes));
       if (rnd_.Percent(20)) b.SetField(pfSourceOfDeath, "Burial register of " + where);
       if (rnd_.Percent(50)) {
-        b.SetField(pfDateOfBurial, Stored(deathYear, rnd_.Between(1, 12), rnd_.Between(1, 28), ' '));
+        b.SetField(pfDateOfBurial, consistent ? b.Field(pfDateOfDeath)
+                                              : Stored(deathYear, rnd_.Between(1, 12), rnd_.Between(1, 28), ' '));
         b.SetField(pfPlaceOfBurial, "Churchyard, " + where);
       }
     }
@@ -286,6 +296,9 @@ class Generator {
     for (unsigned c = 0; c < children && Count() < target; ++c) {
       year += rnd_.Between(1, 3);
       if (year > 2023 && !one) break;
+      if (o_.consistentDates &&
+          ((husband && year > birth_[husband] + 70) || (wife && year > birth_[wife] + 45)))
+        break;
       PersonNo child = Person(rnd_.Percent(51) ? 'M' : 'F', last, year);
       LinkChild(s_.store, child, rel);
       pending_.push_back(child);

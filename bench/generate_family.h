@@ -24,6 +24,15 @@ struct FamilyOptions {
   // Share of persons with notes, in percent.
   unsigned notesPercent = 8;
   FamilyShape shape = FamilyShape::Founders;
+  // Off: dates as they come, so that most people have at least one pair of dates that
+  // cannot both be right (a christening before the birth, a child after a parent's
+  // death). On: the dates of every person agree with each other and with the family's
+  // (christened on the day of birth, buried on the day of death, everyone lives 75 to 95
+  // years, no child after its mother is 45 or its father 70), except that
+  // inconsistentPercent of the persons are christened the year before their birth, as a
+  // real family file has a few mistakes.
+  bool consistentDates = false;
+  unsigned inconsistentPercent = 3;
 };
 
 // Fills s with a generated family through the store's own operations (NewPersonNo,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/dates.h"
@@ -39,6 +40,7 @@ struct CutDate {
   // year and plain too (only the age checks read them).
   static CutDate Of(const char* p, std::size_t size, std::size_t avail, bool parts) {
     CutDate c;
+    if (size < 4) return c;  // most often an empty field
     std::size_t n = std::min<std::size_t>(size, 8);
     std::uint64_t k = 0;
     if (avail >= 8) {
@@ -146,8 +148,8 @@ void Prefetch(const RecordTable& table, std::size_t n) {
   }
 }
 
-// What the walks need of every person and relationship, decoded a block of numbers at a
-// time on first use: a child's birth or a relationship's date is then a read of a small
+// What the walks need of every person and relationship, made and decoded a block of
+// numbers at a time on first use: a child's birth or a relationship's date is then a read of a small
 // table instead of a random read and parse of another record. A whole run decodes each
 // record once, in number order; a preview of page 1 only the blocks its first people
 // reach. Each row also carries the number of the last walk that met it, so a chain that
@@ -171,15 +173,11 @@ class FamilyTable {
   // Every number of the store's allocated blocks (the scan limits stop one short of the
   // last block's end).
   explicit FamilyTable(const RecordStore& store)
-      : store_(store),
-        persons_(Rows(store.PersonScanLimit)),
-        rels_(Rows(store.RelScanLimit)),
-        personBlocks_(persons_.size() / Block + 1),
-        relBlocks_(rels_.size() / Block + 1) {}
+      : store_(store), persons_(Chunks(store.PersonScanLimit)), rels_(Chunks(store.RelScanLimit)) {}
 
   // Null for a number without a record.
   PersonRow* Person(PersonNo p) {
-    return Row(persons_, personBlocks_, store_.persons, p, [](PersonRow& row, const std::uint8_t* rec) {
+    return Row(persons_, store_.persons, p, [](PersonRow& row, const std::uint8_t* rec) {
       row.next = GetWord(rec, person_offset::NextSibling);
       StringsUpTo(rec, PersonHeaderSize, pfDateOfBirth,
                   [&](int, const char* text, std::size_t size, std::size_t avail) {
@@ -188,7 +186,7 @@ class FamilyTable {
     });
   }
   RelRow* Rel(RelNo r) {
-    return Row(rels_, relBlocks_, store_.relationships, r, [](RelRow& row, const std::uint8_t* rec) {
+    return Row(rels_, store_.relationships, r, [](RelRow& row, const std::uint8_t* rec) {
       row.firstChild = GetWord(rec, rel_offset::FirstChild);
       row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
       row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
@@ -202,32 +200,35 @@ class FamilyTable {
  private:
   static constexpr std::size_t Block = 256;
 
-  static std::size_t Rows(unsigned scanLimit) {
-    return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock);
+  template <class R>
+  using Chunk = std::unique_ptr<R[]>;
+
+  static std::size_t Chunks(unsigned scanLimit) {
+    return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock) / Block;
   }
 
-  // Row n, its block decoded by fill(row, record) for each record first.
+  // Row n; its block is made and decoded by fill(row, record) for each record first.
   template <class R, class Fill>
-  static R* Row(std::vector<R>& rows, std::vector<std::uint8_t>& decoded, const RecordTable& table,
-                std::size_t n, Fill fill) {
-    if (n >= rows.size()) return nullptr;
-    if (const std::size_t block = n / Block; !decoded[block]) {
-      decoded[block] = 1;
-      const std::size_t end = std::min(rows.size(), (block + 1) * Block);
-      for (std::size_t k = block * Block; k < end; ++k)
-        if (const std::uint8_t* rec = table.At(static_cast<unsigned>(k))) {
-          Prefetch(table, k + PrefetchDistance);
-          rows[k].exists = true;
-          fill(rows[k], rec);
+  static R* Row(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n, Fill fill) {
+    const std::size_t block = n / Block;
+    if (block >= chunks.size()) return nullptr;
+    Chunk<R>& rows = chunks[block];
+    if (!rows) {
+      rows = std::make_unique<R[]>(Block);
+      for (std::size_t i = 0; i < Block; ++i)
+        if (const std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i))) {
+          Prefetch(table, block * Block + i + PrefetchDistance);
+          rows[i].exists = true;
+          fill(rows[i], rec);
         }
     }
-    return rows[n].exists ? &rows[n] : nullptr;
+    R& row = rows[n % Block];
+    return row.exists ? &row : nullptr;
   }
 
   const RecordStore& store_;
-  std::vector<PersonRow> persons_;
-  std::vector<RelRow> rels_;
-  std::vector<std::uint8_t> personBlocks_, relBlocks_;
+  std::vector<Chunk<PersonRow>> persons_;
+  std::vector<Chunk<RelRow>> rels_;
 };
 
 // A date of a check with its text for the messages, "(" + the date as shown + ")", made
