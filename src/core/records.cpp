@@ -211,16 +211,18 @@ void RelationshipBuffer::SetNotes(std::string_view text) {
 
 // A record fills only a few of its fields: the empty ones are passed over.
 void ClearPerson(PersonBuffer& b) {
+  const std::string* fields = &b.Field(0);  // one array
   for (int i = 1; i <= PersonFieldCount; ++i)
-    if (!b.Field(i).empty()) b.SetField(i, {});
+    if (!fields[i].empty()) b.SetField(i, {});
   b.SetNotes({});
   b.Mark = ' ';
   b.ParentsRel = b.FirstSpouseRel = b.NextSibling = 0;
 }
 
 void ClearRelationship(RelationshipBuffer& b) {
+  const std::string* fields = &b.Field(0);
   for (int i = 2; i <= RelationshipFieldCount; ++i)
-    if (!b.Field(i).empty()) b.SetField(i, {});
+    if (!fields[i].empty()) b.SetField(i, {});
   b.SetField(rfDivorced, " ");
   b.SetNotes({});
   b.Mark = ' ';
@@ -305,14 +307,16 @@ template <class Buffer, std::size_t LinkCount>
 RecordBytes Encode(const Buffer& b, int fieldCount,
                    const std::array<std::uint16_t, LinkCount>& links, std::uint16_t* totalOut) {
   constexpr std::size_t header = 4 + 2 * LinkCount + 3;
-  int n = 2;
+  // The fields lie in one array, walked by pointer.
+  const std::string* fields = &b.Field(0);
+  int n = 2;  // the last field written: the birth date always, then up to the last filled
   for (int i = fieldCount; i >= 3; --i)
-    if (!b.Field(i).empty()) {
+    if (!fields[i].empty()) {
       n = i;
       break;
     }
   std::size_t total = header + static_cast<std::size_t>(n - 1) + b.Notes.size();
-  for (int i = 2; i <= n; ++i) total += b.Field(i).size();
+  for (int i = 2; i <= n; ++i) total += fields[i].size();
   RecordBytes rec(new (std::nothrow) std::uint8_t[total]);
   if (!rec) return rec;
   SetWord(rec.get(), 0, static_cast<std::uint16_t>(total));
@@ -320,13 +324,15 @@ RecordBytes Encode(const Buffer& b, int fieldCount,
   rec[3] = static_cast<std::uint8_t>(n);
   for (std::size_t k = 0; k < LinkCount; ++k) SetWord(rec.get(), 4 + 2 * k, links[k]);
   SetWord(rec.get(), header - 3, static_cast<std::uint16_t>(b.Notes.size()));
-  const std::string& first = b.Field(1);
+  const std::string& first = fields[1];
   rec[header - 1] = static_cast<std::uint8_t>(first.empty() ? ' ' : first[0]);
-  // memcpy, not a copy from char to unsigned char: that one goes a byte at a time.
+  // memcpy, not a copy from char to unsigned char: that one goes a byte at a time. Most
+  // fields are empty and cost no call.
   std::uint8_t* pos = rec.get() + header;
   for (int i = 2; i <= n; ++i) {
-    const std::string& f = b.Field(i);
+    const std::string& f = fields[i];
     *pos++ = static_cast<std::uint8_t>(f.size());
+    if (f.empty()) continue;
     std::memcpy(pos, f.data(), f.size());
     pos += f.size();
   }

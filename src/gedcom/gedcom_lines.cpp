@@ -341,7 +341,7 @@ bool GedcomLineSource::Fill() {
     end_ -= pos_;
     pos_ = 0;
   }
-  blockEnd_ = 0;  // the bytes move, or more come
+  endsValid_ = false;  // the bytes move, or more come
   if (end_ == Capacity()) buf_.resize(buf_.size() + ChunkSize);
   in_.read(buf_.data() + end_, static_cast<std::streamsize>(Capacity() - end_));
   auto got = static_cast<std::size_t>(in_.gcount());
@@ -463,24 +463,29 @@ bool GedcomLineSource::NextRawBytes(std::string_view& raw, bool& overlong) {
   }
 }
 
-// The first CR or LF at or after from, or end_. The line ends are found 64 bytes at a
-// time and kept as bits, so that the short lines of a GEDCOM file take a few
-// instructions each and few mispredicted branches.
+// The first CR or LF at or after from, or end_. The line ends of the whole buffer are
+// found 64 bytes at a time and kept as bits, so that the short lines of a GEDCOM file take
+// a few instructions each and few mispredicted branches.
 std::size_t GedcomLineSource::NextLineEnd(std::size_t from) {
-  for (;;) {
-    if (from >= block_ && from < blockEnd_) {
-      const std::uint64_t left = ends_ & (~std::uint64_t{0} << (from - block_));
-      if (left != 0) return block_ + static_cast<std::size_t>(std::countr_zero(left));
-      from = blockEnd_;
-    }
-    if (from >= end_) return end_;
-    // The 64 bytes may reach into the padding; bits past the data are dropped.
-    block_ = from;
-    ends_ = LineEndBits(buf_.data() + from);
-    const std::size_t n = end_ - from;
-    if (n < 64) ends_ &= (std::uint64_t{1} << n) - 1;
-    blockEnd_ = from + std::min<std::size_t>(n, 64);
+  if (from >= end_) return end_;
+  if (!endsValid_) MarkLineEnds();
+  std::size_t w = from >> 6;
+  std::uint64_t left = ends_[w] & (~std::uint64_t{0} << (from & 63));
+  while (left == 0) {
+    if (++w >= endWords_) return end_;
+    left = ends_[w];
   }
+  return (w << 6) + static_cast<std::size_t>(std::countr_zero(left));
+}
+
+// The 64 bytes of the last word may reach into the padding; bits past the data are dropped.
+void GedcomLineSource::MarkLineEnds() {
+  endWords_ = (end_ + 63) / 64;
+  if (ends_.size() < endWords_) ends_.resize(endWords_);
+  for (std::size_t w = 0; w < endWords_; ++w) ends_[w] = LineEndBits(buf_.data() + 64 * w);
+  if (const std::size_t tail = end_ % 64; tail != 0)
+    ends_[endWords_ - 1] &= (std::uint64_t{1} << tail) - 1;
+  endsValid_ = true;
 }
 
 // A line that goes on past the buffer: its first MaxRawLine bytes are kept, the rest is

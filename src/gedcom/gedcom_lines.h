@@ -63,20 +63,21 @@ class GedcomLineSource {
   GedcomLineSource& operator=(const GedcomLineSource&) = delete;
 
   // The next line without its line end; false at the end of the input.
-  bool Next(GedcomLine& line) {
-    // Most lines of a Windows-1252 or UTF-8 file end inside the block of line ends already
-    // found: those are handed out here without a call (a UTF-8 one converted when it is not
-    // ASCII).
+  [[gnu::always_inline]] bool Next(GedcomLine& line) {
+    // Nearly every line of a Windows-1252 or UTF-8 file ends within the few words of line
+    // ends after it that are already marked: those are handed out here without a call (a
+    // UTF-8 one converted when it is not ASCII).
     if ((charset_ == GedcomCharset::Windows1252 || charset_ == GedcomCharset::Utf8) &&
-        pos_ < end_) {
+        pos_ < end_ && endsValid_) {
       if (skipLf_) {
         skipLf_ = false;
         if (buf_[pos_] == '\n') ++pos_;
       }
-      if (pos_ >= block_ && pos_ < blockEnd_) {
-        const std::uint64_t left = ends_ & (~std::uint64_t{0} << (pos_ - block_));
+      if (std::size_t w = pos_ >> 6; w < endWords_) {
+        std::uint64_t left = ends_[w] & (~std::uint64_t{0} << (pos_ & 63));
+        for (int more = 4; left == 0 && more > 0 && w + 1 < endWords_; --more) left = ends_[++w];
         if (left != 0) {
-          const std::size_t eol = block_ + static_cast<std::size_t>(std::countr_zero(left));
+          const std::size_t eol = (w << 6) + static_cast<std::size_t>(std::countr_zero(left));
           if (eol - pos_ <= MaxRawLine) {
             line.View = std::string_view(buf_.data() + pos_, eol - pos_);
             line.Unmappable = 0;
@@ -107,6 +108,7 @@ class GedcomLineSource {
   bool NextRawBytes(std::string_view& raw, bool& overlong);
   bool SkipLongLine(std::string_view& raw);
   std::size_t NextLineEnd(std::size_t from);
+  void MarkLineEnds();
   bool NextRawUtf16(std::u32string& raw, bool& overlong, int& bad);
   void Detect(bool translate);
 
@@ -121,10 +123,11 @@ class GedcomLineSource {
   bool utf8ByBytes_ = false;
   std::string raw_;
   std::u32string units_, pending_;
-  // Line ends found ahead: a bit for each CR or LF in [block_, blockEnd_).
-  std::size_t block_ = 0;
-  std::size_t blockEnd_ = 0;
-  std::uint64_t ends_ = 0;
+  // A bit for each CR or LF of the buffer's data (bit i of word w for byte 64 w + i),
+  // marked for all of it at once after each read; endWords_ words hold the data.
+  std::vector<std::uint64_t> ends_;
+  std::size_t endWords_ = 0;
+  bool endsValid_ = false;
   // Bytes after the data that a search may read (never taken as part of a line).
   static constexpr std::size_t Padding = 64;
 };

@@ -1142,7 +1142,8 @@ TEST(GedcomLineSourceTest, LinesAcrossBlocksAndChunks) {
     std::vector<std::string> lines;
     std::string text;
     for (std::size_t i = 0; text.size() < 300000; ++i) {
-      std::string line(i % 131, static_cast<char>('a' + i % 26));
+      // Now and then a line longer than the line ends marked ahead of the usual one.
+      std::string line(i % 50 == 49 ? 250 + i % 700 : i % 131, static_cast<char>('a' + i % 26));
       if (i % 7 == 0) line.clear();
       lines.push_back(line);
       text += line + eol;
