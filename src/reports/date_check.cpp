@@ -38,7 +38,7 @@ struct CutDate {
 
   // The stored date at p, size characters, of which avail may be read; with parts the
   // year and plain too (only the age checks read them).
-  static CutDate Of(const char* p, std::size_t size, std::size_t avail, bool parts) {
+  [[gnu::always_inline]] static CutDate Of(const char* p, std::size_t size, std::size_t avail, bool parts) {
     CutDate c;
     if (size < 4) return c;  // most often an empty field
     std::size_t n = std::min<std::size_t>(size, 8);
@@ -73,25 +73,20 @@ struct CutDate {
     return c;
   }
 
-  // Year and plain from the characters.
+  // Year and plain from the characters. The year's characters are digits or blanks in
+  // front (Of saw to it), and the low four bits of both are what the number takes.
   void WorkOutParts() {
-    unsigned digits = 0, blanks = 0;
-    int value[8];
-    for (unsigned i = 0; i < 8; ++i) {
-      const auto ch = static_cast<std::uint8_t>(key >> (56 - 8 * i));
-      const bool digit = static_cast<std::uint8_t>(ch - '0') < 10;
-      digits |= unsigned{digit} << i;
-      blanks |= unsigned{ch == ' '} << i;
-      value[i] = digit ? ch - '0' : 0;
-    }
-    year = static_cast<std::int16_t>(value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3]);
+    auto at = [&](unsigned i) { return static_cast<unsigned>(key >> (56 - 8 * i)) & 0xFF; };
+    year = static_cast<std::int16_t>((at(0) & 15) * 1000 + (at(1) & 15) * 100 + (at(2) & 15) * 10 +
+                                     (at(3) & 15));
     // Month and day: blanks and digits, at most 12 and 31 (a blank is left out, so "3 "
     // is 3); a part the date is too short for counts as plain.
-    auto part = [&](unsigned from, int max) {
-      const unsigned mask = 3u << from;
-      const bool both = (digits & mask) == mask;
-      const int v = both ? value[from] * 10 + value[from + 1] : value[from] + value[from + 1];
-      return len < from + 2 || (((digits | blanks) & mask) == mask && v <= max);
+    auto digit = [](unsigned ch) { return ch - '0' < 10u; };
+    auto part = [&](unsigned from, unsigned max) {
+      const unsigned a = at(from), b = at(from + 1);
+      const unsigned v = digit(a) && digit(b) ? (a & 15) * 10 + (b & 15) : (a & 15) + (b & 15);
+      return len < from + 2 ||
+             ((digit(a) || a == ' ') && (digit(b) || b == ' ') && v <= max);
     };
     plain = part(4, 12) && part(6, 31);
   }
