@@ -366,20 +366,24 @@ class Checker {
   }
 
   // The message when d1 is later than d2.
-  void Before(int n, Value& d1, Value& d2) {
-    if (d1.Date().Empty() || d2.Date().Empty() || !After(d1.Date(), d2.Date())) return;
-    if (!Message()) return;
-    Print(n, d1.Text(s_.dates), d2.Text(s_.dates));
+  [[gnu::always_inline]] void Before(int n, Value& d1, Value& d2) {
+    if (!d1.Date().Empty() && !d2.Date().Empty() && After(d1.Date(), d2.Date())) Due(n, d1, d2);
+  }
+  [[gnu::noinline]] void Due(int n, Value& d1, Value& d2) {
+    if (Message()) Print(n, d1.Text(s_.dates), d2.Text(s_.dates));
   }
 
   // The message when the whole years from d2 to d1 lie outside the check's range.
-  void Age(int n, Value& d1, Value& d2) {
+  [[gnu::always_inline]] void Age(int n, Value& d1, Value& d2) {
     const CutDate &a = d1.Date(), &b = d2.Date();
     if (a.Empty() || b.Empty()) return;
     const int low = n == 16 ? 12 : 14;
     const int high = n == 14 ? 80 : n == 15 ? 50 : 90;
     // Ages need the year only, so they are told even when one date is a year alone.
-    if (ClearlyWithin(a, b, low, high)) return;
+    if (!ClearlyWithin(a, b, low, high)) AgeWorkedOut(n, d1, d2, low, high);
+  }
+  [[gnu::noinline]] void AgeWorkedOut(int n, Value& d1, Value& d2, int low, int high) {
+    const CutDate &a = d1.Date(), &b = d2.Date();
     char ca[8], cb[8];
     const int years =
         SubtractDateParts(StoredDateToParts(a.View(ca)), StoredDateToParts(b.View(cb))).Year;
