@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -178,11 +179,16 @@ void SetRelationshipMark(RecordStore& s, RelNo r, char mark) {
 namespace {
 
 // Assigns text cut at capacity in place: a buffer that is cleared and filled for every
-// record keeps the room its strings already have. memmove, as text may be a piece of to.
+// record keeps the room its strings already have.
 inline void AssignCut(std::string& to, std::string_view text, std::size_t capacity) {
   const std::size_t len = std::min(text.size(), capacity);
-  to.resize(len);
-  if (len != 0) std::memmove(to.data(), text.data(), len);
+  if (len == 0) {
+    to.clear();
+    return;
+  }
+  // assign copies once (a resize first would fill the new length with zeros), and allows
+  // text to be a piece of to.
+  to.assign(text.data(), len);
 }
 
 }  // namespace
@@ -303,9 +309,12 @@ namespace {
 
 // Layout shared by both kinds: length, mark, string count, the link words, the notes
 // length, the one-character first field, fields 2..N, the notes.
-template <class Buffer, std::size_t LinkCount>
-RecordBytes Encode(const Buffer& b, int fieldCount,
-                   const std::array<std::uint16_t, LinkCount>& links, std::uint16_t* totalOut) {
+// The bytes come from take (size), which gives nullptr when there is no memory; so does
+// Encode then.
+template <class Buffer, std::size_t LinkCount, class Take>
+std::uint8_t* Encode(const Buffer& b, int fieldCount,
+                     const std::array<std::uint16_t, LinkCount>& links, std::uint16_t* totalOut,
+                     Take take) {
   constexpr std::size_t header = 4 + 2 * LinkCount + 3;
   // The fields lie in one array, walked by pointer.
   const std::string* fields = &b.Field(0);
@@ -317,18 +326,18 @@ RecordBytes Encode(const Buffer& b, int fieldCount,
     }
   std::size_t total = header + static_cast<std::size_t>(n - 1) + b.Notes.size();
   for (int i = 2; i <= n; ++i) total += fields[i].size();
-  RecordBytes rec(new (std::nothrow) std::uint8_t[total]);
+  std::uint8_t* const rec = take(total);
   if (!rec) return rec;
-  SetWord(rec.get(), 0, static_cast<std::uint16_t>(total));
+  SetWord(rec, 0, static_cast<std::uint16_t>(total));
   rec[2] = ' ';
   rec[3] = static_cast<std::uint8_t>(n);
-  for (std::size_t k = 0; k < LinkCount; ++k) SetWord(rec.get(), 4 + 2 * k, links[k]);
-  SetWord(rec.get(), header - 3, static_cast<std::uint16_t>(b.Notes.size()));
+  for (std::size_t k = 0; k < LinkCount; ++k) SetWord(rec, 4 + 2 * k, links[k]);
+  SetWord(rec, header - 3, static_cast<std::uint16_t>(b.Notes.size()));
   const std::string& first = fields[1];
   rec[header - 1] = static_cast<std::uint8_t>(first.empty() ? ' ' : first[0]);
   // memcpy, not a copy from char to unsigned char: that one goes a byte at a time. Most
   // fields are empty and cost no call.
-  std::uint8_t* pos = rec.get() + header;
+  std::uint8_t* pos = rec + header;
   for (int i = 2; i <= n; ++i) {
     const std::string& f = fields[i];
     *pos++ = static_cast<std::uint8_t>(f.size());
@@ -341,39 +350,25 @@ RecordBytes Encode(const Buffer& b, int fieldCount,
   return rec;
 }
 
-}  // namespace
+std::uint8_t* NewBytes(std::size_t size) { return new (std::nothrow) std::uint8_t[size]; }
 
-RecordBytes EncodePerson(const PersonBuffer& b, std::uint16_t* totalLength) {
-  return Encode(b, PersonFieldCount,
-                std::array<std::uint16_t, 3>{b.ParentsRel, b.FirstSpouseRel, b.NextSibling},
-                totalLength);
+std::array<std::uint16_t, 3> PersonLinks(const PersonBuffer& b) {
+  return {b.ParentsRel, b.FirstSpouseRel, b.NextSibling};
+}
+std::array<std::uint16_t, 5> RelationshipLinks(const RelationshipBuffer& b) {
+  return {b.FirstChild, b.Husband, b.Wife, b.HusbandNextRel, b.WifeNextRel};
 }
 
-RecordBytes EncodeRelationship(const RelationshipBuffer& b, std::uint16_t* totalLength) {
-  return Encode(b, RelationshipFieldCount,
-                std::array<std::uint16_t, 5>{b.FirstChild, b.Husband, b.Wife, b.HusbandNextRel,
-                                             b.WifeNextRel},
-                totalLength);
-}
-
-void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n) {
-  if (n == 0) return;
+// Links belong to the record and change only through the link operations: a record stored
+// again keeps those it has.
+void KeepLinks(const RecordStore& s, PersonBuffer& b, PersonNo n) {
   if (const auto* old = s.PersonAt(n)) {
-    // Links belong to the record and change only through the link operations.
     b.ParentsRel = GetWord(old, person_offset::ParentsRel);
     b.FirstSpouseRel = GetWord(old, person_offset::FirstSpouseRel);
     b.NextSibling = GetWord(old, person_offset::NextSibling);
   }
-  auto rec = EncodePerson(b);
-  if (!rec) {
-    s.OutOfMemoryFlag = true;
-    return;
-  }
-  s.persons.Put(n, std::move(rec));
 }
-
-void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
-  if (n == 0) return;
+void KeepLinks(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
   if (const auto* old = s.RelationshipAt(n)) {
     b.FirstChild = GetWord(old, rel_offset::FirstChild);
     b.Husband = GetWord(old, rel_offset::Husband);
@@ -381,12 +376,82 @@ void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
     b.HusbandNextRel = GetWord(old, rel_offset::HusbandNextRel);
     b.WifeNextRel = GetWord(old, rel_offset::WifeNextRel);
   }
-  auto rec = EncodeRelationship(b);
-  if (!rec) {
-    s.OutOfMemoryFlag = true;
+}
+
+// The first space is small, so that a small import takes little; the others are large
+// enough for huge pages.
+constexpr std::size_t FirstRoom = std::size_t{256} << 10;
+constexpr std::size_t LaterRoom = std::size_t{2} << 20;
+
+}  // namespace
+
+RecordBytes EncodePerson(const PersonBuffer& b, std::uint16_t* totalLength) {
+  return RecordBytes(Encode(b, PersonFieldCount, PersonLinks(b), totalLength, NewBytes));
+}
+
+RecordBytes EncodeRelationship(const RelationshipBuffer& b, std::uint16_t* totalLength) {
+  return RecordBytes(
+      Encode(b, RelationshipFieldCount, RelationshipLinks(b), totalLength, NewBytes));
+}
+
+std::uint8_t* RecordRoom::Take(std::size_t size) {
+  if (size > left_) {
+    try {
+      auto space = std::make_unique<SharedRecordSpace>(std::max(size, first_ ? FirstRoom : LaterRoom));
+      std::uint8_t* data = space->Data();
+      const std::size_t room = space->Size();
+      store_.KeepShared(std::move(space));
+      next_ = data;
+      left_ = room;
+      first_ = false;
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  std::uint8_t* p = next_;
+  next_ += size;
+  left_ -= size;
+  return p;
+}
+
+namespace {
+
+// Encodes the working copy, with the links its record already has, into slot n of table:
+// as a record of its own, or with room in the room's space.
+template <class Buffer, std::size_t LinkCount>
+void Store(RecordStore& s, RecordTable& table, Buffer& b, std::uint16_t n, int fieldCount,
+           std::array<std::uint16_t, LinkCount> (*links)(const Buffer&), RecordRoom* room) {
+  if (n == 0) return;
+  KeepLinks(s, b, n);
+  if (room) {
+    if (std::uint8_t* rec = Encode(b, fieldCount, links(b), nullptr,
+                                   [room](std::size_t size) { return room->Take(size); })) {
+      table.PutShared(n, rec);
+      return;
+    }
+  } else if (RecordBytes rec{Encode(b, fieldCount, links(b), nullptr, NewBytes)}) {
+    table.Put(n, std::move(rec));
     return;
   }
-  s.relationships.Put(n, std::move(rec));
+  s.OutOfMemoryFlag = true;
+}
+
+}  // namespace
+
+void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n) {
+  Store(s, s.persons, b, n, PersonFieldCount, PersonLinks, nullptr);
+}
+
+void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
+  Store(s, s.relationships, b, n, RelationshipFieldCount, RelationshipLinks, nullptr);
+}
+
+void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n, RecordRoom& room) {
+  Store(s, s.persons, b, n, PersonFieldCount, PersonLinks, &room);
+}
+
+void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n, RecordRoom& room) {
+  Store(s, s.relationships, b, n, RelationshipFieldCount, RelationshipLinks, &room);
 }
 
 namespace {

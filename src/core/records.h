@@ -171,6 +171,25 @@ void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n);
 void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n);
 void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n);
 void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n);
+
+// Room for the many new records of one run (an import), taken from spaces of a few
+// megabytes that the store keeps: no record costs an allocation, a free or page faults of
+// its own. The records stay as long as the store holds them.
+class RecordRoom {
+ public:
+  explicit RecordRoom(RecordStore& s) : store_(s) {}
+  // size bytes, or nullptr when there is no memory for them.
+  std::uint8_t* Take(std::size_t size);
+
+ private:
+  RecordStore& store_;
+  std::uint8_t* next_ = nullptr;
+  std::size_t left_ = 0;
+  bool first_ = true;
+};
+// StorePerson and StoreRelationship with the record's bytes from room.
+void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n, RecordRoom& room);
+void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n, RecordRoom& room);
 // LoadPerson / LoadRelationship, then fields (persons from 3, relationships from 2) and
 // notes converted to the OEM code page when translate is on. For GEDCOM export.
 void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool translate);

@@ -489,7 +489,7 @@ struct PendingPointer {
 class Importer {
  public:
   Importer(CoreState& s, std::ostream& log, std::ostream* trace)
-      : s_(s), log_(log), trace_(s.options.Debug == '1' ? trace : nullptr) {}
+      : s_(s), log_(log), trace_(s.options.Debug == '1' ? trace : nullptr), room_(s.store) {}
 
   GedcomImportCounts Run(std::istream& in);
 
@@ -553,6 +553,8 @@ class Importer {
   CoreState& s_;
   std::ostream& log_;
   std::ostream* trace_;
+  // Where the records read are stored.
+  RecordRoom room_;
   GedcomImportCounts counts_;
   // The log as it grows, the counts of its summary, and the unknown line whose deeper
   // lines are being passed over.
@@ -1002,12 +1004,12 @@ void Importer::StoreRecord(bool person) {
   } else {
     const auto number = static_cast<std::uint16_t>(n);
     if (person) {
-      StorePerson(st, s_.person, number);
+      StorePerson(st, s_.person, number, room_);
       if (number >= sex_.size()) sex_.resize(std::size_t{number} + 1, ' ');
       sex_[number] = s_.person.Sex();
     }
     else
-      StoreRelationship(st, s_.rel, number);
+      StoreRelationship(st, s_.rel, number, room_);
     // Without its entry a stored record is kept but not linked.
     const bool kept = !st.OutOfMemoryFlag &&
                       (person ? persons_ : families_)

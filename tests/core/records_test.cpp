@@ -126,6 +126,44 @@ TEST(Records, StoringOverARecordKeepsItsLinks) {
   EXPECT_EQ(ParentsRelOf(s, 4), 7);
 }
 
+// Records stored from shared room, across several of its spaces, read back as the same
+// bytes as records of their own; storing over one, deleting one and clearing the store free
+// nothing that the room holds (the sanitizer build proves it).
+TEST(Records, RecordsFromSharedRoomMatchRecordsOfTheirOwn) {
+  RecordStore s, own;
+  RecordRoom room(s);
+  PersonBuffer b;
+  RelationshipBuffer r;
+  constexpr PersonNo Count = 3000;  // with long notes: past the first space and the next
+  for (PersonNo n = 1; n <= Count; ++n) {
+    ClearPerson(b);
+    b.SetField(pfSex, n % 2 ? "M" : "F");
+    b.SetField(pfLastName, "Name" + std::to_string(n));
+    b.SetNotes(std::string(n % 7 == 0 ? 3000 : n % 50, static_cast<char>('a' + n % 26)));
+    b.ParentsRel = static_cast<RelNo>(n % 5);
+    StorePerson(s, b, n, room);
+    StorePerson(own, b, n);
+    ClearRelationship(r);
+    r.SetField(rfPlaceOfRel, "Place " + std::to_string(n));
+    StoreRelationship(s, r, n, room);
+    StoreRelationship(own, r, n);
+  }
+  for (PersonNo n = 1; n <= Count; ++n) {
+    ASSERT_EQ(Bytes(s.PersonAt(n)), Bytes(own.PersonAt(n))) << n;
+    ASSERT_EQ(Bytes(s.RelationshipAt(n)), Bytes(own.RelationshipAt(n))) << n;
+  }
+  LoadPerson(s, b, 10);
+  b.SetField(pfFirstName, "Changed");
+  StorePerson(s, b, 10);
+  EXPECT_EQ(b.Field(pfFirstName), "Changed");
+  DeletePersonRecord(s, 11);
+  EXPECT_EQ(s.PersonAt(11), nullptr);
+  LoadPerson(s, b, 12);
+  EXPECT_EQ(b.Field(pfLastName), "Name12");
+  s.Clear();
+  EXPECT_EQ(s.PersonAt(12), nullptr);
+}
+
 TEST(Records, LoadOfAnEmptySlotLeavesTheWorkingCopy) {
   RecordStore s;
   PutPerson(s, 1, "M", "KEPT");
