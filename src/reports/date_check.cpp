@@ -143,12 +143,14 @@ void Prefetch(const RecordTable& table, std::size_t n) {
   }
 }
 
-// What the walks need of every person and relationship, made and decoded a block of
-// numbers at a time on first use: a child's birth or a relationship's date is then a read of a small
-// table instead of a random read and parse of another record. A whole run decodes each
-// record once, in number order; a preview of page 1 only the blocks its first people
-// reach. Each row also carries the number of the last walk that met it, so a chain that
-// a damaged file links in a circle ends at the first repeat, in time linear in its length.
+// What the check needs of every person and relationship, made and decoded a block of
+// numbers at a time on first use: a child's birth or a relationship's date is then a read
+// of a small table instead of a random read and parse of another record, and the check
+// of a person reads what its block's decoding kept of it instead of the record again.
+// Each record is decoded once, in number order within its block; a preview of page 1
+// decodes only the blocks its first people reach. Each row also carries the number of
+// the last walk that met it, so a chain that a damaged file links in a circle ends at the
+// first repeat, in time linear in its length.
 class FamilyTable {
  public:
   struct PersonRow {
@@ -156,6 +158,13 @@ class FamilyTable {
     bool exists = false;
     PersonNo next = 0;
     std::uint32_t walk = 0;
+  };
+  // What only the check of the person itself reads: kept until the run has passed the
+  // person's block.
+  struct OwnRow {
+    CutDate death, burial, christening;
+    RelNo parents = 0, firstSpouse = 0;
+    bool male = false;
   };
   struct RelRow {
     CutDate date;
@@ -168,28 +177,67 @@ class FamilyTable {
   // Every number of the store's allocated blocks (the scan limits stop one short of the
   // last block's end).
   explicit FamilyTable(const RecordStore& store)
-      : store_(store), persons_(Chunks(store.PersonScanLimit)), rels_(Chunks(store.RelScanLimit)) {}
+      : store_(store),
+        persons_(Chunks(store.PersonScanLimit)),
+        own_(persons_.size()),
+        rels_(Chunks(store.RelScanLimit)) {}
 
   // Null for a number without a record.
   PersonRow* Person(PersonNo p) {
-    return Row(persons_, store_.persons, p, [](PersonRow& row, const std::uint8_t* rec) {
-      row.next = GetWord(rec, person_offset::NextSibling);
-      StringsUpTo(rec, PersonHeaderSize, pfDateOfBirth,
-                  [&](int, const char* text, std::size_t size, std::size_t avail) {
-                    row.birth = CutDate::Of(text, size, avail, true);
-                  });
-    });
+    OwnRow* own = nullptr;
+    return Row(
+        persons_, store_.persons, p,
+        [&](std::size_t block) {
+          Chunk<OwnRow>& rows = own_[block];
+          if (spare_.empty()) {
+            rows = std::make_unique<OwnRow[]>(Block);
+          } else {
+            rows = std::move(spare_.back());
+            spare_.pop_back();
+            std::fill_n(rows.get(), Block, OwnRow{});
+          }
+          own = rows.get();
+        },
+        [&](PersonRow& row, std::size_t i, const std::uint8_t* rec) {
+          OwnRow& o = own[i];
+          row.next = GetWord(rec, person_offset::NextSibling);
+          o.parents = GetWord(rec, person_offset::ParentsRel);
+          o.firstSpouse = GetWord(rec, person_offset::FirstSpouseRel);
+          o.male = rec[person_offset::Sex] == 'M';
+          StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening,
+                      [&](int field, const char* text, std::size_t size, std::size_t avail) {
+                        switch (field) {
+                          case pfDateOfBirth: row.birth = CutDate::Of(text, size, avail, true); break;
+                          case pfDateOfDeath: o.death = CutDate::Of(text, size, avail, false); break;
+                          case pfDateOfBurial: o.burial = CutDate::Of(text, size, avail, false); break;
+                          case pfDateOfChristening:
+                            o.christening = CutDate::Of(text, size, avail, false);
+                            break;
+                          default: break;
+                        }
+                      });
+        });
   }
+  // The own row of p, whose block Person has decoded and Passed not yet released.
+  const OwnRow& Own(PersonNo p) const { return own_[p / Block][p % Block]; }
+  // The run is past p's block: its own rows are kept for the next block decoded.
+  void Passed(PersonNo p) {
+    if (Chunk<OwnRow>& rows = own_[p / Block]) spare_.push_back(std::move(rows));
+  }
+  static bool LastOfBlock(PersonNo p) { return p % Block == Block - 1; }
+
   RelRow* Rel(RelNo r) {
-    return Row(rels_, store_.relationships, r, [](RelRow& row, const std::uint8_t* rec) {
-      row.firstChild = GetWord(rec, rel_offset::FirstChild);
-      row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
-      row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
-      StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
-                  [&](int, const char* text, std::size_t size, std::size_t avail) {
-                    row.date = CutDate::Of(text, size, avail, true);
-                  });
-    });
+    return Row(
+        rels_, store_.relationships, r, [](std::size_t) {},
+        [](RelRow& row, std::size_t, const std::uint8_t* rec) {
+          row.firstChild = GetWord(rec, rel_offset::FirstChild);
+          row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
+          row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
+          StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
+                      [&](int, const char* text, std::size_t size, std::size_t avail) {
+                        row.date = CutDate::Of(text, size, avail, true);
+                      });
+        });
   }
 
  private:
@@ -202,19 +250,22 @@ class FamilyTable {
     return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock) / Block;
   }
 
-  // Row n; its block is made and decoded by fill(row, record) for each record first.
-  template <class R, class Fill>
-  static R* Row(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n, Fill fill) {
+  // Row n; its block is made first: begin(block), then fill(row, index in the block,
+  // record) for each record.
+  template <class R, class Begin, class Fill>
+  static R* Row(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n,
+                Begin begin, Fill fill) {
     const std::size_t block = n / Block;
     if (block >= chunks.size()) return nullptr;
     Chunk<R>& rows = chunks[block];
     if (!rows) {
       rows = std::make_unique<R[]>(Block);
+      begin(block);
       for (std::size_t i = 0; i < Block; ++i)
         if (const std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i))) {
           Prefetch(table, block * Block + i + PrefetchDistance);
           rows[i].exists = true;
-          fill(rows[i], rec);
+          fill(rows[i], i, rec);
         }
     }
     R& row = rows[n % Block];
@@ -223,6 +274,7 @@ class FamilyTable {
 
   const RecordStore& store_;
   std::vector<Chunk<PersonRow>> persons_;
+  std::vector<Chunk<OwnRow>> own_, spare_;
   std::vector<Chunk<RelRow>> rels_;
 };
 
@@ -290,10 +342,9 @@ class Checker {
         break;
       }
       if (ctx_.Failed) return;
-      if (const std::uint8_t* rec = s.store.PersonAt(n)) {
-        Prefetch(s.store.persons, n + PrefetchDistance);
-        CheckPerson(static_cast<PersonNo>(n), rec);
-      }
+      const auto p = static_cast<PersonNo>(n);
+      if (const FamilyTable::PersonRow* row = table.Person(p)) CheckPerson(p, *row, table.Own(p));
+      if (FamilyTable::LastOfBlock(p)) table.Passed(p);
     }
     if (allExamined && !ctx_.Stopped) {
       NewLine(ctx_);
@@ -313,35 +364,28 @@ class Checker {
     bool amp = false;
   };
 
-  void CheckPerson(PersonNo p, const std::uint8_t* rec) {
+  void CheckPerson(PersonNo p, const FamilyTable::PersonRow& row, const FamilyTable::OwnRow& own) {
     person_ = p;
     printed_ = false;
-    for (Value* v : {&b_, &d_, &u_, &c_}) v->Set({});  // the fields a short record lacks
-    StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening,
-                [&](int i, const char* text, std::size_t size, std::size_t avail) {
-                  switch (i) {
-                    case pfDateOfBirth: b_.Set(CutDate::Of(text, size, avail, true)); break;
-                    case pfDateOfDeath: d_.Set(CutDate::Of(text, size, avail, false)); break;
-                    case pfDateOfBurial: u_.Set(CutDate::Of(text, size, avail, false)); break;
-                    case pfDateOfChristening: c_.Set(CutDate::Of(text, size, avail, false)); break;
-                    default: break;
-                  }
-                });
-    const bool male = rec[person_offset::Sex] == 'M';
+    b_.Set(row.birth);
+    d_.Set(own.death);
+    u_.Set(own.burial);
+    c_.Set(own.christening);
+    const bool male = own.male;
     Before(1, b_, c_);
     Before(2, b_, d_);
     Before(3, b_, u_);
     Before(5, c_, d_);
     Before(6, c_, u_);
     Before(8, d_, u_);
-    if (const FamilyTable::RelRow* parents = table_->Rel(GetWord(rec, person_offset::ParentsRel))) {
+    if (const FamilyTable::RelRow* parents = table_->Rel(own.parents)) {
       m_.Set(parents->date);
       Before(11, m_, b_);
     }
     // The person's relationships and their children, each once even where a damaged
     // file links a chain in a circle.
     const std::uint32_t relWalk = ++walks_;
-    for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r;) {
+    for (RelNo r = own.firstSpouse; r;) {
       FamilyTable::RelRow* rel = table_->Rel(r);
       if (!rel || rel->walk == relWalk) break;
       rel->walk = relWalk;

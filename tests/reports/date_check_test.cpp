@@ -127,12 +127,13 @@ TEST_F(DateCheckTest, ParentsAndChildrenAndRelationships) {
 }
 
 TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {
-  // A child far from the others in number, the children's chain closed into a circle and
-  // the father's relationships too: each child and relationship is checked once.
+  // A child far from the others in number (met as a child before its own turn), the
+  // children's chain closed into a circle and the father's relationships too: each child
+  // and relationship is checked once.
   Person(1, "M", "1800");
   Person(3, "F", "1900");
   Person(4, "F", "1890");
-  Person(5000, "M", "1850");
+  Person(5000, "M", "1850", "1840");
   PutFamily(s.store, 1, 1, 0, {3, 4, 5000});
   PutFamily(s.store, 2, 1, 0);
   SetHusbandNextRel(s.store, 2, 1);  // 1 -> 2 -> 1 ...
@@ -140,10 +141,12 @@ TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {
   EXPECT_EQ(Run(), (std::vector<std::string>{"DOE P1        (M) 1800 - ",
                                              "     Child born (1890) when Father was aged 90",
                                              "     Child born (1900) when Father was aged 100",
-                                             "2 messages"}));
+                                             "DOE P5000        (M) 1850 - 1840",
+                                             "     Birth (1850) after Death (1840)",
+                                             "3 messages"}));
   // A chain that leads to a number without a record ends there.
   SetNextSibling(s.store, 3, 60000);
-  EXPECT_EQ(Run().back(), "2 messages");
+  EXPECT_EQ(Run().back(), "3 messages");
 }
 
 TEST_F(DateCheckTest, CleanFileGivesOnlyTheTotal) {
