@@ -186,9 +186,12 @@ inline void AssignCut(std::string& to, std::string_view text, std::size_t capaci
     to.clear();
     return;
   }
-  // assign copies once (a resize first would fill the new length with zeros), and allows
-  // text to be a piece of to.
-  to.assign(text.data(), len);
+  // One copy (a resize first would fill the new length with zeros). A cleared buffer, the
+  // usual case, is appended to, the simplest path; assign allows text to be a piece of to.
+  if (to.empty())
+    to.append(text.data(), len);
+  else
+    to.assign(text.data(), len);
 }
 
 }  // namespace

@@ -40,10 +40,16 @@ bool AllDigits(std::string_view w) {
   return true;
 }
 
+// The number KeyOf gives the three bytes at p, which hold no full stop.
+Key Key3(const char* p) {
+  return (Key{static_cast<unsigned char>(Upper(p[0]))} << 24) |
+         (Key{static_cast<unsigned char>(Upper(p[1]))} << 16) |
+         (Key{static_cast<unsigned char>(Upper(p[2]))} << 8) | Key{' '};
+}
+
 // By one switch on the word's number, not twelve compares in turn.
-int MonthOf(std::string_view w) {
-  if (w.size() < 3 || w.size() > 4 || IsDigit(w[0])) return 0;
-  switch (KeyOf(w)) {
+int MonthOfKey(Key k) {
+  switch (k) {
     case KeyOf("JAN"): return 1;
     case KeyOf("FEB"): return 2;
     case KeyOf("MAR"): return 3;
@@ -58,6 +64,11 @@ int MonthOf(std::string_view w) {
     case KeyOf("DEC"): return 12;
     default: return 0;
   }
+}
+
+int MonthOf(std::string_view w) {
+  if (w.size() < 3 || w.size() > 4 || IsDigit(w[0])) return 0;
+  return MonthOfKey(KeyOf(w));
 }
 
 class Words {
@@ -178,7 +189,7 @@ bool ReadUsualDate(std::string_view t, GedcomDate& out) {
   char s[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::size_t p = 0;
   if (t.size() > 4 && t[3] == ' ' && !IsDigit(t[0])) {
-    const Key k = KeyOf(t.substr(0, 3));
+    const Key k = t[2] == '.' ? KeyOf(t.substr(0, 3)) : Key3(t.data());
     if (k == KeyOf("ABT")) s[8] = '1';
     else if (k == KeyOf("AFT")) s[8] = '2';
     else if (k == KeyOf("BEF")) s[8] = '3';
@@ -198,7 +209,7 @@ bool ReadUsualDate(std::string_view t, GedcomDate& out) {
     if (p + 4 > t.size() || t[p + 3] != ' ') return false;
   }
   if (p + 4 <= t.size() && t[p + 3] == ' ' && !IsDigit(t[p])) {
-    const int m = MonthOf(t.substr(p, 3));
+    const int m = t[p + 2] == '.' ? MonthOf(t.substr(p, 3)) : MonthOfKey(Key3(t.data() + p));
     if (m == 0) return false;
     if (m >= 10) s[4] = '1';
     s[5] = static_cast<char>('0' + m % 10);
