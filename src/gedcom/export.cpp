@@ -306,8 +306,10 @@ class LineBuffer {
     next_ = run.End();
     if (next_ >= full_) Flush();
   }
-  void Flush() {
-    if (next_ > buf_.get()) sink_.Write(buf_.get(), static_cast<std::size_t>(next_ - buf_.get()));
+  void Flush() { FlushTo(sink_); }
+  // What is gathered goes to sink instead of its own.
+  void FlushTo(TextSink& sink) {
+    if (next_ > buf_.get()) sink.Write(buf_.get(), static_cast<std::size_t>(next_ - buf_.get()));
     next_ = buf_.get();
   }
 
@@ -542,7 +544,7 @@ struct ExportTables {
 class GedcomWriter {
  public:
   GedcomWriter(TextSink& sink, const ExportTables& tables)
-      : out_(sink), charset_(tables.Charset), oem_(tables.Oem), utf8_(tables.Utf8),
+      : own_(sink), charset_(tables.Charset), oem_(tables.Oem), utf8_(tables.Utf8),
         person_(tables.Person), rel_(tables.Rel) {}
 
   // The header names the GEDCOM version and form that readers check, and the character
@@ -571,10 +573,10 @@ class GedcomWriter {
     auto line = [&](std::string_view tag, const std::string& value) {
       text = value;
       std::replace_if(text.begin(), text.end(), IsBreak, ' ');
-      char* p = out_.Reserve(tag.size() + 3 * text.size() + 2);
+      char* p = out_->Reserve(tag.size() + 3 * text.size() + 2);
       p = Put(p, tag);
       p = Put(p, Encoded{text, Utf8()});
-      out_.EndLine(p);
+      out_->EndLine(p);
     };
     Line("0 @S0@ SUBM");
     line("1 NAME ", o.SUBM);
@@ -603,9 +605,11 @@ class GedcomWriter {
 
   template <class... Parts>
   void Line(const Parts&... parts) {
-    out_.Line(parts...);
+    out_->Line(parts...);
   }
-  void Flush() { out_.Flush(); }
+  void Flush() { out_->Flush(); }
+  // The lines from now on go to lines instead.
+  void Into(LineBuffer& lines) { out_ = &lines; }
 
  private:
   template <class Out, std::size_t N>
@@ -755,7 +759,7 @@ class GedcomWriter {
   void WritePerson(PersonNo n, const std::uint8_t* rec) {
     PersonTexts& t = personTexts_;
     t.Decode(rec, Oem(), Utf8());
-    LineCursor head = out_.Run(HeadRoom);
+    LineCursor head = out_->Run(HeadRoom);
     head.Line("0 @I", Number{n}, "@ INDI");
     head.Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
     LineIf(head, "1 TITL ", t[pfTitle]);
@@ -765,7 +769,7 @@ class GedcomWriter {
     else
       head.Line("1 SEX U");
     LineIf(head, "1 REFN ", t[pfREFN]);
-    out_.EndRun(head);
+    out_->EndRun(head);
     // The person's relationships in list order: the husband's next-links for a man, the
     // wife's otherwise. A list can be as long as there are relationships.
     const bool male = rec[person_offset::Sex] == 'M';
@@ -777,7 +781,7 @@ class GedcomWriter {
       r = male ? rel.Next : rel.WifeNext;
     }
 
-    LineCursor out = out_.Run(RunRoom(rec));
+    LineCursor out = out_->Run(RunRoom(rec));
     if (RelNo p = GetWord(rec, person_offset::ParentsRel); rel_[p].State == Linked::Written)
       out.Line("1 FAMC @F", Number{p}, "@");
     Event(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
@@ -793,20 +797,20 @@ class GedcomWriter {
     Event(out, t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
     Event(out, t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
     WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
-    out_.EndRun(out);
+    out_->EndRun(out);
   }
 
   void WriteRelationship(RelNo r, const std::uint8_t* rec) {
     RelationshipTexts& t = relTexts_;
     t.Decode(rec, Oem(), Utf8());
-    LineCursor head = out_.Run(HeadRoom);
+    LineCursor head = out_->Run(HeadRoom);
     head.Line("0 @F", Number{r}, "@ FAM");
     // Every person is known by now: the persons were written first.
     if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
       head.Line("1 HUSB @I", Number{h}, "@");
     if (PersonNo w = GetWord(rec, rel_offset::Wife); person_[w].State == Linked::Written)
       head.Line("1 WIFE @I", Number{w}, "@");
-    out_.EndRun(head);
+    out_->EndRun(head);
     guard_.Start();
     for (PersonNo c = GetWord(rec, rel_offset::FirstChild); c != 0;) {
       const Links& child = person_[c];
@@ -815,7 +819,7 @@ class GedcomWriter {
       c = child.Next;
     }
 
-    LineCursor out = out_.Run(RunRoom(rec));
+    LineCursor out = out_->Run(RunRoom(rec));
     const EventFields marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
     if (const bool married = !t[rfMarried].empty(); married || Opens(t, marriage)) {
       if (married)
@@ -836,7 +840,7 @@ class GedcomWriter {
     }
     Event(out, t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
     WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
-    out_.EndRun(out);
+    out_->EndRun(out);
   }
 
   const std::uint8_t* Oem() const {
@@ -844,7 +848,8 @@ class GedcomWriter {
   }
   const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
 
-  LineBuffer out_;
+  LineBuffer own_;
+  LineBuffer* out_ = &own_;
   const GedcomExportCharset charset_;
   const std::array<std::uint8_t, 256>& oem_;
   const Utf8Table& utf8_;
@@ -858,14 +863,19 @@ class GedcomWriter {
                          RelationshipNotesCapacity, 2};
 };
 
-// Collects what a writer hands on, for one piece of the export at a time.
-class MemorySink final : public TextSink {
- public:
-  void Write(const char* data, std::size_t size) override { to_->append(data, size); }
-  void To(std::string& piece) { to_ = &piece; }
+// The text of one piece of the export: built in place in its lines, and only what does
+// not fit them (a piece of records with long notes) gathered beside them.
+struct PieceText final : TextSink {
+  void Write(const char* data, std::size_t size) override { Overflow.append(data, size); }
+  // Hands the text to sink and empties the piece.
+  void MoveTo(TextSink& sink) {
+    if (!Overflow.empty()) sink.Write(Overflow.data(), Overflow.size());
+    Overflow.clear();
+    Lines.FlushTo(sink);
+  }
 
- private:
-  std::string* to_ = nullptr;
+  std::string Overflow;
+  LineBuffer Lines{*this};
 };
 
 // The records in pieces of a range of numbers each, written by several threads at once,
@@ -889,7 +899,7 @@ class ParallelRecords {
   // buffers to the sink and writing pieces too while the next buffer is not ready; false
   // (with nothing written) when no other thread could be started.
   bool Write(unsigned helpers) {
-    buffers_.resize(2 * (helpers + 1));
+    for (unsigned k = 0; k < 2 * (helpers + 1); ++k) buffers_.push_back(std::make_unique<PieceText>());
     complete_.assign(pieces_.size(), false);
     for (unsigned k = 0; k < helpers; ++k) {
       try {
@@ -899,15 +909,14 @@ class ParallelRecords {
       }
     }
     if (helpers_.empty()) return false;
-    MemorySink memory;
-    GedcomWriter writer(memory, tables_);
+    GedcomWriter writer(sink_, tables_);
     std::unique_lock lock(mutex_);
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
       while (!failure_ && done_ <= i) {
         if (next_ < pieces_.size() && BufferFree(next_)) {
           const std::size_t k = next_++;
           lock.unlock();
-          WritePiece(writer, memory, k);
+          WritePiece(writer, k);
           lock.lock();
           Complete(k);
         } else {
@@ -915,9 +924,9 @@ class ParallelRecords {
         }
       }
       if (failure_) break;
-      std::string& piece = buffers_[i % buffers_.size()];
+      PieceText& piece = *buffers_[i % buffers_.size()];
       lock.unlock();
-      sink_.Write(piece.data(), piece.size());
+      piece.MoveTo(sink_);
       lock.lock();
       written_ = i + 1;
       changed_.notify_all();
@@ -942,16 +951,13 @@ class ParallelRecords {
   // The buffer of piece i is free once the piece before it in that buffer is written.
   bool BufferFree(std::size_t i) const { return written_ + buffers_.size() > i; }
 
-  void WritePiece(GedcomWriter& writer, MemorySink& memory, std::size_t i) {
-    std::string& out = buffers_[i % buffers_.size()];
-    out.clear();
-    memory.To(out);
+  void WritePiece(GedcomWriter& writer, std::size_t i) {
+    writer.Into(buffers_[i % buffers_.size()]->Lines);
     const Piece& p = pieces_[i];
     if (p.Relationships)
       writer.WriteRelationships(st_, p.First, p.Last);
     else
       writer.WritePersons(st_, p.First, p.Last);
-    writer.Flush();
   }
 
   // With the lock held.
@@ -963,8 +969,7 @@ class ParallelRecords {
 
   void Help() {
     try {
-      MemorySink memory;
-      GedcomWriter writer(memory, tables_);
+      GedcomWriter writer(sink_, tables_);  // its own lines stay unused
       for (;;) {
         std::size_t i;
         {
@@ -974,7 +979,7 @@ class ParallelRecords {
           changed_.wait(lock, [&] { return stop_ || BufferFree(i); });
           if (stop_) return;
         }
-        WritePiece(writer, memory, i);
+        WritePiece(writer, i);
         std::lock_guard lock(mutex_);
         Complete(i);
       }
@@ -1000,7 +1005,7 @@ class ParallelRecords {
   const ExportTables& tables_;
   const RecordStore& st_;
   std::vector<Piece> pieces_;
-  std::vector<std::string> buffers_;
+  std::vector<std::unique_ptr<PieceText>> buffers_;
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
   std::condition_variable changed_;

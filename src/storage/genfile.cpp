@@ -68,8 +68,6 @@ class GenRecordReader {
   // Far more than any real family file: a huge input of other bytes does not get room
   // for all of it up front.
   static constexpr std::size_t MaxFirst = std::size_t{256} << 20;
-  // A 5-byte header and the largest body a 16-bit length allows.
-  static constexpr std::size_t LargestRecord = 5 + 0xFFFF;
 
   void ReadPiece() {
     const std::size_t take = std::min(space_->Size() - filled_, Piece);
@@ -81,7 +79,7 @@ class GenRecordReader {
   // A new space for the bytes not used yet and at least n bytes from here.
   void NewSpace(std::size_t n) {
     const std::size_t left = space_ ? filled_ - pos_ : 0;
-    const std::size_t size = std::max({next_, left + n + Piece, LargestRecord + Piece});
+    const std::size_t size = std::max(next_, left + n);
     auto space = std::make_unique<SharedRecordSpace>(size);
     if (left > 0) std::memcpy(space->Data(), Here(), left);
     Retire();
