@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -103,31 +104,33 @@ class GenRecordReader {
   bool kept_ = false;
 };
 
-// Collects output in a 2048-byte buffer; a full buffer goes to the stream in one write.
+// Collects output in a buffer as large as the file buffer's own, so that a full one passes
+// through that one without a second copy.
 class GenWriteBuffer {
  public:
-  explicit GenWriteBuffer(std::ostream& out) : out_(out) {}
+  explicit GenWriteBuffer(std::ostream& out) : out_(out), buffer_(new std::uint8_t[Size]) {}
   ~GenWriteBuffer() { Flush(); }
 
   void Write(const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
-      std::size_t take = std::min(n, GenBufferSize - used_);
-      std::memcpy(buffer_ + used_, p, take);
+      std::size_t take = std::min(n, Size - used_);
+      std::memcpy(buffer_.get() + used_, p, take);
       used_ += take;
       p += take;
       n -= take;
-      if (used_ == GenBufferSize) Flush();
+      if (used_ == Size) Flush();
     }
   }
   void Write(std::string_view s) { Write(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
   void Flush() {
-    if (used_ > 0) out_.write(reinterpret_cast<const char*>(buffer_), static_cast<std::streamsize>(used_));
+    if (used_ > 0) out_.write(reinterpret_cast<const char*>(buffer_.get()), static_cast<std::streamsize>(used_));
     used_ = 0;
   }
 
  private:
+  static constexpr std::size_t Size = 64 * 1024;
   std::ostream& out_;
-  std::uint8_t buffer_[GenBufferSize];
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
 };
 
@@ -350,9 +353,9 @@ void WriteGen(std::ostream& out, Session& s) {
 
 namespace {
 
-// An output stream buffer onto a file descriptor; remembers the first error. The GEN
-// writer hands it 2048-byte pieces, which it gathers into larger writes: a system call
-// per piece costs more than all the rest of a save.
+// An output stream buffer onto a file descriptor; remembers the first error. Small pieces
+// are gathered into larger writes (a system call per piece would cost more than all the
+// rest of a save); the GEN writer's full 64 KB pieces go straight through.
 class FdBuf : public std::streambuf {
  public:
   explicit FdBuf(int fd) : fd_(fd), buffer_(64 * 1024) {}
