@@ -1019,7 +1019,7 @@ class ParallelRecords {
 
 // Below this many records one writer is as quick as handing pieces round.
 constexpr unsigned ParallelFrom = 8192;
-constexpr unsigned MostThreads = 4;
+constexpr unsigned MostThreads = 6;
 
 // The whole export: header, submitter, the records of the marked persons and the
 // relationships between them, trailer. threads: how many threads write the records, 1
@@ -1032,7 +1032,7 @@ void WriteExport(TextSink& sink, Session& s, unsigned threads) {
   GedcomWriter writer(sink, *tables);
   writer.WriteHeader(s);
   writer.WriteSubmitter(s.options);
-  // Beyond four the sink, which takes every piece from the calling thread, is the
+  // Beyond six the sink, which takes every piece from the calling thread, is the
   // bottleneck.
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads);
   bool done = false;
