@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "reports/run.h"
 #include "reports/standard_device.h"
 #include "search/find.h"
+#include "storage/genfile.h"
 #include "storage/language.h"
 
 namespace norv::bench {
@@ -42,9 +45,19 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The generated family saved as a GEN file and opened again, as a user's family is: its
+// records then lie in the store as a file load puts them, not where the generator's
+// edits left them.
 Session* MakeFamily(const FamilyOptions& options) {
   auto* s = new Session;
-  GenerateFamily(*s, options);
+  {
+    Session generated;
+    GenerateFamily(generated, options);
+    std::stringstream file;
+    WriteGen(file, generated);
+    GenLoadReport report;
+    if (ReadGen(file, *s, report) != GenReadResult::Loaded) std::abort();
+  }
   ReadLanguageFile(fs::path(NORV_SHARE_DIR) / "ENGLISH.LNG", s->language, s->dates, s->options);
   s->dates.TodayOverride = "2000 1 1";
   s->CurrentPerson = 1;
