@@ -41,14 +41,14 @@ bool AllDigits(std::string_view w) {
 }
 
 // The number KeyOf gives the three bytes at p, which hold no full stop.
-Key Key3(const char* p) {
+inline Key Key3(const char* p) {
   return (Key{static_cast<unsigned char>(Upper(p[0]))} << 24) |
          (Key{static_cast<unsigned char>(Upper(p[1]))} << 16) |
          (Key{static_cast<unsigned char>(Upper(p[2]))} << 8) | Key{' '};
 }
 
 // By one switch on the word's number, not twelve compares in turn.
-int MonthOfKey(Key k) {
+inline int MonthOfKey(Key k) {
   switch (k) {
     case KeyOf("JAN"): return 1;
     case KeyOf("FEB"): return 2;

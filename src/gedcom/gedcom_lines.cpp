@@ -171,23 +171,25 @@ const std::array<char32_t, 128>& MacRomanHigh() {
   return table;
 }
 
-// One bit for each CR or LF among the 64 bytes at p (bit i for p[i]).
-std::uint64_t LineEndBits(const char* p) {
+// One bit for each CR or LF among the 64 bytes at p (bit i for p[i]) in ends, one for
+// each byte above 0x7F in high.
+void MarkBytes(const char* p, std::uint64_t& ends, std::uint64_t& high) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  std::uint64_t bits = 0;
+  ends = high = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     const auto m = static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    bits |= std::uint64_t{m} << (16 * k);
+    ends |= std::uint64_t{m} << (16 * k);
+    high |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(v))} << (16 * k);
   }
-  return bits;
 #else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i)
-    if (p[i] == '\r' || p[i] == '\n') bits |= std::uint64_t{1} << i;
-  return bits;
+  ends = high = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') ends |= std::uint64_t{1} << i;
+    if (static_cast<unsigned char>(p[i]) > 0x7F) high |= std::uint64_t{1} << i;
+  }
 #endif
 }
 
@@ -481,10 +483,16 @@ std::size_t GedcomLineSource::NextLineEnd(std::size_t from) {
 // The 64 bytes of the last word may reach into the padding; bits past the data are dropped.
 void GedcomLineSource::MarkLineEnds() {
   endWords_ = (end_ + 63) / 64;
-  if (ends_.size() < endWords_) ends_.resize(endWords_);
-  for (std::size_t w = 0; w < endWords_; ++w) ends_[w] = LineEndBits(buf_.data() + 64 * w);
-  if (const std::size_t tail = end_ % 64; tail != 0)
+  if (ends_.size() < endWords_ + 1) {
+    ends_.resize(endWords_ + 1);
+    high_.resize(endWords_ + 1);
+  }
+  for (std::size_t w = 0; w < endWords_; ++w) MarkBytes(buf_.data() + 64 * w, ends_[w], high_[w]);
+  if (const std::size_t tail = end_ % 64; tail != 0) {
     ends_[endWords_ - 1] &= (std::uint64_t{1} << tail) - 1;
+    high_[endWords_ - 1] &= (std::uint64_t{1} << tail) - 1;
+  }
+  ends_[endWords_] = high_[endWords_] = 0;
   endsValid_ = true;
 }
 

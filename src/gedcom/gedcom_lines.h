@@ -73,21 +73,37 @@ class GedcomLineSource {
         skipLf_ = false;
         if (buf_[pos_] == '\n') ++pos_;
       }
-      if (std::size_t w = pos_ >> 6; w < endWords_) {
-        std::uint64_t left = ends_[w] & (~std::uint64_t{0} << (pos_ & 63));
-        for (int more = 4; left == 0 && more > 0 && w + 1 < endWords_; --more) left = ends_[++w];
-        if (left != 0) {
-          const std::size_t eol = (w << 6) + static_cast<std::size_t>(std::countr_zero(left));
-          if (eol - pos_ <= MaxRawLine) {
-            line.View = std::string_view(buf_.data() + pos_, eol - pos_);
-            line.Unmappable = 0;
-            line.InvalidUtf8 = 0;
-            line.Overlong = false;
-            skipLf_ = buf_[eol] == '\r';
-            pos_ = eol + 1;
-            if (charset_ == GedcomCharset::Utf8 && !AllAscii(line.View)) FromUtf8(line);
-            return true;
-          }
+      if (const std::size_t w = pos_ >> 6; w < endWords_) {
+        // The marks of the 64 bytes from pos_ on, from this word and the next (a zero word
+        // follows the last): a line of the usual length ends in it, with no branch on
+        // where the words divide.
+        const unsigned off = pos_ & 63;
+        auto window = [&](const std::vector<std::uint64_t>& bits) {
+          return (bits[w] >> off) | ((bits[w + 1] << 1) << (63 - off));
+        };
+        std::size_t eol = end_;
+        if (const std::uint64_t left = window(ends_); left != 0) {
+          eol = pos_ + static_cast<std::size_t>(std::countr_zero(left));
+        } else {
+          for (std::size_t v = w + 1, more = 4; v < endWords_ && more > 0; ++v, --more)
+            if (ends_[v] != 0) {
+              eol = (v << 6) + static_cast<std::size_t>(std::countr_zero(ends_[v]));
+              break;
+            }
+        }
+        if (eol < end_ && eol - pos_ <= MaxRawLine) {
+          const std::size_t size = eol - pos_;
+          line.View = std::string_view(buf_.data() + pos_, size);
+          line.Unmappable = 0;
+          line.InvalidUtf8 = 0;
+          line.Overlong = false;
+          skipLf_ = buf_[eol] == '\r';
+          pos_ = eol + 1;
+          if (charset_ == GedcomCharset::Utf8 &&
+              (size < 64 ? (window(high_) & ((std::uint64_t{1} << size) - 1)) != 0
+                         : !AllAscii(line.View)))
+            FromUtf8(line);
+          return true;
         }
       }
     }
@@ -123,9 +139,10 @@ class GedcomLineSource {
   bool utf8ByBytes_ = false;
   std::string raw_;
   std::u32string units_, pending_;
-  // A bit for each CR or LF of the buffer's data (bit i of word w for byte 64 w + i),
-  // marked for all of it at once after each read; endWords_ words hold the data.
-  std::vector<std::uint64_t> ends_;
+  // A bit for each CR or LF of the buffer's data (bit i of word w for byte 64 w + i), and
+  // for each byte above 0x7F, marked for all of it at once after each read; endWords_ words
+  // hold the data, and a zero word follows them.
+  std::vector<std::uint64_t> ends_, high_;
   std::size_t endWords_ = 0;
   bool endsValid_ = false;
   // Bytes after the data that a search may read (never taken as part of a line).

@@ -1157,6 +1157,31 @@ TEST(GedcomLineSourceTest, LinesAcrossBlocksAndChunks) {
   }
 }
 
+// A UTF-8 file: letters of two bytes anywhere in lines of every length, lines of ASCII
+// between them, all across the words of marks and the chunks read.
+TEST(GedcomLineSourceTest, Utf8LettersAcrossBlocksAndChunks) {
+  std::vector<std::string> lines;
+  std::string text;
+  for (std::size_t i = 0; text.size() < 300000; ++i) {
+    std::string line(i % 50 == 49 ? 250 + i % 700 : i % 131, static_cast<char>('a' + i % 26));
+    std::string raw = line;
+    if (i % 3 != 0 && !line.empty()) {
+      const std::size_t at = (i * 7) % line.size();
+      line[at] = '\xE9';
+      raw.replace(at, 1, "\xC3\xA9");
+    }
+    lines.push_back(line);
+    text += raw + "\r\n";
+  }
+  std::istringstream in(text);
+  GedcomLineSource src(in, false);
+  ASSERT_EQ(src.Charset(), GedcomCharset::Utf8);
+  GedcomLine got;
+  std::vector<std::string> read;
+  while (src.Next(got)) read.emplace_back(got.View);
+  EXPECT_EQ(read, lines);
+}
+
 TEST(GedcomCharsetTest, CharLineFoundOnlyInTheHeader) {
   auto detect = [](const std::string& text) {
     std::istringstream in(text);
