@@ -1,7 +1,7 @@
-// GEDCOM import and export of a 65534-person family (notes, sources, places, families of
-// 0 to 8 children), each against "wc -l" on the same GEDCOM file in the same run: every
-// iteration times both, one after the other, and the median of the ratios is the
-// "per_wc" counter.
+// GEDCOM import (whole, and its reading of the lines alone) and export of a 65534-person
+// family (notes, sources, places, families of 0 to 8 children), each against "wc -l" on the
+// same GEDCOM file in the same run: every iteration times both, one after the other, and
+// the median of the ratios is the "per_wc" counter.
 //
 //   gedcom_bench [benchmark options]   the timings
 //   gedcom_bench --write FILE          writes the generated family as GEDCOM and exits
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gedcom/export.h"
+#include "gedcom/gedcom_lines.h"
 #include "gedcom/import.h"
 #include "generate_family.h"
 #include "storage/session.h"
@@ -111,6 +112,34 @@ void BM_ImportAgainstWc(benchmark::State& state) {
   state.counters["persons"] = people;
 }
 
+// The import's first part alone: the file's lines, converted to Windows-1252, against the
+// same wc -l. What the import takes beyond it is parsing, storing and linking.
+void BM_ImportLinesAgainstWc(benchmark::State& state) {
+  const std::string& path = File().path;
+  std::vector<double> ratios, wcTimes;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    double wc = WcSeconds(path, nullptr);
+    auto t0 = Clock::now();
+    std::ifstream in(path, std::ios::binary);
+    GedcomLineSource source(in, false);
+    GedcomLine line;
+    std::size_t n = 0, bytes = 0;
+    while (source.Next(line)) {
+      ++n;
+      bytes += line.View.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    double read = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(read);
+    ratios.push_back(read / wc);
+    wcTimes.push_back(wc);
+    lines = n;
+  }
+  Report(state, ratios, wcTimes);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+
 void BM_ExportAgainstWc(benchmark::State& state) {
   const std::string& path = File().path;
   Session s;
@@ -131,6 +160,7 @@ void BM_ExportAgainstWc(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportAgainstWc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_ImportLinesAgainstWc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_ExportAgainstWc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 long PeakKilobytes() {
