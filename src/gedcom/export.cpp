@@ -896,8 +896,9 @@ class ParallelRecords {
   ~ParallelRecords() { Stop(); }
 
   // Writes every piece with up to helpers other threads, the calling thread handing the
-  // buffers to the sink and writing pieces too while the next buffer is not ready; false
-  // (with nothing written) when no other thread could be started.
+  // buffers to the sink; false (with nothing written) when no other thread could be
+  // started. The sink is the bottleneck: the calling thread writes a piece itself only
+  // when the next one it is to hand on has not been taken up by a helper yet.
   bool Write(unsigned helpers) {
     for (unsigned k = 0; k < 2 * (helpers + 1); ++k) buffers_.push_back(std::make_unique<PieceText>());
     complete_.assign(pieces_.size(), false);
@@ -913,7 +914,7 @@ class ParallelRecords {
     std::unique_lock lock(mutex_);
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
       while (!failure_ && done_ <= i) {
-        if (next_ < pieces_.size() && BufferFree(next_)) {
+        if (next_ == i && BufferFree(i)) {
           const std::size_t k = next_++;
           lock.unlock();
           WritePiece(writer, k);
