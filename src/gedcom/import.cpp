@@ -66,7 +66,7 @@ class XrefTable {
     for (int i = 0; i < texts_; ++i) size += 1 + parts[static_cast<std::size_t>(i)].size() + (i > 0 ? 4 : 0);
     try {
       if (blocks_.empty() || used_ + size > XrefBlockFill) {
-        blocks_.push_back(std::make_unique<std::uint8_t[]>(XrefBlockSize));
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(XrefBlockSize));
         used_ = 0;
       }
       refs_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << XrefOffsetBits) | used_));
