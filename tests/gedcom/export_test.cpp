@@ -304,11 +304,9 @@ TEST(ExportValues, NothingAReaderMistakes) {
   EXPECT_EQ(b.Notes, a.Notes);
 }
 
-// A large export is written by several threads, each a range of the records; the text
-// must be the same as from one, whatever their number, the character set, the selection
-// or the damage to the links.
-TEST(ExportLarge, SameTextFromAnyNumberOfThreads) {
-  Session s;
+// Enough records for an export written by several threads, with gaps in the numbers,
+// texts outside ASCII, notes with breaks and two circles in the links.
+void PutLargeFamily(Session& s) {
   PrepareSession(s);
   RecordStore& st = s.store;
   const char* places[] = {"Leeds", "K\xF6" "ln", "\x8A" "dorf \x93quoted\x94", "York"};
@@ -330,7 +328,15 @@ TEST(ExportLarge, SameTextFromAnyNumberOfThreads) {
   // A circle in a list of children and one in a list of relationships.
   SetNextSibling(st, 3 * 50 + 3, 3 * 50 + 2);
   SetHusbandNextRel(st, 70, 70);
+}
 
+// A large export is written by several threads, each a range of the records; the text
+// must be the same as from one, whatever their number, the character set, the selection
+// or the damage to the links.
+TEST(ExportLarge, SameTextFromAnyNumberOfThreads) {
+  Session s;
+  PutLargeFamily(s);
+  RecordStore& st = s.store;
   for (const char* charset : {"", "ANSI", "IBMPC"}) {
     s.options.GCharset = charset;
     s.options.GTranslate = std::string_view(charset) == "IBMPC";
@@ -346,6 +352,29 @@ TEST(ExportLarge, SameTextFromAnyNumberOfThreads) {
       }
     }
   }
+}
+
+// A write that fails halfway through a large export stops it with the error, and the file
+// that was there stays as it was.
+TEST(ExportLarge, AWriteThatFailsHalfwayLeavesTheOldFile) {
+  Session s;
+  PutLargeFamily(s);
+  test::ScratchDir dir;
+  const fs::path target = dir / "out.GED";
+  test::WriteFile(target, "old");
+
+  std::string error;
+  bool written;
+  {
+    test::FileSizeLimit limit(200000);
+    written = WriteGedcomFile(target.string(), s, KinshipChoice::All, 1, &error);
+  }
+
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("File too large. The existing file has not been changed."), std::string::npos)
+      << error;
+  EXPECT_EQ(test::ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // The note lines of a person who has nothing else.

@@ -1,8 +1,6 @@
 #include "storage/genfile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -618,15 +616,11 @@ TEST_F(GenFileTest, FailedWriteChangesNothingOnDisk) {
   StorePerson(s.store, b, 2);
   ++s.store.PersonCount;
 
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool saved = SaveGenFile(s, prompts);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool saved;
+  {
+    test::FileSizeLimit limit(4096);
+    saved = SaveGenFile(s, prompts);
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_TRUE(s.DataChanged);

@@ -36,6 +36,20 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Limits the size of the files this process writes (a disk that fills up), a write past it
+// failing with "File too large" instead of a signal; the old limit comes back afterwards.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uintmax_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::uintmax_t oldSoft_;
+  void (*oldHandler_)(int);
+};
+
 // "23 00 20 04" -> bytes; blanks, commas and line breaks between pairs are ignored.
 std::string FromHex(std::string_view hex);
 std::string ToHex(std::string_view bytes);
