@@ -225,8 +225,7 @@ bool ReadUsualDate(std::string_view t, GedcomDate& out) {
   }
   std::size_t n = 9;
   while (n > 0 && s[n - 1] == ' ') --n;
-  out.Stored.assign(s, n);
-  out.Whole = true;
+  out = GedcomDate(std::string_view(s, n), true);
   return true;
 }
 

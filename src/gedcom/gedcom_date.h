@@ -3,14 +3,29 @@
 // holds all of it. What it cannot hold (ranges, periods, calculated and interpreted
 // dates, dates before Christ, dual years, other calendars, texts that are no GEDCOM
 // date) gets the nearest stored date the form can say, and the caller keeps the text.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace norv {
 
 struct GedcomDate {
-  std::string Stored;  // at most nine characters, no trailing blanks; empty: no date
-  bool Whole = true;   // false: the stored date says less than the text did
+  GedcomDate() = default;
+  // stored: at most nine characters (the rest is dropped).
+  GedcomDate(std::string_view stored, bool whole) : Whole(whole) {
+    size_ = static_cast<std::uint8_t>(std::min(stored.size(), text_.size()));
+    std::copy_n(stored.data(), size_, text_.data());
+  }
+  // At most nine characters, no trailing blanks; empty: no date. Held in place, as nearly
+  // every record has dates.
+  std::string_view Stored() const { return {text_.data(), size_}; }
+  bool Whole = true;  // false: the stored date says less than the text did
+
+ private:
+  std::array<char, 9> text_{};
+  std::uint8_t size_ = 0;
 };
 
 // Qualifiers, day, month and year words in any case; a zero-padded day is stored as a

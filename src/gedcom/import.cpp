@@ -1059,7 +1059,7 @@ void Importer::EndNoteOrSource() {
 
 void Importer::ReadDateLine(const EventFields& event, std::string_view value) {
   const GedcomDate date = ReadGedcomDate(value);
-  Assign(event.event, date.Stored);
+  Assign(event.event, date.Stored());
   if (date.Whole) return;
   Log("Date kept in the notes: " + std::string(value), Look::Date);
   if (!keptLines_.empty()) keptLines_.append(LineBreak);
