@@ -347,11 +347,28 @@ InternationalValues FromLocale() {
 
 // ---- SettingsFile ------------------------------------------------------------------------
 
+SettingsFile::Snapshot::Snapshot(const SettingsFile& settings) : settings_(settings) {
+  std::string content;
+  if (ReadWholeFile(settings.file_, content) == ReadOutcome::Read)
+    settings.snapshot_.emplace(std::move(content));
+  else
+    settings.snapshot_.emplace(std::nullopt);
+}
+
+SettingsFile::Snapshot::~Snapshot() { settings_.snapshot_.reset(); }
+
 std::optional<std::string> SettingsFile::ReadValue(std::string_view section,
                                                    std::string_view key) const {
-  std::string content;
-  if (ReadWholeFile(file_, content) != ReadOutcome::Read) return std::nullopt;
-  const auto lines = SplitLines(content);
+  std::string read;
+  const std::string* content = nullptr;
+  if (snapshot_) {
+    if (!*snapshot_) return std::nullopt;
+    content = &**snapshot_;
+  } else {
+    if (ReadWholeFile(file_, read) != ReadOutcome::Read) return std::nullopt;
+    content = &read;
+  }
+  const auto lines = SplitLines(*content);
   const auto range = FindSection(lines, section);
   if (!range) return std::nullopt;
   const auto at = FindKey(lines, *range, key);
@@ -394,6 +411,7 @@ char SettingsFile::ReadChar(std::string_view section, std::string_view key, char
 
 bool SettingsFile::WriteString(std::string_view section, std::string_view key,
                                std::string_view value) {
+  snapshot_.reset();  // later reads see what this writes
   // A line break would end the value early and could smuggle in further keys.
   value = value.substr(0, value.find_first_of("\r\n"));
   std::string content;
@@ -512,6 +530,7 @@ void ReadSettings(SettingsFile& settings, Options& options, DateContext& dates) 
   MigrateLegacyFile(settings.Path().parent_path() / std::string(LegacySettingsFileName),
                     settings.Path());
   const Options defaults;
+  const SettingsFile::Snapshot once(settings);
   for (const auto& key : OptionKeys) ReadOption(settings, key, defaults, options);
   ClampPageOptions(options);
 }

@@ -56,8 +56,24 @@ class SettingsFile {
   bool WriteBool(std::string_view section, std::string_view key, bool value);
   bool WriteInt(std::string_view section, std::string_view key, int value);
 
+  // While one lives, reads take the file as it was when it was made instead of reading
+  // it again for every key: for reading many keys at once, with no write in between.
+  class Snapshot {
+   public:
+    explicit Snapshot(const SettingsFile& settings);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+   private:
+    const SettingsFile& settings_;
+  };
+
  private:
   std::filesystem::path file_;
+  // The file's content while a Snapshot lives; nothing in it when the file was missing
+  // or unreadable.
+  mutable std::optional<std::optional<std::string>> snapshot_;
 };
 
 // The settings file in the user's configuration folder.

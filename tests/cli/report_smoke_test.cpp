@@ -43,6 +43,7 @@ class ReportSmokeTest : public CliTest {
 };
 
 TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
+  if (!NORV_CLI_HAS_PDF) GTEST_SKIP() << "built without the GUI: no PDF output";
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdffonts) not installed";
   const auto reports = Built();
   ASSERT_FALSE(reports.empty());
@@ -110,6 +111,13 @@ TEST_F(ReportSmokeTest, EveryBuiltReportRunsToTextAndPdf) {
 
 TEST_F(ReportSmokeTest, PdfRangeBeyondTheReportWritesNothingAndAnOldFileStays) {
   const std::string pdf = Write("OLD.PDF", "old");
+  if (!NORV_CLI_HAS_PDF) {
+    Result refused = Run({"report", "current-person", Sample(), "--overwrite", "--pdf", pdf});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("norv-cli-pdf"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(pdf), "old");
+    return;
+  }
   Result r = Run({"report", "current-person", Sample(), "--pages", "5-9", "--overwrite", "--pdf", pdf});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Nothing to print in pages 5 to 9"), std::string::npos) << r.err;

@@ -35,6 +35,25 @@ class SettingsTest : public ::testing::Test {
   DateContext dates;
 };
 
+// A snapshot serves many reads from one reading of the file, but never hides a write.
+TEST_F(SettingsTest, SnapshotReadsTheFileOnceAndAWriteEndsIt) {
+  Write("[NorvFT]\nSUBM=Ann\n");
+  SettingsFile f(File());
+  {
+    const SettingsFile::Snapshot once(f);
+    Write("[NorvFT]\nSUBM=Bob\n");  // another program changes the file meanwhile
+    EXPECT_EQ(f.ReadString("NorvFT", "SUBM", ""), "Ann");
+    ASSERT_TRUE(f.WriteString("NorvFT", "GEDPhone", "123"));
+    EXPECT_EQ(f.ReadString("NorvFT", "SUBM", ""), "Bob");
+    EXPECT_EQ(f.ReadString("NorvFT", "GEDPhone", ""), "123");
+  }
+  fs::remove(File());
+  {
+    const SettingsFile::Snapshot missing(f);
+    EXPECT_EQ(f.ReadString("NorvFT", "SUBM", "none"), "none");
+  }
+}
+
 TEST_F(SettingsTest, BooleanIsTrueOnlyWithUpperCaseT) {
   struct Case {
     const char* value;
