@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/dates.h"
@@ -143,19 +146,21 @@ void Prefetch(const RecordTable& table, std::size_t n) {
   }
 }
 
-// What the check needs of every person and relationship, made and decoded a block of
-// numbers at a time on first use: a child's birth or a relationship's date is then a read
-// of a small table instead of a random read and parse of another record, and the check
-// of a person reads what its block's decoding kept of it instead of the record again.
-// Each record is decoded once, in number order within its block; a preview of page 1
-// decodes only the blocks its first people reach. Each row also carries the number of
-// the last walk that met it, so a chain that a damaged file links in a circle ends at the
-// first repeat, in time linear in its length.
+// What the check needs of every person and relationship: a child's birth or a
+// relationship's date is then a read of a small table instead of a random read and parse
+// of another record, and the check of a person reads what its block's decoding kept of it
+// instead of the record again. The walk decodes the persons a block of numbers at a time,
+// in number order; a child or relationship met before its block is decoded alone, so a
+// preview of page 1 reads little more than the records it reaches. A run that examines
+// everybody decodes every block first, on several threads. Each row also carries the
+// number of the last walk that met it, so a chain that a damaged file links in a circle
+// ends at the first repeat, in time linear in its length.
 class FamilyTable {
  public:
   struct PersonRow {
     CutDate birth;
     bool exists = false;
+    bool known = false;  // decoded: exists, birth and next are read
     PersonNo next = 0;
     std::uint32_t walk = 0;
   };
@@ -169,6 +174,7 @@ class FamilyTable {
   struct RelRow {
     CutDate date;
     bool exists = false;
+    bool known = false;
     PersonNo firstChild = 0;
     RelNo husbandNext = 0, wifeNext = 0;
     std::uint32_t walk = 0;
@@ -182,43 +188,16 @@ class FamilyTable {
         own_(persons_.size()),
         rels_(Chunks(store.RelScanLimit)) {}
 
-  // Null for a number without a record.
-  PersonRow* Person(PersonNo p) {
-    OwnRow* own = nullptr;
-    return Row(
-        persons_, store_.persons, p,
-        [&](std::size_t block) {
-          Chunk<OwnRow>& rows = own_[block];
-          if (spare_.empty()) {
-            rows = std::make_unique<OwnRow[]>(Block);
-          } else {
-            rows = std::move(spare_.back());
-            spare_.pop_back();
-            std::fill_n(rows.get(), Block, OwnRow{});
-          }
-          own = rows.get();
-        },
-        [&](PersonRow& row, std::size_t i, const std::uint8_t* rec) {
-          OwnRow& o = own[i];
-          row.next = GetWord(rec, person_offset::NextSibling);
-          o.parents = GetWord(rec, person_offset::ParentsRel);
-          o.firstSpouse = GetWord(rec, person_offset::FirstSpouseRel);
-          o.male = rec[person_offset::Sex] == 'M';
-          StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening,
-                      [&](int field, const char* text, std::size_t size, std::size_t avail) {
-                        switch (field) {
-                          case pfDateOfBirth: row.birth = CutDate::Of(text, size, avail, true); break;
-                          case pfDateOfDeath: o.death = CutDate::Of(text, size, avail, false); break;
-                          case pfDateOfBurial: o.burial = CutDate::Of(text, size, avail, false); break;
-                          case pfDateOfChristening:
-                            o.christening = CutDate::Of(text, size, avail, false);
-                            break;
-                          default: break;
-                        }
-                      });
-        });
+  // The person the walk checks next, its block decoded whole; null for a number without
+  // a record. Own(p) then holds the rest of what the check reads.
+  const PersonRow* Walk(PersonNo p) {
+    const std::size_t block = p / Block;
+    if (block >= persons_.size()) return nullptr;
+    if (!own_[block]) DecodePersons(block, true);
+    const PersonRow& row = persons_[block][p % Block];
+    return row.exists ? &row : nullptr;
   }
-  // The own row of p, whose block Person has decoded and Passed not yet released.
+  // The own row of p, whose block Walk has decoded and Passed not yet released.
   const OwnRow& Own(PersonNo p) const { return own_[p / Block][p % Block]; }
   // The run is past p's block: its own rows are kept for the next block decoded.
   void Passed(PersonNo p) {
@@ -226,18 +205,33 @@ class FamilyTable {
   }
   static bool LastOfBlock(PersonNo p) { return p % Block == Block - 1; }
 
-  RelRow* Rel(RelNo r) {
-    return Row(
-        rels_, store_.relationships, r, [](std::size_t) {},
-        [](RelRow& row, std::size_t, const std::uint8_t* rec) {
-          row.firstChild = GetWord(rec, rel_offset::FirstChild);
-          row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
-          row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
-          StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
-                      [&](int, const char* text, std::size_t size, std::size_t avail) {
-                        row.date = CutDate::Of(text, size, avail, true);
-                      });
-        });
+  // A child: null for a number without a record.
+  PersonRow* Person(PersonNo p) {
+    return Lookup(persons_, store_.persons, p,
+                  [](PersonRow& row, const std::uint8_t* rec) { FillPerson(row, nullptr, rec); });
+  }
+  RelRow* Rel(RelNo r) { return Lookup(rels_, store_.relationships, r, FillRel); }
+
+  // Decodes every block before a run that examines everybody, on this thread and up to
+  // helpers others, each taking the next block not yet taken; the walk then only reads.
+  // With no other thread to be had, the blocks are decoded on first use as before.
+  void DecodeAll(unsigned helpers) {
+    const std::size_t total = persons_.size() + rels_.size();
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
+        if (b < persons_.size()) DecodePersons(b, false);
+        else DecodeRels(b - persons_.size());
+      }
+    };
+    std::vector<std::thread> threads;
+    try {
+      for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    if (threads.empty()) return;
+    work();
+    for (std::thread& t : threads) t.join();
   }
 
  private:
@@ -250,32 +244,173 @@ class FamilyTable {
     return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock) / Block;
   }
 
-  // Row n; its block is made first: begin(block), then fill(row, index in the block,
-  // record) for each record.
-  template <class R, class Begin, class Fill>
-  static R* Row(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n,
-                Begin begin, Fill fill) {
+  // Row n, decoded alone unless its block is already, its block's rows made on first use;
+  // null for a number without a record.
+  template <class R, class Fill>
+  static R* Lookup(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n, Fill fill) {
     const std::size_t block = n / Block;
     if (block >= chunks.size()) return nullptr;
     Chunk<R>& rows = chunks[block];
-    if (!rows) {
-      rows = std::make_unique<R[]>(Block);
-      begin(block);
-      for (std::size_t i = 0; i < Block; ++i)
-        if (const std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i))) {
-          Prefetch(table, block * Block + i + PrefetchDistance);
-          rows[i].exists = true;
-          fill(rows[i], i, rec);
-        }
-    }
+    if (!rows) rows = std::make_unique<R[]>(Block);
     R& row = rows[n % Block];
+    if (!row.known) {
+      row.known = true;
+      if (const std::uint8_t* rec = table.At(static_cast<unsigned>(n))) {
+        row.exists = true;
+        fill(row, rec);
+      }
+    }
     return row.exists ? &row : nullptr;
+  }
+
+  // What a person's record gives its row and, with own, its own row.
+  static void FillPerson(PersonRow& row, OwnRow* own, const std::uint8_t* rec) {
+    row.next = GetWord(rec, person_offset::NextSibling);
+    if (!own) {
+      StringsUpTo(rec, PersonHeaderSize, pfDateOfBirth,
+                  [&](int, const char* text, std::size_t size, std::size_t avail) {
+                    row.birth = CutDate::Of(text, size, avail, true);
+                  });
+      return;
+    }
+    OwnRow& o = *own;
+    o.parents = GetWord(rec, person_offset::ParentsRel);
+    o.firstSpouse = GetWord(rec, person_offset::FirstSpouseRel);
+    o.male = rec[person_offset::Sex] == 'M';
+    StringsUpTo(rec, PersonHeaderSize, pfDateOfChristening,
+                [&](int field, const char* text, std::size_t size, std::size_t avail) {
+                  switch (field) {
+                    case pfDateOfBirth: row.birth = CutDate::Of(text, size, avail, true); break;
+                    case pfDateOfDeath: o.death = CutDate::Of(text, size, avail, false); break;
+                    case pfDateOfBurial: o.burial = CutDate::Of(text, size, avail, false); break;
+                    case pfDateOfChristening:
+                      o.christening = CutDate::Of(text, size, avail, false);
+                      break;
+                    default: break;
+                  }
+                });
+  }
+
+  static void FillRel(RelRow& row, const std::uint8_t* rec) {
+    row.firstChild = GetWord(rec, rel_offset::FirstChild);
+    row.husbandNext = GetWord(rec, rel_offset::HusbandNextRel);
+    row.wifeNext = GetWord(rec, rel_offset::WifeNextRel);
+    StringsUpTo(rec, RelationshipHeaderSize, rfDateOfRel,
+                [&](int, const char* text, std::size_t size, std::size_t avail) {
+                  row.date = CutDate::Of(text, size, avail, true);
+                });
+  }
+
+  // Every record of a block, in number order, with its own rows; a row a lookup has
+  // decoded already keeps its walk number. reuse: the own rows may be those the run
+  // has passed (never on a helper thread, which makes its rows afresh).
+  void DecodePersons(std::size_t block, bool reuse) {
+    Chunk<PersonRow>& rows = persons_[block];
+    if (!rows) rows = std::make_unique<PersonRow[]>(Block);
+    Chunk<OwnRow>& owns = own_[block];
+    if (reuse && !spare_.empty()) {
+      owns = std::move(spare_.back());
+      spare_.pop_back();
+      std::fill_n(owns.get(), Block, OwnRow{});
+    } else {
+      owns = std::make_unique<OwnRow[]>(Block);
+    }
+    OwnRow* own = owns.get();
+    DecodeBlock(rows.get(), store_.persons, block,
+                [own](PersonRow& row, std::size_t i, const std::uint8_t* rec) { FillPerson(row, &own[i], rec); });
+  }
+
+  void DecodeRels(std::size_t block) {
+    Chunk<RelRow>& rows = rels_[block];
+    rows = std::make_unique<RelRow[]>(Block);
+    DecodeBlock(rows.get(), store_.relationships, block,
+                [](RelRow& row, std::size_t, const std::uint8_t* rec) { FillRel(row, rec); });
+  }
+
+  // Each record of a block in number order: fill(row, index in the block, record).
+  template <class R, class Fill>
+  static void DecodeBlock(R* rows, const RecordTable& table, std::size_t block, Fill fill) {
+    for (std::size_t i = 0; i < Block; ++i) {
+      R& row = rows[i];
+      row.known = true;
+      const std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i));
+      if (!rec) continue;
+      Prefetch(table, block * Block + i + PrefetchDistance);
+      row.exists = true;
+      fill(row, i, rec);
+    }
   }
 
   const RecordStore& store_;
   std::vector<Chunk<PersonRow>> persons_;
   std::vector<Chunk<OwnRow>> own_, spare_;
   std::vector<Chunk<RelRow>> rels_;
+};
+
+// Below this many persons a second thread costs more than it saves.
+constexpr unsigned ParallelFrom = 4096;
+
+unsigned Helpers() {
+  constexpr unsigned Most = 3;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 1 ? std::min(Most, cores - 1) : 0;
+}
+
+// A range of a thousand pages or more is the whole report in practice: such a run
+// examines everybody.
+bool ExaminesEverybody(const ReportContext& ctx) {
+  return ctx.Options.CopyToFindList || ctx.LastPage - ctx.FirstPage >= 999;
+}
+
+// The run clears the "S" marks of every record, writing only the marks it changes. The
+// check never reads a mark, so in a run over a large family that examines everybody
+// another thread clears them beside the walk, and the run waits for it before it returns.
+// A shorter run clears them itself: it would mostly wait for the thread to start.
+class MarksCleared {
+ public:
+  explicit MarksCleared(RecordStore& store) : persons_(store.persons), rels_(store.relationships) {
+    store.UpdateScanLimits();
+    personLimit_ = store.PersonScanLimit;
+    relLimit_ = store.RelScanLimit;
+    if (personLimit_ < ParallelFrom) {
+      Clear(0, 1);
+      return;
+    }
+    for (unsigned i = 0; i < MarkParts; ++i) {
+      try {
+        threads_.emplace_back([this, i] { Clear(i, MarkParts); });
+      } catch (const std::exception&) {  // no thread to be had: this one does the part
+        Clear(i, MarkParts);
+      }
+    }
+  }
+  ~MarksCleared() {
+    for (std::thread& t : threads_) t.join();
+  }
+  MarksCleared(const MarksCleared&) = delete;
+  MarksCleared& operator=(const MarksCleared&) = delete;
+
+ private:
+  // The marks are bytes far apart in a large space, so the pass mostly waits for memory,
+  // even more so when other work has pushed the records out of the caches: a few threads
+  // share it.
+  static constexpr unsigned MarkParts = 4;
+
+  // Part i of parts: that share of the persons' numbers and of the relationships'.
+  void Clear(unsigned i, unsigned parts) {
+    auto pass = [&](const RecordTable& table, unsigned limit, std::size_t markOffset) {
+      const unsigned from = 1 + static_cast<unsigned>(std::uint64_t{limit} * i / parts);
+      const unsigned to = static_cast<unsigned>(std::uint64_t{limit} * (i + 1) / parts);
+      for (unsigned n = from; n <= to; ++n)
+        if (std::uint8_t* rec = table.At(n); rec && rec[markOffset] == 'S') rec[markOffset] = ' ';
+    };
+    pass(persons_, personLimit_, person_offset::Mark);
+    pass(rels_, relLimit_, rel_offset::Mark);
+  }
+
+  const RecordTable &persons_, &rels_;
+  unsigned personLimit_ = 0, relLimit_ = 0;
+  std::vector<std::thread> threads_;
 };
 
 // A date of a check with its text for the messages, "(" + the date as shown + ")", made
@@ -333,6 +468,7 @@ class Checker {
     s.store.UpdateScanLimits();
     FamilyTable table(s.store);
     table_ = &table;
+    if (ExaminesEverybody(ctx_) && s.store.PersonScanLimit >= ParallelFrom) table.DecodeAll(Helpers());
     bool allExamined = true;
     for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n) {
       // Past the page range nothing more is drawn; with the copy option every person is
@@ -343,7 +479,7 @@ class Checker {
       }
       if (ctx_.Failed) return;
       const auto p = static_cast<PersonNo>(n);
-      if (const FamilyTable::PersonRow* row = table.Person(p)) CheckPerson(p, *row, table.Own(p));
+      if (const FamilyTable::PersonRow* row = table.Walk(p)) CheckPerson(p, *row, table.Own(p));
       if (FamilyTable::LastOfBlock(p)) table.Passed(p);
     }
     if (allExamined && !ctx_.Stopped) {
@@ -490,7 +626,11 @@ std::string CheckedDate(std::string_view stored) {
   return std::string(CutDate::Of(stored.data(), stored.size(), stored.size(), false).View(text));
 }
 
-void DateCheck(ReportContext& ctx) { Checker(ctx).Run(); }
+void DateCheck(ReportContext& ctx) {
+  if (!ctx.session) return;
+  const MarksCleared marks(ctx.S().store);
+  Checker(ctx).Run();
+}
 
 void RegisterDateCheckReport(ReportRegistry& r) { r.Register(ReportKind::DateCheck, DateCheck); }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/records.h"
+#include "reports/date_check.h"
 #include "reports/engine.h"
 #include "search/kinship.h"
 
@@ -128,10 +129,11 @@ bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
   ctx.GenLabel.clear();
   ctx.Connectors.clear();
   ctx.GenDepth = 0;
-  if (ctx.Kind != ReportKind::DescendantBoxChart) {
+  const ReportInfo& info = reports.Info(ctx.Kind);
+  // The date check clears the marks itself, beside its walk.
+  if (ctx.Kind != ReportKind::DescendantBoxChart && info.run != &DateCheck) {
     SetMarks(s.store, MarkRule::Equal, 'S', ' ');
   }
-  const ReportInfo& info = reports.Info(ctx.Kind);
   if (info.run) {
     info.run(ctx);
   } else {

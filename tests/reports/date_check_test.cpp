@@ -149,6 +149,44 @@ TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {
   EXPECT_EQ(Run().back(), "3 messages");
 }
 
+TEST_F(DateCheckTest, LargeFamilyGivesTheSameReportWhicheverWayItIsRead) {
+  // A whole run over a large family reads it all at once on several threads and clears
+  // the marks beside the walk; a run with a range short of the end reads it as the walk
+  // goes. Children come both before and after their parents in number, some records are
+  // missing and one chain of children is closed into a circle.
+  for (PersonNo n = 1; n <= 5000; ++n) {
+    if (n % 997 == 0) continue;
+    const int birth = 1700 + static_cast<int>(n % 150);
+    Person(n, n % 2 ? "M" : "F", std::to_string(birth), std::to_string(birth + static_cast<int>(n * 7 % 90)),
+           n % 5 == 0 ? std::to_string(birth - 1) : std::string());
+  }
+  for (RelNo r = 1; r <= 1000; ++r) {
+    PutFamily(s.store, r, static_cast<PersonNo>(2000 + r), static_cast<PersonNo>(3000 + r),
+              {static_cast<PersonNo>(r), static_cast<PersonNo>(r + 1000), static_cast<PersonNo>(r + 4000)});
+    RelDate(r, std::to_string(1720 + r % 100));
+  }
+  SetNextSibling(s.store, 4500, 500);
+  auto markSome = [&] {
+    for (PersonNo n = 1; n <= 5000; n += 3) SetPersonMark(s.store, n, n % 2 ? 'S' : 'X');
+    for (RelNo r = 1; r <= 1000; r += 3) SetRelationshipMark(s.store, r, 'S');
+  };
+  auto expectCleared = [&] {
+    for (PersonNo n = 1; n <= 5000; n += 3)
+      if (s.store.PersonAt(n)) {
+        ASSERT_EQ(PersonMark(s.store, n), n % 2 ? ' ' : 'X') << n;
+      }
+    for (RelNo r = 1; r <= 1000; r += 3) ASSERT_EQ(RelationshipMark(s.store, r), ' ') << r;
+  };
+  markSome();
+  const std::vector<std::string> whole = Run();
+  expectCleared();
+  markSome();
+  const std::vector<std::string> walked = Run(false, 1, 998);
+  expectCleared();
+  ASSERT_GT(whole.size(), 1000u);
+  EXPECT_EQ(whole, walked);
+}
+
 TEST_F(DateCheckTest, CleanFileGivesOnlyTheTotal) {
   Person(1, "M", "1800", "1870");
   EXPECT_EQ(Run(), std::vector<std::string>{"0 messages"});
