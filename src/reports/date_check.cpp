@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <system_error>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -146,6 +149,77 @@ void Prefetch(const RecordTable& table, std::size_t n) {
   }
 }
 
+// Threads kept for the date checks of the process, waiting until a run gives them work:
+// starting them anew for each run would cost a preview of page 1 a fifth of its time.
+class KeptThreads {
+ public:
+  // Null when no thread could be started.
+  static KeptThreads* Get() {
+    static KeptThreads kept;
+    return kept.threads_.empty() ? nullptr : &kept;
+  }
+  unsigned Count() const { return static_cast<unsigned>(threads_.size()); }
+  // Runs job(i) on thread i of Count(); Join waits until every one has returned. One
+  // job at a time: false, and nothing started, while another one runs.
+  bool Start(std::function<void(unsigned)> job) {
+    std::lock_guard lock(mutex_);
+    if (pending_ != 0) return false;
+    job_ = std::move(job);
+    pending_ = Count();
+    ++generation_;
+    wake_.notify_all();
+    return true;
+  }
+  void Join() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  static constexpr unsigned Most = 4;
+
+  KeptThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = cores > 1 ? std::min(Most, cores - 1) : 0;
+    try {
+      for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this, i] { Serve(i); });
+    } catch (const std::exception&) {  // fewer threads, or none
+    }
+  }
+  ~KeptThreads() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  KeptThreads(const KeptThreads&) = delete;
+  KeptThreads& operator=(const KeptThreads&) = delete;
+
+  void Serve(unsigned i) {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      lock.unlock();
+      job_(i);  // job_ stays as it is until every thread is done with it
+      lock.lock();
+      if (--pending_ == 0) done_.notify_all();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void(unsigned)> job_;
+  std::uint64_t generation_ = 0;
+  unsigned pending_ = 0;
+  bool stop_ = false;
+};
+
 // What the check needs of every person and relationship: a child's birth or a
 // relationship's date is then a read of a small table instead of a random read and parse
 // of another record, and the check of a person reads what its block's decoding kept of it
@@ -212,26 +286,21 @@ class FamilyTable {
   }
   RelRow* Rel(RelNo r) { return Lookup(rels_, store_.relationships, r, FillRel); }
 
-  // Decodes every block before a run that examines everybody, on this thread and up to
-  // helpers others, each taking the next block not yet taken; the walk then only reads.
-  // With no other thread to be had, the blocks are decoded on first use as before.
-  void DecodeAll(unsigned helpers) {
+  // Decodes every block before a run that examines everybody, on this thread and the
+  // kept ones, each taking the next block not yet taken; the walk then only reads. The
+  // "S" marks of the records are cleared on the way.
+  void DecodeAll(KeptThreads& helpers) {
     const std::size_t total = persons_.size() + rels_.size();
     std::atomic<std::size_t> next{0};
     auto work = [&] {
       for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
-        if (b < persons_.size()) DecodePersons(b, false);
-        else DecodeRels(b - persons_.size());
+        if (b < persons_.size()) DecodePersons(b, false, true);
+        else DecodeRels(b - persons_.size(), true);
       }
     };
-    std::vector<std::thread> threads;
-    try {
-      for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    if (threads.empty()) return;
+    const bool started = helpers.Start([&](unsigned) { work(); });
     work();
-    for (std::thread& t : threads) t.join();
+    if (started) helpers.Join();
   }
 
  private:
@@ -304,7 +373,7 @@ class FamilyTable {
   // Every record of a block, in number order, with its own rows; a row a lookup has
   // decoded already keeps its walk number. reuse: the own rows may be those the run
   // has passed (never on a helper thread, which makes its rows afresh).
-  void DecodePersons(std::size_t block, bool reuse) {
+  void DecodePersons(std::size_t block, bool reuse, bool clearMarks = false) {
     Chunk<PersonRow>& rows = persons_[block];
     if (!rows) rows = std::make_unique<PersonRow[]>(Block);
     Chunk<OwnRow>& owns = own_[block];
@@ -316,27 +385,31 @@ class FamilyTable {
       owns = std::make_unique<OwnRow[]>(Block);
     }
     OwnRow* own = owns.get();
-    DecodeBlock(rows.get(), store_.persons, block,
+    DecodeBlock(rows.get(), store_.persons, block, clearMarks,
                 [own](PersonRow& row, std::size_t i, const std::uint8_t* rec) { FillPerson(row, &own[i], rec); });
   }
 
-  void DecodeRels(std::size_t block) {
+  void DecodeRels(std::size_t block, bool clearMarks = false) {
     Chunk<RelRow>& rows = rels_[block];
     rows = std::make_unique<RelRow[]>(Block);
-    DecodeBlock(rows.get(), store_.relationships, block,
+    DecodeBlock(rows.get(), store_.relationships, block, clearMarks,
                 [](RelRow& row, std::size_t, const std::uint8_t* rec) { FillRel(row, rec); });
   }
 
-  // Each record of a block in number order: fill(row, index in the block, record).
+  // Each record of a block in number order: fill(row, index in the block, record); with
+  // clearMarks its "S" mark cleared too (both kinds keep it at the same offset).
   template <class R, class Fill>
-  static void DecodeBlock(R* rows, const RecordTable& table, std::size_t block, Fill fill) {
+  static void DecodeBlock(R* rows, const RecordTable& table, std::size_t block, bool clearMarks,
+                          Fill fill) {
+    static_assert(person_offset::Mark == rel_offset::Mark);
     for (std::size_t i = 0; i < Block; ++i) {
       R& row = rows[i];
       row.known = true;
-      const std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i));
+      std::uint8_t* rec = table.At(static_cast<unsigned>(block * Block + i));
       if (!rec) continue;
       Prefetch(table, block * Block + i + PrefetchDistance);
       row.exists = true;
+      if (clearMarks && rec[person_offset::Mark] == 'S') rec[person_offset::Mark] = ' ';
       fill(row, i, rec);
     }
   }
@@ -350,12 +423,6 @@ class FamilyTable {
 // Below this many persons a second thread costs more than it saves.
 constexpr unsigned ParallelFrom = 4096;
 
-unsigned Helpers() {
-  constexpr unsigned Most = 3;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 1 ? std::min(Most, cores - 1) : 0;
-}
-
 // A range of a thousand pages or more is the whole report in practice: such a run
 // examines everybody.
 bool ExaminesEverybody(const ReportContext& ctx) {
@@ -363,41 +430,32 @@ bool ExaminesEverybody(const ReportContext& ctx) {
 }
 
 // The run clears the "S" marks of every record, writing only the marks it changes. The
-// check never reads a mark, so in a run over a large family that examines everybody
-// another thread clears them beside the walk, and the run waits for it before it returns.
-// A shorter run clears them itself: it would mostly wait for the thread to start.
+// check never reads a mark, so in a large family the kept threads clear them beside the
+// walk (the pass mostly waits for memory, even more so when other work has pushed the
+// records out of the caches), and the run waits for them before it returns.
 class MarksCleared {
  public:
-  explicit MarksCleared(RecordStore& store) : persons_(store.persons), rels_(store.relationships) {
-    store.UpdateScanLimits();
-    personLimit_ = store.PersonScanLimit;
-    relLimit_ = store.RelScanLimit;
-    if (personLimit_ < ParallelFrom) {
+  MarksCleared(const RecordStore& store, KeptThreads* helpers)
+      : persons_(store.persons),
+        rels_(store.relationships),
+        personLimit_(store.PersonScanLimit),
+        relLimit_(store.RelScanLimit),
+        helpers_(helpers) {
+    const unsigned parts = helpers_ ? helpers_->Count() : 1;
+    if (!helpers_ || !helpers_->Start([this, parts](unsigned i) { Clear(i, parts); })) {
+      helpers_ = nullptr;
       Clear(0, 1);
-      return;
-    }
-    for (unsigned i = 0; i < MarkParts; ++i) {
-      try {
-        threads_.emplace_back([this, i] { Clear(i, MarkParts); });
-      } catch (const std::exception&) {  // no thread to be had: this one does the part
-        Clear(i, MarkParts);
-      }
     }
   }
   ~MarksCleared() {
-    for (std::thread& t : threads_) t.join();
+    if (helpers_) helpers_->Join();
   }
   MarksCleared(const MarksCleared&) = delete;
   MarksCleared& operator=(const MarksCleared&) = delete;
 
  private:
-  // The marks are bytes far apart in a large space, so the pass mostly waits for memory,
-  // even more so when other work has pushed the records out of the caches: a few threads
-  // share it.
-  static constexpr unsigned MarkParts = 4;
-
   // Part i of parts: that share of the persons' numbers and of the relationships'.
-  void Clear(unsigned i, unsigned parts) {
+  void Clear(unsigned i, unsigned parts) const {
     auto pass = [&](const RecordTable& table, unsigned limit, std::size_t markOffset) {
       const unsigned from = 1 + static_cast<unsigned>(std::uint64_t{limit} * i / parts);
       const unsigned to = static_cast<unsigned>(std::uint64_t{limit} * (i + 1) / parts);
@@ -409,8 +467,8 @@ class MarksCleared {
   }
 
   const RecordTable &persons_, &rels_;
-  unsigned personLimit_ = 0, relLimit_ = 0;
-  std::vector<std::thread> threads_;
+  const unsigned personLimit_, relLimit_;
+  KeptThreads* helpers_;
 };
 
 // A date of a check with its text for the messages, "(" + the date as shown + ")", made
@@ -446,7 +504,7 @@ class Value {
 // One run over every person; the state of the person being checked.
 class Checker {
  public:
-  explicit Checker(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()) {}
+  Checker(ReportContext& ctx, FamilyTable& table) : ctx_(ctx), s_(ctx.S()), table_(&table) {}
 
   void Run() {
     Session& s = s_;
@@ -465,10 +523,7 @@ class Checker {
                       ? MessageText{text, {}, false}
                       : MessageText{text.substr(0, amp), text.substr(amp + 1), true};
     }
-    s.store.UpdateScanLimits();
-    FamilyTable table(s.store);
-    table_ = &table;
-    if (ExaminesEverybody(ctx_) && s.store.PersonScanLimit >= ParallelFrom) table.DecodeAll(Helpers());
+    FamilyTable& table = *table_;
     bool allExamined = true;
     for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n) {
       // Past the page range nothing more is drawn; with the copy option every person is
@@ -609,7 +664,7 @@ class Checker {
 
   ReportContext& ctx_;
   Session& s_;
-  FamilyTable* table_ = nullptr;
+  FamilyTable* table_;
   std::array<MessageText, 17> texts_{};
   PersonNo person_ = 0;
   bool printed_ = false;
@@ -628,8 +683,17 @@ std::string CheckedDate(std::string_view stored) {
 
 void DateCheck(ReportContext& ctx) {
   if (!ctx.session) return;
-  const MarksCleared marks(ctx.S().store);
-  Checker(ctx).Run();
+  RecordStore& store = ctx.S().store;
+  store.UpdateScanLimits();
+  FamilyTable table(store);
+  KeptThreads* helpers = store.PersonScanLimit >= ParallelFrom ? KeptThreads::Get() : nullptr;
+  // A run to the end decodes everything first and clears the marks on the way; a shorter
+  // one has them cleared beside its walk.
+  const bool whole = helpers && ExaminesEverybody(ctx);
+  if (whole) table.DecodeAll(*helpers);
+  const std::optional<MarksCleared> marks =
+      whole ? std::nullopt : std::make_optional<MarksCleared>(store, helpers);
+  Checker(ctx, table).Run();
 }
 
 void RegisterDateCheckReport(ReportRegistry& r) { r.Register(ReportKind::DateCheck, DateCheck); }
