@@ -176,7 +176,7 @@ class KeptThreads {
   }
 
  private:
-  static constexpr unsigned Most = 4;
+  static constexpr unsigned Most = 6;
 
   KeptThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -432,43 +432,47 @@ bool ExaminesEverybody(const ReportContext& ctx) {
 // The run clears the "S" marks of every record, writing only the marks it changes. The
 // check never reads a mark, so in a large family the kept threads clear them beside the
 // walk (the pass mostly waits for memory, even more so when other work has pushed the
-// records out of the caches), and the run waits for them before it returns.
+// records out of the caches), taking a range of numbers at a time; the run's own thread
+// takes what is left when its walk is done, and waits for them before it returns.
 class MarksCleared {
  public:
   MarksCleared(const RecordStore& store, KeptThreads* helpers)
       : persons_(store.persons),
         rels_(store.relationships),
+        personRanges_(store.PersonScanLimit / Range + 1),
+        ranges_(personRanges_ + store.RelScanLimit / Range + 1),
         personLimit_(store.PersonScanLimit),
         relLimit_(store.RelScanLimit),
         helpers_(helpers) {
-    const unsigned parts = helpers_ ? helpers_->Count() : 1;
-    if (!helpers_ || !helpers_->Start([this, parts](unsigned i) { Clear(i, parts); })) {
-      helpers_ = nullptr;
-      Clear(0, 1);
-    }
+    if (helpers_ && !helpers_->Start([this](unsigned) { ClearRanges(); })) helpers_ = nullptr;
   }
   ~MarksCleared() {
+    ClearRanges();
     if (helpers_) helpers_->Join();
   }
   MarksCleared(const MarksCleared&) = delete;
   MarksCleared& operator=(const MarksCleared&) = delete;
 
  private:
-  // Part i of parts: that share of the persons' numbers and of the relationships'.
-  void Clear(unsigned i, unsigned parts) const {
-    auto pass = [&](const RecordTable& table, unsigned limit, std::size_t markOffset) {
-      const unsigned from = 1 + static_cast<unsigned>(std::uint64_t{limit} * i / parts);
-      const unsigned to = static_cast<unsigned>(std::uint64_t{limit} * (i + 1) / parts);
-      for (unsigned n = from; n <= to; ++n)
-        if (std::uint8_t* rec = table.At(n); rec && rec[markOffset] == 'S') rec[markOffset] = ' ';
-    };
-    pass(persons_, personLimit_, person_offset::Mark);
-    pass(rels_, relLimit_, rel_offset::Mark);
+  static constexpr unsigned Range = 2048;
+
+  // The persons' ranges first, then the relationships'.
+  void ClearRanges() {
+    for (unsigned r; (r = next_.fetch_add(1, std::memory_order_relaxed)) < ranges_;) {
+      const bool person = r < personRanges_;
+      const RecordTable& table = person ? persons_ : rels_;
+      const unsigned first = (person ? r : r - personRanges_) * Range;
+      const unsigned last = std::min(first + Range - 1, person ? personLimit_ : relLimit_);
+      const std::size_t mark = person ? person_offset::Mark : rel_offset::Mark;
+      for (unsigned n = std::max(first, 1u); n <= last; ++n)
+        if (std::uint8_t* rec = table.At(n); rec && rec[mark] == 'S') rec[mark] = ' ';
+    }
   }
 
   const RecordTable &persons_, &rels_;
-  const unsigned personLimit_, relLimit_;
+  const unsigned personRanges_, ranges_, personLimit_, relLimit_;
   KeptThreads* helpers_;
+  std::atomic<unsigned> next_{0};
 };
 
 // A date of a check with its text for the messages, "(" + the date as shown + ")", made
