@@ -180,7 +180,8 @@ void SetGedcomParseMonths(DateContext& ctx) {
   ctx.ParseMonthNames[13] = "???";
 }
 
-std::string FormatDate(const DateContext& ctx, std::string_view stored) {
+std::string_view FormatDateTo(const DateContext& ctx, std::string_view stored,
+                              char (&out)[FormattedDateCapacity]) {
   if (stored.empty()) return {};
   char s[kStoredLength];
   const std::size_t have = std::min(stored.size(), kStoredLength);
@@ -196,7 +197,6 @@ std::string FormatDate(const DateContext& ctx, std::string_view stored) {
       break;
   }
   // "ABT " and "dd mmm yyyy": 15 characters at the most.
-  char out[15];
   std::size_t n = 0;
   // A blank, or a damaged qualifier that names no word, leaves the date alone.
   if (s[8] >= '1' && s[8] <= '4') {
@@ -216,7 +216,12 @@ std::string FormatDate(const DateContext& ctx, std::string_view stored) {
   out[n++] = ' ';
   std::copy_n(s, 4, out + n);
   n += 4;
-  return std::string(out, n);
+  return std::string_view(out, n);
+}
+
+std::string FormatDate(const DateContext& ctx, std::string_view stored) {
+  char out[FormattedDateCapacity];
+  return std::string(FormatDateTo(ctx, stored, out));
 }
 
 std::string ParseTextDate(const DateContext& ctx, std::string_view text) {

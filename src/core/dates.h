@@ -31,6 +31,11 @@ inline constexpr std::array<const char*, 7> QualifierWords = {"ABT", "AFT", "BEF
                                                               "SUB", "CLE", "???"};
 
 std::string FormatDate(const DateContext& ctx, std::string_view stored);
+// FormatDate into out, for callers that format many dates without a string each: the
+// text, a view of out or of a fixed text.
+inline constexpr std::size_t FormattedDateCapacity = 15;
+std::string_view FormatDateTo(const DateContext& ctx, std::string_view stored,
+                              char (&out)[FormattedDateCapacity]);
 std::string NormaliseDateText(const DateContext& ctx, std::string_view text);
 std::string DateTextToStored(const DateContext& ctx, std::string_view text);
 std::string ParseTextDate(const DateContext& ctx, std::string_view text);

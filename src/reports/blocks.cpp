@@ -55,11 +55,15 @@ void AfterFirstLine(ReportContext& ctx, std::size_t labelBlanks) {
 // Appends text with each run of blanks as one blank; trim leaves out a blank at either
 // end as well.
 void AppendCollapsed(std::string& out, std::string_view text, bool trim) {
+  // Written in place into room for the whole text, then cut to what was written.
   const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const begin = out.data() + start;
+  char* d = begin;
   bool blank = false;  // the character before was a blank
   for (const char ch : text) {
     if (ch == ' ') {
-      if (blank || (trim && out.size() == start)) {
+      if (blank || (trim && d == begin)) {
         blank = true;
         continue;
       }
@@ -67,9 +71,10 @@ void AppendCollapsed(std::string& out, std::string_view text, bool trim) {
     } else {
       blank = false;
     }
-    out.push_back(ch);
+    *d++ = ch;
   }
-  if (trim && out.size() > start && out.back() == ' ') out.pop_back();
+  if (trim && d > begin && d[-1] == ' ') --d;
+  out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 // Capacities of the display texts a loaded person gets, which the line keeps to.
@@ -124,12 +129,14 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
   const bool standIn = s.DisplayContext < 3 && s.options.ShowBapforBirth;
   auto date = [&](int field, int instead) {
     const std::size_t start = out.size();
-    AppendCollapsed(out, CutTo(FormatDate(s.dates, f[static_cast<std::size_t>(field)]), DateTextCapacity), true);
+    char text[FormattedDateCapacity];
+    AppendCollapsed(out, FormatDateTo(s.dates, f[static_cast<std::size_t>(field)], text).substr(0, DateTextCapacity),
+                    true);
     if (out.size() != start || !standIn) return;
-    const std::string other = FormatDate(s.dates, f[static_cast<std::size_t>(instead)]);
+    const std::string_view other = FormatDateTo(s.dates, f[static_cast<std::size_t>(instead)], text);
     if (other.empty()) return;
     out.push_back('*');
-    AppendCollapsed(out, std::string_view(other).substr(0, DateTextCapacity - 1), false);
+    AppendCollapsed(out, other.substr(0, DateTextCapacity - 1), false);
   };
   date(pfDateOfBirth, pfDateOfChristening);
   out.append(" - ");

@@ -149,6 +149,9 @@ void Prefetch(const RecordTable& table, std::size_t n) {
   }
 }
 
+// Below this many persons a second thread costs more than it saves.
+constexpr unsigned ParallelFrom = 4096;
+
 // Threads kept for the date checks of the process, waiting until a run gives them work:
 // starting them anew for each run would cost a preview of page 1 a fifth of its time.
 class KeptThreads {
@@ -256,35 +259,39 @@ class FamilyTable {
 
   // Every number of the store's allocated blocks (the scan limits stop one short of the
   // last block's end).
-  explicit FamilyTable(const RecordStore& store)
+  // whole: every block will be decoded, and the rows lie in the room kept for such runs;
+  // a shorter run makes its blocks of rows one at a time, in memory the allocator has
+  // just had back, where the room would be cold.
+  FamilyTable(const RecordStore& store, bool whole)
       : store_(store),
         persons_(Chunks(store.PersonScanLimit)),
         own_(persons_.size()),
-        rels_(Chunks(store.RelScanLimit)) {}
+        rels_(Chunks(store.RelScanLimit)),
+        room_(whole ? Room::Take(persons_.size() * Block, rels_.size() * Block) : nullptr) {}
+  ~FamilyTable() {
+    if (room_) Room::GiveBack(std::move(room_));
+  }
+  FamilyTable(const FamilyTable&) = delete;
+  FamilyTable& operator=(const FamilyTable&) = delete;
 
   // The person the walk checks next, its block decoded whole; null for a number without
   // a record. Own(p) then holds the rest of what the check reads.
   const PersonRow* Walk(PersonNo p) {
     const std::size_t block = p / Block;
     if (block >= persons_.size()) return nullptr;
-    if (!own_[block]) DecodePersons(block, true);
+    if (!own_[block]) DecodePersons(block, false);
     const PersonRow& row = persons_[block][p % Block];
     return row.exists ? &row : nullptr;
   }
-  // The own row of p, whose block Walk has decoded and Passed not yet released.
+  // The own row of p, whose block Walk has decoded.
   const OwnRow& Own(PersonNo p) const { return own_[p / Block][p % Block]; }
-  // The run is past p's block: its own rows are kept for the next block decoded.
-  void Passed(PersonNo p) {
-    if (Chunk<OwnRow>& rows = own_[p / Block]) spare_.push_back(std::move(rows));
-  }
-  static bool LastOfBlock(PersonNo p) { return p % Block == Block - 1; }
 
   // A child: null for a number without a record.
   PersonRow* Person(PersonNo p) {
-    return Lookup(persons_, store_.persons, p,
+    return Lookup(persons_, &Room::persons, madePersons_, store_.persons, p,
                   [](PersonRow& row, const std::uint8_t* rec) { FillPerson(row, nullptr, rec); });
   }
-  RelRow* Rel(RelNo r) { return Lookup(rels_, store_.relationships, r, FillRel); }
+  RelRow* Rel(RelNo r) { return Lookup(rels_, &Room::rels, madeRels_, store_.relationships, r, FillRel); }
 
   // Decodes every block before a run that examines everybody, on this thread and the
   // kept ones, each taking the next block not yet taken; the walk then only reads. The
@@ -294,7 +301,7 @@ class FamilyTable {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
       for (std::size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < total;) {
-        if (b < persons_.size()) DecodePersons(b, false, true);
+        if (b < persons_.size()) DecodePersons(b, true);
         else DecodeRels(b - persons_.size(), true);
       }
     };
@@ -306,8 +313,59 @@ class FamilyTable {
  private:
   static constexpr std::size_t Block = 256;
 
+  // The rows of a table, kept for the next run of the process when the family is large:
+  // its rows take a few megabytes, which fresh memory would cost each run again in page
+  // faults. A table's blocks of rows are parts of it, cleared when first used.
+  struct Room {
+    std::vector<PersonRow> persons;
+    std::vector<OwnRow> own;
+    std::vector<RelRow> rels;
+
+    static std::mutex& Lock() {
+      static std::mutex lock;
+      return lock;
+    }
+    static std::unique_ptr<Room>& Kept() {
+      static std::unique_ptr<Room> kept;
+      return kept;
+    }
+    static std::unique_ptr<Room> Take(std::size_t personRows, std::size_t relRows) {
+      {
+        std::lock_guard lock(Lock());
+        std::unique_ptr<Room>& kept = Kept();
+        if (kept && kept->persons.size() >= personRows && kept->rels.size() >= relRows)
+          return std::move(kept);
+      }
+      auto room = std::make_unique<Room>();
+      room->persons.resize(personRows);
+      room->own.resize(personRows);
+      room->rels.resize(relRows);
+      return room;
+    }
+    static void GiveBack(std::unique_ptr<Room> room) {
+      if (room->persons.size() < ParallelFrom) return;
+      std::lock_guard lock(Lock());
+      std::unique_ptr<Room>& kept = Kept();
+      if (!kept || kept->persons.size() < room->persons.size()) kept = std::move(room);
+    }
+  };
+
+  // The rows of a block (of persons_, own_ or rels_), cleared: in the room when there is
+  // one, else made.
   template <class R>
-  using Chunk = std::unique_ptr<R[]>;
+  R* MakeRows(std::vector<R> Room::*room, std::vector<std::unique_ptr<R[]>>& made, std::size_t block) {
+    if (!room_) return made.emplace_back(std::make_unique<R[]>(Block)).get();
+    R* rows = ((*room_).*room).data() + block * Block;
+    std::fill_n(rows, Block, R{});
+    return rows;
+  }
+  template <class R>
+  R* Rows(std::vector<R*>& chunks, std::vector<R> Room::*room, std::vector<std::unique_ptr<R[]>>& made,
+          std::size_t block) {
+    R*& rows = chunks[block];
+    if (!rows) rows = MakeRows(room, made, block);
+    return rows;
+  }
 
   static std::size_t Chunks(unsigned scanLimit) {
     return std::min<std::size_t>(0x10000, (scanLimit / SlotsPerBlock + 1) * SlotsPerBlock) / Block;
@@ -316,12 +374,11 @@ class FamilyTable {
   // Row n, decoded alone unless its block is already, its block's rows made on first use;
   // null for a number without a record.
   template <class R, class Fill>
-  static R* Lookup(std::vector<Chunk<R>>& chunks, const RecordTable& table, std::size_t n, Fill fill) {
+  R* Lookup(std::vector<R*>& chunks, std::vector<R> Room::*room, std::vector<std::unique_ptr<R[]>>& made,
+            const RecordTable& table, std::size_t n, Fill fill) {
     const std::size_t block = n / Block;
     if (block >= chunks.size()) return nullptr;
-    Chunk<R>& rows = chunks[block];
-    if (!rows) rows = std::make_unique<R[]>(Block);
-    R& row = rows[n % Block];
+    R& row = Rows(chunks, room, made, block)[n % Block];
     if (!row.known) {
       row.known = true;
       if (const std::uint8_t* rec = table.At(static_cast<unsigned>(n))) {
@@ -371,28 +428,16 @@ class FamilyTable {
   }
 
   // Every record of a block, in number order, with its own rows; a row a lookup has
-  // decoded already keeps its walk number. reuse: the own rows may be those the run
-  // has passed (never on a helper thread, which makes its rows afresh).
-  void DecodePersons(std::size_t block, bool reuse, bool clearMarks = false) {
-    Chunk<PersonRow>& rows = persons_[block];
-    if (!rows) rows = std::make_unique<PersonRow[]>(Block);
-    Chunk<OwnRow>& owns = own_[block];
-    if (reuse && !spare_.empty()) {
-      owns = std::move(spare_.back());
-      spare_.pop_back();
-      std::fill_n(owns.get(), Block, OwnRow{});
-    } else {
-      owns = std::make_unique<OwnRow[]>(Block);
-    }
-    OwnRow* own = owns.get();
-    DecodeBlock(rows.get(), store_.persons, block, clearMarks,
+  // decoded already keeps its walk number.
+  void DecodePersons(std::size_t block, bool clearMarks) {
+    PersonRow* rows = Rows(persons_, &Room::persons, madePersons_, block);
+    OwnRow* own = own_[block] = MakeRows(&Room::own, madeOwn_, block);
+    DecodeBlock(rows, store_.persons, block, clearMarks,
                 [own](PersonRow& row, std::size_t i, const std::uint8_t* rec) { FillPerson(row, &own[i], rec); });
   }
 
   void DecodeRels(std::size_t block, bool clearMarks = false) {
-    Chunk<RelRow>& rows = rels_[block];
-    rows = std::make_unique<RelRow[]>(Block);
-    DecodeBlock(rows.get(), store_.relationships, block, clearMarks,
+    DecodeBlock(Rows(rels_, &Room::rels, madeRels_, block), store_.relationships, block, clearMarks,
                 [](RelRow& row, std::size_t, const std::uint8_t* rec) { FillRel(row, rec); });
   }
 
@@ -415,13 +460,17 @@ class FamilyTable {
   }
 
   const RecordStore& store_;
-  std::vector<Chunk<PersonRow>> persons_;
-  std::vector<Chunk<OwnRow>> own_, spare_;
-  std::vector<Chunk<RelRow>> rels_;
+  // Each block's rows in the room; null until they are made (own_: until the block is
+  // decoded whole).
+  std::vector<PersonRow*> persons_;
+  std::vector<OwnRow*> own_;
+  std::vector<RelRow*> rels_;
+  std::unique_ptr<Room> room_;
+  std::vector<std::unique_ptr<PersonRow[]>> madePersons_;
+  std::vector<std::unique_ptr<OwnRow[]>> madeOwn_;
+  std::vector<std::unique_ptr<RelRow[]>> madeRels_;
 };
 
-// Below this many persons a second thread costs more than it saves.
-constexpr unsigned ParallelFrom = 4096;
 
 // A range of a thousand pages or more is the whole report in practice: such a run
 // examines everybody.
@@ -489,8 +538,8 @@ class Value {
       formatted_ = true;
       text_.assign(1, '(');
       char chars[8];
-      const std::string shown = FormatDate(dates, date_.View(chars));
-      std::string_view v = shown;
+      char shown[FormattedDateCapacity];
+      std::string_view v = FormatDateTo(dates, date_.View(chars), shown);
       v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
       v.remove_suffix(v.size() - std::min(v.find_last_not_of(' ') + 1, v.size()));
       text_.append(v);
@@ -539,7 +588,6 @@ class Checker {
       if (ctx_.Failed) return;
       const auto p = static_cast<PersonNo>(n);
       if (const FamilyTable::PersonRow* row = table.Walk(p)) CheckPerson(p, *row, table.Own(p));
-      if (FamilyTable::LastOfBlock(p)) table.Passed(p);
     }
     if (allExamined && !ctx_.Stopped) {
       NewLine(ctx_);
@@ -689,11 +737,11 @@ void DateCheck(ReportContext& ctx) {
   if (!ctx.session) return;
   RecordStore& store = ctx.S().store;
   store.UpdateScanLimits();
-  FamilyTable table(store);
   KeptThreads* helpers = store.PersonScanLimit >= ParallelFrom ? KeptThreads::Get() : nullptr;
   // A run to the end decodes everything first and clears the marks on the way; a shorter
   // one has them cleared beside its walk.
   const bool whole = helpers && ExaminesEverybody(ctx);
+  FamilyTable table(store, whole);
   if (whole) table.DecodeAll(*helpers);
   const std::optional<MarksCleared> marks =
       whole ? std::nullopt : std::make_optional<MarksCleared>(store, helpers);
