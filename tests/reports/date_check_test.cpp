@@ -185,6 +185,14 @@ TEST_F(DateCheckTest, LargeFamilyGivesTheSameReportWhicheverWayItIsRead) {
   expectCleared();
   ASSERT_GT(whole.size(), 1000u);
   EXPECT_EQ(whole, walked);
+
+  // The next whole run reuses the rows of the last one: it reads the family afresh.
+  LoadPerson(s.store, s.person, 2);
+  s.person.SetField(pfDateOfDeath, "1600");
+  StorePerson(s.store, s.person, 2);
+  const std::vector<std::string> again = Run();
+  EXPECT_NE(again, whole);
+  EXPECT_EQ(again, Run(false, 1, 998));
 }
 
 TEST_F(DateCheckTest, CleanFileGivesOnlyTheTotal) {
