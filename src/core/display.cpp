@@ -6,16 +6,13 @@ namespace norv {
 
 namespace {
 
-constexpr std::size_t DateTextCapacity = 30;
-constexpr std::size_t NameCapacity = 200;
-
 std::string DateText(const CoreState& c, int field) {
-  return CutTo(FormatDate(c.dates, c.person.Field(field)), DateTextCapacity);
+  return CutTo(FormatDate(c.dates, c.person.Field(field)), DisplayDateCapacity);
 }
 
 void BuildDisplayLine(CoreState& c) {
   auto& t = c.texts;
-  t.DisplayLine = CutTo(t.DisplayName + " " + t.BirthText + " - " + t.DeathText, NameCapacity);
+  t.DisplayLine = CutTo(t.DisplayName + " " + t.BirthText + " - " + t.DeathText, DisplayNameCapacity);
 }
 
 // "*" and the christening (burial) place stand in for a missing birth (death) place.
@@ -67,7 +64,7 @@ void LoadPersonLine(CoreState& c, PersonNo n) {
   const std::string& first = c.person.Field(pfFirstName);
   t.DisplayName = CutTo(c.options.First ? first + " " + t.FamilyNameText
                                         : t.FamilyNameText + " " + first,
-                        NameCapacity);
+                        DisplayNameCapacity);
   BuildDisplayLine(c);
 }
 
@@ -76,11 +73,11 @@ void LoadPersonLineSubst(CoreState& c, PersonNo n) {
   if (n == 0 || c.DisplayContext >= 3 || !c.options.ShowBapforBirth) return;
   auto& t = c.texts;
   if (t.BirthText.empty() && !t.ChristeningText.empty()) {
-    t.BirthText = CutTo("*" + t.ChristeningText, DateTextCapacity);
+    t.BirthText = CutTo("*" + t.ChristeningText, DisplayDateCapacity);
     SubstitutePlace(c.person, pfPlaceOfBirth, pfPlaceOfChristening);
   }
   if (t.DeathText.empty() && !t.BurialText.empty()) {
-    t.DeathText = CutTo("*" + t.BurialText, DateTextCapacity);
+    t.DeathText = CutTo("*" + t.BurialText, DisplayDateCapacity);
     SubstitutePlace(c.person, pfPlaceOfDeath, pfPlaceOfBurial);
   }
   BuildDisplayLine(c);
@@ -97,9 +94,9 @@ void LoadRelationshipDates(CoreState& c, RelNo n) {
     t.RelationshipLine.clear();
     return;
   }
-  t.RelDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfRel)), DateTextCapacity);
-  t.DivorceDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfDivorce)), DateTextCapacity);
-  t.SealSpouseText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateSealToSpouse)), DateTextCapacity);
+  t.RelDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfRel)), DisplayDateCapacity);
+  t.DivorceDateText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateOfDivorce)), DisplayDateCapacity);
+  t.SealSpouseText = CutTo(FormatDate(c.dates, c.rel.Field(rfDateSealToSpouse)), DisplayDateCapacity);
 }
 
 void LoadRelationshipLine(CoreState& c, RelNo n) {
@@ -109,7 +106,7 @@ void LoadRelationshipLine(CoreState& c, RelNo n) {
   t.RelDateText = TrimBoth(CollapseBlanks(t.RelDateText));
   const std::string& wording =
       c.language.LanguageLabel[c.rel.Field(rfMarried) == "N" ? 14 : 13];
-  t.RelationshipLine = CutTo(" " + wording + " " + t.RelDateText, 40);
+  t.RelationshipLine = CutTo(" " + wording + " " + t.RelDateText, RelationshipLineCapacity);
 }
 
 std::string NameWithTitle(CoreState& c) {

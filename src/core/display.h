@@ -1,10 +1,16 @@
 #pragma once
 // The one-line texts that stand for a person or a relationship everywhere.
+#include <cstddef>
 #include <string>
 
 #include "core/state.h"
 
 namespace norv {
+
+// The most a date text and a display name of these lines hold.
+inline constexpr std::size_t DisplayDateCapacity = 30;
+inline constexpr std::size_t DisplayNameCapacity = 200;
+inline constexpr std::size_t RelationshipLineCapacity = 40;
 
 void LoadPersonDates(CoreState& c, PersonNo n);
 void LoadPersonLine(CoreState& c, PersonNo n);

@@ -15,7 +15,6 @@ namespace {
 
 // The editor's address box holds about this many characters on a line.
 constexpr int AddressBoxColumns = 40;
-constexpr std::size_t RelationshipLineCapacity = 40;
 
 // Measures in characters, for the address box's wrap.
 class CharacterCanvas : public ReportCanvas {
@@ -77,10 +76,6 @@ void AppendCollapsed(std::string& out, std::string_view text, bool trim) {
   out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-// Capacities of the display texts a loaded person gets, which the line keeps to.
-constexpr std::size_t DateTextCapacity = 30;
-constexpr std::size_t DisplayNameCapacity = 200;
-
 }  // namespace
 
 void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
@@ -130,13 +125,13 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
   auto date = [&](int field, int instead) {
     const std::size_t start = out.size();
     char text[FormattedDateCapacity];
-    AppendCollapsed(out, FormatDateTo(s.dates, f[static_cast<std::size_t>(field)], text).substr(0, DateTextCapacity),
-                    true);
+    const std::string_view own = FormatDateTo(s.dates, f[static_cast<std::size_t>(field)], text);
+    AppendCollapsed(out, own.substr(0, DisplayDateCapacity), true);
     if (out.size() != start || !standIn) return;
     const std::string_view other = FormatDateTo(s.dates, f[static_cast<std::size_t>(instead)], text);
     if (other.empty()) return;
     out.push_back('*');
-    AppendCollapsed(out, other.substr(0, DateTextCapacity - 1), false);
+    AppendCollapsed(out, other.substr(0, DisplayDateCapacity - 1), false);
   };
   date(pfDateOfBirth, pfDateOfChristening);
   out.append(" - ");

@@ -748,6 +748,9 @@ void DateCheck(ReportContext& ctx) {
   Checker(ctx, table).Run();
 }
 
-void RegisterDateCheckReport(ReportRegistry& r) { r.Register(ReportKind::DateCheck, DateCheck); }
+// The check clears the marks beside its walk (see MarksCleared).
+void RegisterDateCheckReport(ReportRegistry& r) {
+  r.Register(ReportKind::DateCheck, DateCheck, /*clearsOwnMarks=*/true);
+}
 
 }  // namespace norv::reports

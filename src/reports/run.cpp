@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/records.h"
-#include "reports/date_check.h"
 #include "reports/engine.h"
 #include "search/kinship.h"
 
@@ -130,10 +129,8 @@ bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
   ctx.Connectors.clear();
   ctx.GenDepth = 0;
   const ReportInfo& info = reports.Info(ctx.Kind);
-  // The date check clears the marks itself, beside its walk.
-  if (ctx.Kind != ReportKind::DescendantBoxChart && info.run != &DateCheck) {
+  if (ctx.Kind != ReportKind::DescendantBoxChart && !info.clearsOwnMarks)
     SetMarks(s.store, MarkRule::Equal, 'S', ' ');
-  }
   if (info.run) {
     info.run(ctx);
   } else {

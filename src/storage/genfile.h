@@ -12,9 +12,6 @@
 
 namespace norv {
 
-// Buffer size of GEN reading and writing.
-inline constexpr std::size_t GenBufferSize = 2048;
-
 // What a load skipped or repaired in a damaged file, one line per case, in words for the
 // user ("Person record 0 skipped: number out of range").
 struct GenLoadReport {
