@@ -7,7 +7,7 @@
 
 #include "storage/session.h"
 #include "storage/settings.h"
-#include "tmain.h"
+#include "gui/mainwindow/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument("FILE", "a GEN file to open, or a GEDCOM file to import", "[FILE]");
   parser.process(app);
   norv::Session session;
-  norv::gui::TMain main(session, norv::SettingsFilePath());
+  norv::gui::MainWindow main(session, norv::SettingsFilePath());
   if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
     main.model().StartFile = QDir::current().absoluteFilePath(files.first()).toStdString();
   main.show();

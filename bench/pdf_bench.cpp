@@ -19,8 +19,8 @@
 #include "everyone_list.h"
 #include "generate_family.h"
 #include "reports/engine.h"
-#include "reports/qt_canvas.h"
-#include "reports/qt_targets.h"
+#include "gui/reports/qt_canvas.h"
+#include "gui/reports/qt_targets.h"
 #include "reports/report_units.h"
 #include "storage/language.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "cli/report_devices.h"
-#include "reports/qt_canvas.h"
-#include "reports/qt_targets.h"
+#include "gui/reports/qt_canvas.h"
+#include "gui/reports/qt_targets.h"
 
 namespace norv::cli {
 

@@ -1,4 +1,4 @@
-#include "platform/help_window.h"
+#include "gui/platform/help_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "platform/qt_text.h"
+#include "gui/platform/qt_text.h"
 
 namespace norv::gui {
 

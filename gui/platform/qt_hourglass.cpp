@@ -1,4 +1,4 @@
-#include "platform/qt_hourglass.h"
+#include "gui/platform/qt_hourglass.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/qt_prompts.h"
+#include "gui/platform/qt_prompts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
-#include "platform/qt_text.h"
+#include "gui/platform/qt_text.h"
 
 namespace norv::gui {
 

@@ -1,4 +1,4 @@
-#include "platform/qt_text.h"
+#include "gui/platform/qt_text.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "reports/qt_canvas.h"
+#include "gui/reports/qt_canvas.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <system_error>
 
-#include "platform/qt_text.h"
+#include "gui/platform/qt_text.h"
 
 namespace norv::gui {
 

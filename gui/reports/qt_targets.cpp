@@ -1,8 +1,8 @@
-#include "reports/qt_targets.h"
+#include "gui/reports/qt_targets.h"
 
 #include <filesystem>
 
-#include "platform/qt_text.h"
+#include "gui/platform/qt_text.h"
 
 namespace norv::gui {
 

@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "reports/qt_canvas.h"
+#include "gui/reports/qt_canvas.h"
 #include "reports/report_dialog.h"
 
 namespace norv::gui {

@@ -9,7 +9,7 @@
 #include "storage/session.h"
 #include "pending_waits.h"
 #include "support/test_support.h"
-#include "tmain.h"
+#include "gui/mainwindow/main_window.h"
 
 namespace norv::gui {
 
@@ -17,7 +17,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::WriteFile(dir / "NorvFT.INI", "[NorvFT]\nDelay=n\nAutoOpen=F\n");
-    window = std::make_unique<TMain>(session, dir / "NorvFT.INI");
+    window = std::make_unique<MainWindow>(session, dir / "NorvFT.INI");
     window->StartUp();
     window->show();
     QApplication::processEvents();
@@ -28,7 +28,7 @@ class MainWindowTest : public ::testing::Test {
 
   test::ScratchDir dir;
   Session session;
-  std::unique_ptr<TMain> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace norv::gui

@@ -1,0 +1,289 @@
+#include "gui/mainwindow/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <chrono>
+#include <iostream>
+
+#include "mainwindow/family_fixture.h"
+#include "platform/prompts.h"
+#include "storage/genfile.h"
+#include "support/test_support.h"
+#include "gui/gui_actions.h"
+#include "gui/window_fixture.h"
+#include "gui/mainwindow/splash_window.h"
+
+namespace norv::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TMainTest : public MainWindowTest {
+ protected:
+
+  // Grandparents, parents, the person with a sister, a wife and a child.
+  std::string WriteFamily() {
+    Session s;
+    test::FamilyBuilder b(s);
+    PersonNo gf = b.Person('M', "Hale", "Gramps"), gm = b.Person('F', "Wood", "Granny");
+    PersonNo dad = b.Person('M', "Hale", "Tom"), mum = b.Person('F', "Ames", "Ann");
+    PersonNo me = b.Person('M', "Hale", "Jim"), sis = b.Person('F', "Hale", "Sue");
+    PersonNo wife = b.Person('F', "Cole", "Eve"), kid = b.Person('M', "Hale", "Bob");
+    b.Couple(gf, gm, {dad});
+    b.Couple(dad, mum, {me, sis});
+    b.Couple(me, wife, {kid});
+    s.CurrentPerson = me;
+    s.CurrentRelationship = 3;
+    s.CurrentFileName = (dir / "HALE.GEN").string();
+    platform::SilentPrompts silent;
+    EXPECT_TRUE(SaveGenFile(s, silent));
+    return s.CurrentFileName;
+  }
+
+  void ResizeClient(int w, int h) {
+    QWidget* client = window->centralWidget();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(w + window->width() - client->width(), h + window->height() - client->height());
+    QApplication::processEvents();
+  }
+
+};
+
+TEST_F(TMainTest, StartsEmptyWithTheFullMenuAndOnlyWorkingCommandsEnabled) {
+  EXPECT_EQ(window->windowTitle(), "Norv");
+  for (const char* name : {"New1", "Open1", "Save1", "SaveAs1", "Import1", "ExportAll", "Exit1",
+                           "Contents1", "GettingStarted1", "Support1", "WhatsNew1", "SampleFamily1"})
+    EXPECT_TRUE(window->Item(name)->isEnabled()) << name;
+  // Every item and button is there; those whose command is not part of the program
+  // (yet) are disabled rather than pretending to work.
+  EXPECT_EQ(window->SpeedButtons().size(), 15u);
+  for (const auto& [name, item] : window->Items()) {
+    if (!window->HasCommand(item)) {
+      EXPECT_FALSE(item->isEnabled()) << name.toStdString();
+    }
+  }
+  for (const auto& [name, button] : window->SpeedButtons()) {
+    if (!window->HasCommand(button)) {
+      EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+    }
+  }
+  // Without a current person the editing items are off whether wired or not.
+  for (const char* name : {"AddFather", "AddSibling", "DeletePerson", "ConnectChild", "Modify"})
+    EXPECT_FALSE(window->Item(name)->isEnabled()) << name;
+  EXPECT_FALSE(window->Item("Report14")->isVisible());
+  for (int k = 1; k <= 4; ++k) EXPECT_FALSE(window->Item(QString("MenuFile%1").arg(k))->isVisible());
+  EXPECT_EQ(window->Item("AddSibling")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+  EXPECT_EQ(window->Item("FindNext1")->shortcut(), QKeySequence(Qt::Key_F3));
+  QToolButton* f = window->SpeedButton("SpeedButtonAddFather1");
+  EXPECT_EQ(f->text(), "F");
+  EXPECT_EQ(f->toolTip(), "Add Father");
+  EXPECT_FALSE(f->isEnabled());
+  EXPECT_EQ(window->Label('4')->toolTip(), "Children of Selected Relationship");
+}
+
+TEST_F(TMainTest, OpenedFileFillsTheListsAndClicksMoveThroughTheFamily) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  EXPECT_EQ(window->windowTitle().toStdString(), "Norv - " + file);
+  EXPECT_TRUE(window->Item("MenuFile1")->isVisible());
+  EXPECT_EQ(window->Item("MenuFile1")->text().toStdString(), "&1 " + file);
+
+  FamilyList* l1 = window->ListBox('1');
+  FamilyList* l3 = window->ListBox('3');
+  FamilyList* l4 = window->ListBox('4');
+  // The relationship wording comes from the language file.
+  const QString married = QString::fromStdString(session.language.LanguageLabel[13]);
+  EXPECT_EQ(Lines(l1), (QStringList{"HALE Tom  - ", "       " + married + " ", "AMES Ann  - "}));
+  EXPECT_EQ(Lines(l3), (QStringList{"HALE Jim  - ", "       " + married + "  COLE Eve  - ",
+                                    "HALE Sue  - "}));
+  EXPECT_EQ(SelectedRows(l3), (QList<int>{0, 1}));
+  EXPECT_EQ(Lines(l4), (QStringList{"HALE Bob  - "}));
+  EXPECT_EQ(Lines(window->ListBox('2')).value(0), "");
+  EXPECT_EQ(window->ListBox('B')->count(), 6);
+  // With a current person the state table applies; the editor's items still wait for it.
+  EXPECT_FALSE(window->LastMenuState().AddFather);
+  EXPECT_TRUE(window->LastMenuState().AddSpouse);
+  EXPECT_TRUE(window->SpeedButton("SpeedButtonSwap")->isEnabled());
+
+  ClickLine(l3, 2);  // the sister
+  EXPECT_EQ(session.CurrentPerson, 6);
+  EXPECT_EQ(SelectedRows(l3), (QList<int>{2}));
+  EXPECT_EQ(l4->count(), 0);
+
+  ClickLine(l1, 0);  // the father
+  EXPECT_EQ(session.CurrentPerson, 3);
+  EXPECT_TRUE(SelectedRows(l1).isEmpty());
+  EXPECT_EQ(Lines(l1).value(0), "HALE Gramps  - ");
+  EXPECT_EQ(Lines(window->ListBox('2')).value(0), "");
+  EXPECT_EQ(Lines(l4), (QStringList{"HALE Jim  - ", "HALE Sue  - "}));
+
+  ClickLine(l4, 0);  // back to Jim, with his marriage
+  EXPECT_EQ(session.CurrentPerson, 5);
+  EXPECT_EQ(session.CurrentRelationship, 3);
+  window->SpeedButton("SpeedButtonSwap")->click();
+  EXPECT_EQ(session.CurrentPerson, 7);
+  EXPECT_EQ(Lines(window->ListBox('2')).value(0), "HALE Tom  - ");
+}
+
+TEST_F(TMainTest, DoubleClickIsOneClickNotTwo) {
+  session.CurrentFileName = WriteFamily();
+  window->model().OpenRead();
+  // The father; after the first click the same line names his father, whom a second
+  // click would move on to.
+  DoubleClickLine(window->ListBox('1'), 0);
+  EXPECT_EQ(session.CurrentPerson, 3);
+}
+
+TEST_F(TMainTest, GrandparentListsFollowTheHeight) {
+  ResizeClient(800, 461);
+  EXPECT_TRUE(window->ListBox('A')->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->Label('B')->isVisibleTo(window.get()));
+  ResizeClient(800, 460);
+  EXPECT_FALSE(window->ListBox('A')->isVisibleTo(window.get()));
+  EXPECT_EQ(window->ListBox('1')->geometry().top(), 22 + window->Label('1')->sizeHint().height() + 2);
+  // Whole lines only in the Individuals list.
+  EXPECT_EQ((window->ListBox('3')->height() - 4) % FamilyList::ItemHeight, 0);
+}
+
+TEST_F(TMainTest, HelpOpensAtTheContextPage) {
+  window->Item("GettingStarted1")->trigger();
+  ASSERT_NE(window->help().window(), nullptr);
+  EXPECT_EQ(window->help().window()->CurrentPage(), "getting-started.html");
+  window->Item("Contents1")->trigger();
+  EXPECT_EQ(window->help().window()->CurrentPage(), "contents.html");
+  // F1, a key of the main window (made the active one first), does the same.
+  window->Item("GettingStarted1")->trigger();
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(window->help().window()->CurrentPage(), "contents.html");
+  EXPECT_TRUE(window->help().window()->isVisible());
+}
+
+TEST(HelpPagesTest, EveryContextOfTheFormsHasItsPage) {
+  for (int context : {4, 5, 6, 7, 8, 9, 12, 21, 27, 32, 33, 34, 35, 36, 42}) {
+    const std::string page = platform::HelpPageFor(context);
+    EXPECT_NE(page, platform::HelpContentsPage) << context;
+    EXPECT_TRUE(fs::exists(test::ShareDir() / "help" / page)) << page;
+  }
+  EXPECT_EQ(platform::HelpPageFor(999), platform::HelpContentsPage);
+  EXPECT_TRUE(fs::exists(test::ShareDir() / "help" / platform::HelpContentsPage));
+}
+
+TEST_F(TMainTest, SampleFamilyOpensWithoutAFileName) {
+  window->Item("SampleFamily1")->trigger();
+  EXPECT_GT(session.store.PersonCount, 10);
+  EXPECT_EQ(window->windowTitle(), "Norv");
+  EXPECT_TRUE(session.CurrentFileName.empty());
+  EXPECT_GT(window->ListBox('3')->count(), 0);
+}
+
+TEST_F(TMainTest, CloseWithoutChangesCloses) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(session.store.PersonCount, 0);
+}
+
+TEST(TWelcomeTest, SplashHasItsSizeAndClosesItself) {
+  SplashWindow splash(nullptr);
+  EXPECT_EQ(splash.size(), QSize(SplashWidth, SplashHeight));
+  QElapsedTimer t;
+  t.start();
+  bool closedByTimer = false;
+  // A safety net: should the timer fail, the test ends instead of hanging.
+  QTimer::singleShot(6000, &splash, [&] { splash.reject(); });
+  closedByTimer = splash.exec() == QDialog::Accepted;
+  EXPECT_TRUE(closedByTimer);
+  EXPECT_GE(t.elapsed(), SplashMilliseconds - 50);
+}
+
+// The figure of a click in the Individuals list: compute and refill, in the window.
+TEST(TMainTiming, ClickInALargeFile) {
+  test::ScratchDir dir;
+  test::WriteFile(dir / "NorvFT.INI", "[NorvFT]\nDelay=n\nAutoOpen=F\n");
+  Session s;
+  MainWindow window(s, dir / "NorvFT.INI");
+  window.StartUp();
+  window.show();
+  test::FamilyBuilder b(s);
+  PersonNo dad = b.Person('M', "Hale", "Tom"), mum = b.Person('F', "Ames", "Ann");
+  std::vector<PersonNo> kids;
+  for (int i = 0; i < 31; ++i) kids.push_back(b.Person(i % 2 ? 'F' : 'M', "Hale", "Kid" + std::to_string(i)));
+  b.Couple(dad, mum, kids);
+  for (PersonNo k : kids)
+    for (int j = 0; j < 2; ++j) {
+      PersonNo spouse = b.Person(SexOf(s.store, k) == 'M' ? 'F' : 'M', "Other", "Spouse");
+      if (SexOf(s.store, k) == 'M') b.Couple(k, spouse, {}, "19200101");
+      else b.Couple(spouse, k, {}, "19200101");
+    }
+  while (s.store.PersonCount < 65534) b.Person('M', "Filler", "Person");
+  window.model().DisplayFirst(kids[0], 0);
+  const int lines = window.ListBox('3')->count();
+  const int rounds = 200;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    // The highlighted relationship line is stepped over: it would swap to the spouse.
+    int line = (i * 7) % lines;
+    if (line + 1 == window.model().family.CurrentRelationshipLine) line = (line + 1) % lines;
+    window.ListClick('3', line);
+  }
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "[ timing ] ListBox3 click in a 65534-person file, 31 siblings married twice: "
+            << ms / rounds << " ms per click (" << lines << " lines)\n";
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) window.ListClick('4', -1), window.model().Click('6', 0);
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "[ timing ] full redraw of every list: " << ms / rounds << " ms\n";
+  EXPECT_EQ(lines, 93);
+  EXPECT_EQ(window.ListBox('3')->count(), 93);  // still among the siblings
+}
+
+}  // namespace
+}  // namespace norv::gui
+
+namespace norv::gui {
+namespace {
+
+TEST(QtPromptsTest, FiltersTakeBothLetterCases) {
+  EXPECT_EQ(QtNameFilters("Gen files|*.GEN|Backup Gen files|*.BAK"),
+            "Gen files (*.GEN *.gen);;Backup Gen files (*.BAK *.bak)");
+  EXPECT_EQ(QtNameFilters("GEDCOM files|*.GED"), "GEDCOM files (*.GED *.ged)");
+}
+
+TEST(QtPromptsTest, MessageShowsTextCaptionButtonsAndIconInUnicode) {
+  QWidget parent;
+  QtPrompts prompts(&parent);
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    title = box->windowTitle();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->button(QMessageBox::No)->click();
+  });
+  // "Jos\xE9" is Windows-1252 for "José".
+  EXPECT_EQ(prompts.Message("Jos\xE9?", "", platform::Buttons::YesNoCancel, platform::Icon::Error),
+            platform::Answer::No);
+  EXPECT_EQ(text, QString::fromUtf8("José?"));
+  EXPECT_EQ(title, "");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+}  // namespace
+}  // namespace norv::gui

@@ -1,0 +1,106 @@
+// The Qt side of a report run: fonts as the reports ask for them, measuring with the
+// device's own metrics, and the printer and PDF devices' answers when they cannot print.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPrinter>
+
+#include "gui/reports/qt_canvas.h"
+#include "gui/reports/qt_targets.h"
+#include "support/test_support.h"
+
+namespace norv::gui {
+namespace {
+
+TEST(ReportCanvas, ReportFontsAreTheirLiberationTwinsWithoutKerning) {
+  InstallFontSubstitutions();
+  InstallFontSubstitutions();  // twice does no harm
+  const struct {
+    const char* asked;
+    const char* drawn;
+  } cases[] = {{"Arial", "Liberation Sans"},
+               {"Times New Roman", "Liberation Serif"},
+               {"Courier New", "Liberation Mono"}};
+  for (const auto& c : cases) {
+    const QFont f = ReportQFont({c.asked, 10, true, false, false});
+    EXPECT_FALSE(f.kerning());
+    EXPECT_TRUE(f.bold());
+    EXPECT_EQ(QFontInfo(f).family(), c.drawn) << c.asked;
+  }
+  EXPECT_EQ(ReportQFont({"Arial", 0}).pointSize(), 1);
+}
+
+TEST(ReportCanvas, MeasuresWithTheMetricsOfItsDevice) {
+  InstallFontSubstitutions();
+  QImage screen(10, 10, QImage::Format_RGB32);
+  screen.setDotsPerMeterX(3780);  // 96 dpi
+  screen.setDotsPerMeterY(3780);
+  QImage fine(10, 10, QImage::Format_RGB32);
+  fine.setDotsPerMeterX(3780 * 6);  // 576 dpi
+  fine.setDotsPerMeterY(3780 * 6);
+  QtReportCanvas a(&screen), b(&fine);
+  for (QtReportCanvas* c : {&a, &b}) c->SetFont({"Arial", 10});
+  const int wa = a.TextWidth("Greyhaven, Northmere"), wb = b.TextWidth("Greyhaven, Northmere");
+  EXPECT_GT(wa, 0);
+  EXPECT_NEAR(wb, 6 * wa, 6 * wa / 20);  // the same text, six times the pixels (hinting aside)
+  EXPECT_GT(b.TextHeight("A"), 5 * a.TextHeight("A"));
+  // Windows-1252 text is measured as the letters it stands for: an accented e is as
+  // wide as a plain one, not a replacement mark.
+  EXPECT_EQ(b.TextWidth("H\xe9l\xe8ne"), b.TextWidth("Helene"));
+  // Without a painter nothing is drawn and nothing breaks.
+  a.DrawText(0, 0, "x");
+  a.DrawLine(0, 0, 5, 5);
+  a.Rectangle(0, 0, 5, 5);
+}
+
+TEST(ReportCanvas, APrinterThatCannotPrintSaysNoPrinterInstalled) {
+  QPrinter pdfWithoutFile;
+  pdfWithoutFile.setOutputFormat(QPrinter::PdfFormat);
+  pdfWithoutFile.setOutputFileName(QString());
+  EXPECT_EQ(PrinterProblem(pdfWithoutFile), "No printer installed");
+  PrinterDevice device(pdfWithoutFile);
+  EXPECT_FALSE(device.BeginDocument());
+  EXPECT_FALSE(device.NewPage());
+  EXPECT_FALSE(device.EndDocument());
+
+  // The report dialog's paper then comes from the default page.
+  QtReportTargets targets(pdfWithoutFile);
+  EXPECT_EQ(targets.PrinterProblem(), "No printer installed");
+  const reports::PaperSize paper = targets.PrinterPaper();
+  EXPECT_TRUE(paper == reports::PaperA4 || paper == reports::PaperLetter);
+}
+
+TEST(ReportCanvas, PdfFileTakesItsPlaceOnlyWhenTheDocumentEndedWell) {
+  test::ScratchDir dir;
+  const auto target = dir / "OUT.PDF";
+  test::WriteFile(target, "old");
+  {
+    // Abandoned after its first page: the old file stays, no temporary file is left.
+    PdfDevice pdf(target, 82, 116);
+    ASSERT_TRUE(pdf.BeginDocument());
+    pdf.Canvas().DrawText(100, 100, "page one");
+  }
+  EXPECT_EQ(test::ReadFile(target), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  {
+    PdfDevice pdf(target, 85, 110);
+    EXPECT_EQ(pdf.DpiX(), pdf.DpiY());
+    EXPECT_EQ(pdf.PageWidthPixels() * 10 / pdf.DpiX(), 85);  // Letter, no printer margins
+    EXPECT_EQ(pdf.PageHeightPixels() * 10 / pdf.DpiY(), 110);
+    ASSERT_TRUE(pdf.BeginDocument());
+    pdf.Canvas().DrawText(100, 100, "page one");
+    ASSERT_TRUE(pdf.NewPage());
+    EXPECT_EQ(pdf.PagesBegun(), 2);
+    ASSERT_TRUE(pdf.EndDocument());
+    EXPECT_TRUE(pdf.Committed());
+  }
+  EXPECT_EQ(test::ReadFile(target).substr(0, 5), "%PDF-");
+
+  std::string error;
+  EXPECT_EQ(MakePdfDevice((dir / "no" / "such" / "X.PDF").string(), reports::PaperA4, error), nullptr);
+  EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace norv::gui

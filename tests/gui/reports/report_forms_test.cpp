@@ -1,0 +1,249 @@
+// The Report menu, the report dialog, the preview and page setup driven as a user drives
+// them: what each form shows, where its buttons lead, and that the preview paints the
+// page of the run without asking anything while it paints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "core/find_entries.h"
+#include "gui/gui_actions.h"
+#include "mainwindow/family_fixture.h"
+#include "gui/reports/report_commands.h"
+#include "reports/run.h"
+#include "gui/reports/page_setup_dialog.h"
+#include "gui/reports/print_preview_window.h"
+#include "gui/reports/report_dialog.h"
+#include "gui/window_fixture.h"
+
+namespace norv::gui {
+namespace {
+
+template <class W>
+W* Find(QWidget* form, const char* name) {
+  auto* w = form->findChild<W*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+class ReportFormsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    test::FamilyBuilder b(session);
+    tom = b.Person('M', "Hale", "Tom", "1920");
+    ann = b.Person('F', "Ames", "Ann", "1922");
+    jim = b.Person('M', "Hale", "Jim", "1950");
+    rel = b.Couple(tom, ann, {jim});
+    window->model().DisplayFirst(tom, rel);
+    QApplication::processEvents();
+    commands = window->findChild<ReportCommands*>();
+    ASSERT_NE(commands, nullptr);
+  }
+  PersonNo tom = 0, ann = 0, jim = 0;
+  RelNo rel = 0;
+  ReportCommands* commands = nullptr;
+};
+
+TEST_F(ReportFormsTest, ReportMenuHasSixteenItemsEnabledAsTheirReportsAreBuilt) {
+  const auto& reports = reports::Reports();
+  for (int k = 1; k <= reports::ReportKindCount; ++k) {
+    QAction* a = window->Item(QString("Report%1").arg(k));
+    ASSERT_NE(a, nullptr) << k;
+    const auto& info = reports.Info(static_cast<reports::ReportKind>(k));
+    EXPECT_EQ(a->text().toStdString(), std::string(info.caption)) << k;
+    // A hidden item (LDS Ordinances without LDS details) is never enabled.
+    if (a->isVisible()) {
+      EXPECT_EQ(a->isEnabled(), reports.Built(info.kind)) << k;
+    }
+  }
+  EXPECT_TRUE(window->Item("Report1")->isEnabled());
+  EXPECT_TRUE(window->Item("PrintPageSetup")->isEnabled());
+}
+
+TEST_F(ReportFormsTest, CurrentPersonThroughTheDialogIntoThePreview) {
+  bool dialogSeen = false, previewSeen = false;
+  WhenShown<ReportDialog>([&](ReportDialog* d) {
+    dialogSeen = true;
+    EXPECT_EQ(d->windowTitle(), " Print Report");
+    EXPECT_TRUE(Find<QLineEdit>(d, "Edit3")->text().startsWith("Current Person - "));
+    auto* list = Find<QListWidget>(d, "ListBox1");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_FALSE(Find<QLineEdit>(d, "NrOfLevelsEdit")->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(d, "PrintPreviewRadioButton")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(d, "PrintToFileRadioButton")->isEnabled());
+    // F1 opens the dialog's help page.
+    QTest::keyClick(d, Qt::Key_F1);
+    ASSERT_NE(window->help().window(), nullptr);
+    EXPECT_EQ(window->help().window()->CurrentPage(), "reports.html");
+    Find<QPushButton>(d, "OKBtn")->click();
+  });
+  commands->previewOpened = [&](PrintPreviewWindow& p) {
+    WhenShown<PrintPreviewWindow>([&](PrintPreviewWindow* preview) {
+      previewSeen = true;
+      preview->PrepareNow();
+      EXPECT_TRUE(preview->windowTitle().startsWith("Print Preview - Current Person - "));
+      preview->Surface()->repaint();
+      QApplication::processEvents();
+      EXPECT_GT(preview->Surface()->Paints(), 0);
+      EXPECT_EQ(preview->model().PaintPrompts(), 0);
+      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1");
+      auto* vbar = Find<QScrollBar>(preview, "VScrollbar");
+      EXPECT_EQ(vbar->maximum(), commands->context().Paper.Height * preview->Surface()->logicalDpiY() / 10);
+      EXPECT_EQ(vbar->pageStep(), 250);
+      // One page only: neither button moves.
+      Find<QToolButton>(preview, "NextPageSpeedButton")->click();
+      Find<QToolButton>(preview, "PreviousSpeedButton")->click();
+      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1");
+      EXPECT_FALSE(Find<QToolButton>(preview, "Zoom")->isEnabled());
+      EXPECT_TRUE(Find<QToolButton>(preview, "FontSpeedButton")->isEnabled());
+      QTest::keyClick(preview, Qt::Key_F1);
+      EXPECT_EQ(window->help().window()->CurrentPage(), "preview.html");
+      Find<QToolButton>(preview, "CancelSpeedButton")->click();
+    });
+    (void)p;
+  };
+  window->Item("Report1")->trigger();
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_TRUE(previewSeen);
+  EXPECT_EQ(commands->Preview(), nullptr);
+  commands->previewOpened = nullptr;
+}
+
+TEST_F(ReportFormsTest, ThePreviewDrawsTheReportOnItsSurface) {
+  // The page as the surface shows it: painted into an image through the same path.
+  WhenShown<ReportDialog>([&](ReportDialog* d) { Find<QPushButton>(d, "OKBtn")->click(); });
+  QImage shot;
+  commands->previewOpened = [&](PrintPreviewWindow&) {
+    WhenShown<PrintPreviewWindow>([&](PrintPreviewWindow* preview) {
+      preview->PrepareNow();
+      preview->resize(900, 1000);
+      QApplication::processEvents();
+      shot = preview->Surface()->grab().toImage();
+      preview->reject();
+    });
+  };
+  window->Item("Report1")->trigger();
+  commands->previewOpened = nullptr;
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 200) << "the heading and the person's lines are drawn";
+}
+
+TEST_F(ReportFormsTest, ASelectionReportAsksItsFindOnceBeforeThePreviewPaints) {
+  if (!reports::Reports().Built(reports::ReportKind::SelectedPeople)) GTEST_SKIP();
+  const struct {
+    bool chosen;
+    bool previewStays;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    int finds = 0, findsWhilePainting = 0;
+    commands->SetFindDialog([&](bool) {
+      ++finds;
+      if (commands->context().Painting) ++findsWhilePainting;
+      EXPECT_EQ(session.EnabledKinds, "1   ");
+      if (!c.chosen) return;  // cancelled: ReloadRequested stays clear
+      for (PersonNo p : {tom, ann, jim}) session.FindEntries.Add(p, ecPerson, "", "", "");
+      session.ReloadRequested = true;
+    });
+    bool stayed = false;
+    int paintPrompts = -1;
+    WhenShown<ReportDialog>([&](ReportDialog* d) { Find<QPushButton>(d, "OKBtn")->click(); });
+    commands->previewOpened = [&](PrintPreviewWindow&) {
+      WhenShown<PrintPreviewWindow>([&](PrintPreviewWindow* preview) {
+        preview->PrepareNow();
+        QApplication::processEvents();
+        stayed = preview->isVisible();
+        if (stayed) {
+          for (int i = 0; i < 3; ++i) preview->Surface()->repaint();
+          Find<QToolButton>(preview, "NextPageSpeedButton")->click();
+          preview->Surface()->repaint();
+          paintPrompts = preview->model().PaintPrompts();
+          preview->reject();
+        }
+      });
+    };
+    window->Item("Report5")->trigger();
+    commands->previewOpened = nullptr;
+    EXPECT_EQ(finds, 1) << c.chosen;
+    EXPECT_EQ(findsWhilePainting, 0);
+    EXPECT_EQ(stayed, c.previewStays);
+    EXPECT_EQ(paintPrompts, c.previewStays ? 0 : -1);
+  }
+  commands->SetFindDialog(nullptr);
+}
+
+TEST_F(ReportFormsTest, PrintWithoutAPrinterSaysSo) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  QString said;
+  WhenShown<ReportDialog>([&](ReportDialog* d) {
+    Find<QRadioButton>(d, "PrintRadioButton")->setChecked(true);
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      said = box->text();
+      box->accept();
+      QTimer::singleShot(0, d, [d] { d->reject(); });
+    });
+    Find<QPushButton>(d, "OKBtn")->click();
+  });
+  window->Item("Report1")->trigger();
+  EXPECT_EQ(said, "No printer installed");
+}
+
+TEST_F(ReportFormsTest, PageSetupFromTheFileMenuWritesTheSettings) {
+  session.options.Measure = '1';  // inches
+  WhenShown<PageSetupDialog>([&](PageSetupDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Page Setup");
+    auto* left = Find<QLineEdit>(d, "Left1");
+    EXPECT_EQ(left->text(), " 1.000");
+    EXPECT_FALSE(Find<QCheckBox>(d, "PrintBoxBlankPagesCheck1")->isVisible());
+    left->setText("1.5");
+    Find<QCheckBox>(d, "PrintGenNrs")->setChecked(true);
+    QTest::keyClick(d, Qt::Key_F1);
+    EXPECT_EQ(window->help().window()->CurrentPage(), "page-setup.html");
+    Find<QPushButton>(d, "OKBtn")->click();
+  });
+  window->Item("PrintPageSetup")->trigger();
+  EXPECT_EQ(session.options.Left, 15);
+  EXPECT_TRUE(session.options.PrintGen);
+  SettingsFile f(dir / "NorvFT.INI");
+  EXPECT_EQ(f.ReadValue("NorvFT", "Left").value_or(""), "15");
+}
+
+TEST_F(ReportFormsTest, PageSetupRefusesTextThatIsNotANumber) {
+  session.options.Measure = '1';
+  bool refused = false;
+  WhenShown<PageSetupDialog>([&](PageSetupDialog* d) {
+    Find<QLineEdit>(d, "Top1")->setText("one");
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      refused = box->text().contains("not a valid");
+      box->accept();
+      QTimer::singleShot(0, d, [d] {
+        EXPECT_TRUE(d->isVisible());
+        Find<QPushButton>(d, "CancelBtn")->click();
+      });
+    });
+    Find<QPushButton>(d, "OKBtn")->click();
+  });
+  window->Item("PrintPageSetup")->trigger();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(session.options.Top, 10);
+}
+
+}  // namespace
+}  // namespace norv::gui
