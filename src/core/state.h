@@ -2,6 +2,7 @@
 // The program-wide data of the core in one object: the store, the two working copies,
 // the display texts and the option and language values they are computed with.
 #include "core/dates.h"
+#include "core/extras.h"
 #include "core/options.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -28,6 +29,8 @@ struct DisplayTexts {
 
 struct CoreState {
   RecordStore store;
+  // What the records have no field for; kept in step with the store by every edit.
+  ExtrasStore extras;
   PersonBuffer person;
   RelationshipBuffer rel;
   DisplayTexts texts;

@@ -4,6 +4,7 @@ namespace norv {
 
 void ResetStore(Session& s) {
   s.store.Clear();
+  s.extras.Clear();
   s.CurrentPerson = 0;
   s.CurrentRelationship = 0;
   s.CurrentFileName.clear();

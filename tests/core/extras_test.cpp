@@ -1,0 +1,70 @@
+#include "core/extras.h"
+
+#include <gtest/gtest.h>
+
+namespace norv {
+namespace {
+
+ExtraLine PointerLine(std::string tag, ExtraPointer kind, std::uint16_t number) {
+  ExtraLine l;
+  l.Tag = std::move(tag);
+  l.Pointer = kind;
+  l.Number = number;
+  return l;
+}
+
+// A person 1 with an association to person 2 under an event, a relationship 1 whose fact
+// names person 2, and a file record whose sub-line names relationship 1.
+void Fill(ExtrasStore& x) {
+  ExtraLine resi{"RESI", "", ExtraPointer::None, 0, "", {}};
+  resi.Sub.push_back(PointerLine("ASSO", ExtraPointer::Person, 2));
+  resi.Sub.push_back(ExtraLine{"PLAC", "Kraków", ExtraPointer::None, 0, "", {}});
+  x.EditPerson(1).Facts.push_back(resi);
+  x.EditRelationship(1).Facts.push_back(PointerLine("_WITN", ExtraPointer::Person, 2));
+  ExtraLine note{"NOTE", "shared", ExtraPointer::None, 0, "N1", {}};
+  note.Sub.push_back(PointerLine("_FAM", ExtraPointer::Relationship, 1));
+  x.FileRecords.push_back(note);
+}
+
+TEST(ExtrasStore, RemovingAPersonDropsItsExtrasAndEveryLinePointingToIt) {
+  ExtrasStore x;
+  Fill(x);
+  x.EditPerson(2).Facts.push_back(ExtraLine{"_X", "y", ExtraPointer::None, 0, "", {}});
+  x.RemovePerson(2);
+  EXPECT_EQ(x.Person(2), nullptr);
+  ASSERT_NE(x.Person(1), nullptr);
+  ASSERT_EQ(x.Person(1)->Facts.size(), 1u);
+  ASSERT_EQ(x.Person(1)->Facts[0].Sub.size(), 1u);
+  EXPECT_EQ(x.Person(1)->Facts[0].Sub[0].Tag, "PLAC");
+  EXPECT_TRUE(x.Relationship(1)->Facts.empty());
+  x.RemoveRelationship(1);
+  EXPECT_TRUE(x.FileRecord("N1")->Sub.empty());
+}
+
+TEST(ExtrasStore, RenumberingMovesRecordsAndPointers) {
+  ExtrasStore x;
+  Fill(x);
+  x.Renumber([](PersonNo p) -> PersonNo { return p == 2 ? 7 : p + 10; },
+             [](RelNo r) -> RelNo { return r == 1 ? 0 : r; });
+  EXPECT_EQ(x.Person(1), nullptr);
+  ASSERT_NE(x.Person(11), nullptr);
+  EXPECT_EQ(x.Person(11)->Facts[0].Sub[0].Number, 7);
+  EXPECT_EQ(x.Relationship(1), nullptr);
+  EXPECT_TRUE(x.FileRecord("N1")->Sub.empty());
+  EXPECT_EQ(x.PersonsWithExtras(), std::vector<PersonNo>{11});
+}
+
+TEST(ExtrasStore, TrueTextCountsOnlyWhileTheFieldHoldsItsStandIn) {
+  ExtrasStore x;
+  EXPECT_TRUE(x.Empty());
+  x.EditPerson(3).Texts.push_back(TrueText{4, "Lukasz", "Łukasz"});
+  EXPECT_FALSE(x.Empty());
+  ASSERT_NE(TrueTextOf(x.Person(3), 4, "Lukasz"), nullptr);
+  EXPECT_EQ(*TrueTextOf(x.Person(3), 4, "Lukasz"), "Łukasz");
+  EXPECT_EQ(TrueTextOf(x.Person(3), 4, "Lucas"), nullptr);
+  x.SetPerson(3, RecordExtras{});
+  EXPECT_TRUE(x.Empty());
+}
+
+}  // namespace
+}  // namespace norv
