@@ -1,21 +1,27 @@
 // The date check, the family summary and the stories on generated files, each measured
 // side by side with its reference in the same iteration; the counters are ratios of the
 // medians of the iterations' own times.
-//   DateCheck       the date check of 65534 persons into a text file (in memory) against
-//                   a person find "Date of Birth is not empty" unsorted; budget 4. Its
-//                   preview of page 1 against the whole run; budget 0.1. Once on the
+//   DateCheck       the date check of 65534 persons into a text file (in memory), whose
+//                   budget is 0.25 s (check_ms), beside a person find "Date of Birth is
+//                   not empty" unsorted for scale. Its preview of page 1 against the
+//                   whole run; budget 0.1. Once on the
 //                   family with random dates (messages for a third of the persons), once
 //                   on one whose dates agree but for a few percent (ConsistentDates).
 //   FamilySummary   the family summary of 65534 persons against a find of every person
 //                   sorted by family name; budget 1.5.
 //   Story           a descendant story of about 5000 people into a text file against the
 //                   descendant tree of the same people at level 3; budget 3.
+// family_report_bench --write FILE.GEN [--consistent] [--persons N] [--seed S] writes a
+// generated family and exits: the same families for a timed norv-cli run, or for comparing
+// the report text of two builds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,12 +157,12 @@ void DateCheckAgainstFind(benchmark::State& state, Session& s) {
   }
   state.counters["found"] = s.FindEntries.Count();
   state.counters["lines"] = static_cast<double>(lines);
-  state.counters["check_per_find"] = Median(whole) / Median(reference);  // budget 4
+  state.counters["check_per_find"] = Median(whole) / Median(reference);
   state.counters["page1_per_check"] = Median(first) / Median(whole);     // budget 0.1
   // Every person examined, only page 1 printed (the copy option): the check without
   // the printing of its messages, for scale.
   state.counters["examine_per_find"] = Median(examine) / Median(reference);
-  // The medians themselves, to tell a slower check from a faster find.
+  // The medians themselves: the check's budget is 250 ms.
   state.counters["check_ms"] = Median(whole) * 1e3;
   state.counters["find_ms"] = Median(reference) * 1e3;
 }
@@ -207,7 +213,29 @@ void BM_Story(benchmark::State& state) {
 }
 BENCHMARK(BM_Story)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// --write FILE.GEN and its options; 0 when written.
+int WriteFamily(int argc, char** argv) {
+  FamilyOptions o;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--consistent") == 0) o.consistentDates = true;
+    else if (std::strcmp(argv[i], "--persons") == 0 && i + 1 < argc) o.persons = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) o.seed = std::strtoull(argv[++i], nullptr, 10);
+    else return 2;
+  }
+  if (o.persons < 1 || o.persons > 65534) return 2;
+  std::ofstream out(argv[2], std::ios::binary);
+  out << GenerateFamilyGen(o);
+  return out.flush() ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace norv::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) return norv::bench::WriteFamily(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

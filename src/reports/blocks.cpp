@@ -139,14 +139,6 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
   if (page.SelPrintPersonNumber) out.append("(").append(std::to_string(p)).append(")");
 }
 
-void PersonLine(ReportContext& ctx, PersonNo p, std::string& buffer) {
-  const std::uint8_t* rec = p ? ctx.S().store.PersonAt(p) : nullptr;
-  if (!rec || ctx.Stopped) return;
-  AppendPersonLine(ctx.S(), ctx.Page, p, rec, buffer);
-  TreeLine(ctx, buffer);
-  AfterFirstLine(ctx, 2);
-}
-
 std::vector<std::string> AddressLines(std::string_view address) {
   CharacterCanvas columns;
   return WrapText(columns, address, AddressBoxColumns);

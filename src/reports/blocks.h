@@ -28,10 +28,6 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level);
 // straight from p's packed record into out, which is cleared first.
 void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
                       const std::uint8_t* rec, std::string& out);
-// PersonBlock (p, 1) for a report whose level-1 line is one line, without loading p into
-// the working copy or the display texts (they stay as they were): for a report that
-// prints many people. buffer is storage the caller reuses from line to line.
-void PersonLine(ReportContext& ctx, PersonNo p, std::string& buffer);
 // Prints relationship r seen from a person of that sex; nothing for 0 or when the run's
 // level of detail is 5.
 void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex);

@@ -129,7 +129,7 @@ bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
   ctx.Connectors.clear();
   ctx.GenDepth = 0;
   const ReportInfo& info = reports.Info(ctx.Kind);
-  if (ctx.Kind != ReportKind::DescendantBoxChart && !info.clearsOwnMarks)
+  if (ctx.Kind != ReportKind::DescendantBoxChart)
     SetMarks(s.store, MarkRule::Equal, 'S', ' ');
   if (info.run) {
     info.run(ctx);

@@ -35,8 +35,6 @@ struct ReportInfo {
   int defaultNrOfLevels = 99;
   // The current person's name follows the title.
   bool titleWithPerson = false;
-  // The routine clears the "S" marks itself, so the run does not do it first.
-  bool clearsOwnMarks = false;
 };
 
 // Every report, indexed by its number (entry 0 unused). Built once: the fixed captions,
@@ -45,11 +43,7 @@ class ReportRegistry {
  public:
   ReportRegistry();
   const ReportInfo& Info(ReportKind k) const { return infos_[static_cast<std::size_t>(k)]; }
-  void Register(ReportKind k, ReportRoutine run, bool clearsOwnMarks = false) {
-    ReportInfo& info = infos_[static_cast<std::size_t>(k)];
-    info.run = run;
-    info.clearsOwnMarks = clearsOwnMarks;
-  }
+  void Register(ReportKind k, ReportRoutine run) { infos_[static_cast<std::size_t>(k)].run = run; }
   bool Built(ReportKind k) const { return Info(k).run != nullptr; }
 
  private:

@@ -142,7 +142,7 @@ TEST(PersonBlock, LevelOneDatesShowNoGapsOfAbsentParts) {
   }
 }
 
-TEST(PersonLine, ReadFromTheRecordAsTheLoadedPersonShowsIt) {
+TEST(PersonBlock, LevelOneLineReadFromTheRecordAsTheLoadedPersonShowsIt) {
   // The one-line block is made from the packed record; it must say what the working copy
   // and its display texts say, under every option that changes the line.
   struct Record { const char *sex, *title, *last, *first, *birth, *death, *christening, *burial; };
@@ -179,10 +179,8 @@ TEST(PersonLine, ReadFromTheRecordAsTheLoadedPersonShowsIt) {
                              " - " + CollapseBlanks(f.s.texts.DeathText) +
                              (options & 16 ? "(9)" : "");
       ClearPerson(f.s.person);
-      std::string buffer = "left over";
-      PersonLine(f.ctx, 9, buffer);
+      PersonBlock(f.ctx, 9, 1);
       EXPECT_EQ(f.Finish(), Lines{expected}) << r.last << " options " << options;
-      EXPECT_EQ(f.s.person.Field(pfLastName), "");  // the working copy is left alone
     }
   }
 }

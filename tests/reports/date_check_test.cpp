@@ -150,10 +150,9 @@ TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {
 }
 
 TEST_F(DateCheckTest, LargeFamilyGivesTheSameReportWhicheverWayItIsRead) {
-  // A whole run over a large family reads it all at once on several threads and clears
-  // the marks beside the walk; a run with a range short of the end reads it as the walk
-  // goes. Children come both before and after their parents in number, some records are
-  // missing and one chain of children is closed into a circle.
+  // A whole run and a run with a range short of the end give the same lines and clear
+  // the same marks. Children come both before and after their parents in number, some
+  // records are missing and one chain of children is closed into a circle.
   for (PersonNo n = 1; n <= 5000; ++n) {
     if (n % 997 == 0) continue;
     const int birth = 1700 + static_cast<int>(n % 150);
@@ -186,7 +185,7 @@ TEST_F(DateCheckTest, LargeFamilyGivesTheSameReportWhicheverWayItIsRead) {
   ASSERT_GT(whole.size(), 1000u);
   EXPECT_EQ(whole, walked);
 
-  // The next whole run reuses the rows of the last one: it reads the family afresh.
+  // A later whole run reads the changed family afresh.
   LoadPerson(s.store, s.person, 2);
   s.person.SetField(pfDateOfDeath, "1600");
   StorePerson(s.store, s.person, 2);
