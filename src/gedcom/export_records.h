@@ -1,0 +1,226 @@
+#pragma once
+// The records of a GEDCOM export: the header, the submitter, an INDI record for every
+// marked person and a FAM record for every marked relationship that links somebody, each
+// read in place from its packed record.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "gedcom/export.h"
+#include "gedcom/export_lines.h"
+#include "gedcom/gedcom_lines.h"
+#include "storage/session.h"
+
+namespace norv::gedcom_export {
+
+// Ends a walk along a link chain at its first repeat, as the core's family walks do, so a
+// chain that a damaged file closed into a circle gives each member once. Short chains,
+// the usual ones, are checked against their own few members.
+class RepeatGuard {
+ public:
+  void Start() { count_ = 0; }
+  bool Repeat(std::uint16_t n) {
+    if (count_ < recent_.size()) {
+      for (std::size_t k = 0; k < count_; ++k)
+        if (recent_[k] == n) return true;
+      recent_[count_++] = n;
+      return false;
+    }
+    if (count_ == recent_.size()) {
+      if (seen_.empty()) seen_.assign(65536, 0);
+      if (++stamp_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 1;
+      }
+      for (std::uint16_t x : recent_) seen_[x] = stamp_;
+      ++count_;
+    }
+    if (seen_[n] == stamp_) return true;
+    seen_[n] = stamp_;
+    return false;
+  }
+
+ private:
+  std::array<std::uint16_t, 32> recent_{};
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t stamp_ = 0;
+};
+
+// The texts of one packed record, read in place: what LoadPersonOem and
+// LoadRelationshipOem would leave in a working copy (each field cut at its width, the
+// notes at their capacity, converted to the OEM code page when asked), without copying
+// the 33 or 12 fields, most of them empty, into strings of their own. The views point
+// into the record or, when converted, into this object.
+template <std::size_t Count>
+class RecordTexts {
+ public:
+  // When converting, the fields from firstConverted on and the notes are converted.
+  RecordTexts(const std::array<FieldInfo, Count + 1>& table, std::size_t header,
+              std::size_t notesOffset, std::size_t notesCapacity, int firstConverted)
+      : header_(header),
+        notesOffset_(notesOffset),
+        notesCapacity_(notesCapacity),
+        firstConverted_(firstConverted) {
+    for (std::size_t i = 0; i <= Count; ++i) width_[i] = table[i].Width;
+  }
+
+  // oem: the ANSI to OEM table, or nullptr for no conversion; utf8: the UTF-8 table for
+  // the fields, or nullptr (the notes are encoded piece by piece as they are written).
+  void Decode(const std::uint8_t* rec, const std::uint8_t* oem, const Utf8Table* utf8 = nullptr) {
+    // The one-character first field is the last byte of the header.
+    field_[1] = Text(rec + header_ - 1, 1);
+    const std::string_view notes = DecodePackedStrings(
+        rec, GetWord(rec, 0), header_, rec[3], static_cast<int>(Count), GetWord(rec, notesOffset_),
+        [&](int i, std::string_view t) {
+          const auto k = static_cast<std::size_t>(i);
+          field_[k] = t.substr(0, width_[k]);
+        });
+    notes_ = notes.substr(0, notesCapacity_);
+    if (oem) Convert(oem);
+    // Most records are ASCII throughout: one look at all their bytes spares a look at each
+    // field and each piece of the notes.
+    const std::size_t total = GetWord(rec, 0);
+    ascii_ = total <= header_ ||
+             AllAscii({reinterpret_cast<const char*>(rec) + header_, total - header_});
+    if (utf8 && !ascii_) Encode(*utf8);
+  }
+  // Whether the record's texts are all ASCII (as Decode found them).
+  bool Ascii() const { return ascii_; }
+
+  std::string_view operator[](int i) const { return field_[static_cast<std::size_t>(i)]; }
+  std::string_view Notes() const { return notes_; }
+
+ private:
+  static std::string_view Text(const std::uint8_t* p, std::size_t n) {
+    return {reinterpret_cast<const char*>(p), n};
+  }
+  static void Translate(const std::uint8_t* oem, std::string_view from, char* to) {
+    for (std::size_t k = 0; k < from.size(); ++k)
+      to[k] = static_cast<char>(oem[static_cast<unsigned char>(from[k])]);
+  }
+  void Encode(const Utf8Table& utf8) {
+    char* to = converted_.data();
+    for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
+      const std::string_view f = field_[i];
+      if (AllAscii(f)) continue;
+      char* const start = to;
+      to = EncodeUtf8(utf8, f, to);
+      field_[i] = {start, static_cast<std::size_t>(to - start)};
+    }
+  }
+  void Convert(const std::uint8_t* oem) {
+    char* to = converted_.data();
+    for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
+      const std::string_view f = field_[i];
+      Translate(oem, f, to);
+      field_[i] = {to, f.size()};
+      to += f.size();
+    }
+    convertedNotes_.resize(notes_.size());
+    Translate(oem, notes_, convertedNotes_.data());
+    notes_ = convertedNotes_;
+  }
+
+  std::array<std::uint16_t, Count + 1> width_{};
+  std::size_t header_, notesOffset_, notesCapacity_;
+  int firstConverted_;
+  std::array<std::string_view, Count + 1> field_{};
+  std::string_view notes_;
+  bool ascii_ = true;
+  // Room for every field at the widest a length byte allows, three bytes a character.
+  std::array<char, (Count + 1) * 255 * 3> converted_{};
+  std::string convertedNotes_;
+};
+
+using PersonTexts = RecordTexts<PersonFieldCount>;
+using RelationshipTexts = RecordTexts<RelationshipFieldCount>;
+
+// What the walks need of every record, gathered in one pass over the records in number
+// order: the walks then read small tables instead of records spread over the heap.
+enum class Linked : std::uint8_t { Missing, Present, Written };
+struct Links {
+  Linked State = Linked::Missing;
+  std::uint16_t Next = 0;  // a person's NextSibling; a relationship's HusbandNextRel
+  std::uint16_t WifeNext = 0;
+};
+
+// What every writer of one export reads and none changes: the code tables and the links
+// of every record, by number (0 to 65535: every link word is a valid index).
+struct ExportTables {
+  explicit ExportTables(const Options& options);
+
+  // A relationship gets a FAM record when it is marked and links somebody; only such
+  // records are pointed at, so the file never refers to a record it lacks. A person gets
+  // an INDI record when marked.
+  void ReadLinks(const RecordStore& st);
+
+  GedcomExportCharset Charset;
+  std::array<std::uint8_t, 256> Oem{};
+  Utf8Table Utf8{};
+  std::vector<Links> Person = std::vector<Links>(65536);
+  std::vector<Links> Rel = std::vector<Links>(65536);
+};
+
+// The lines of an export, or of a range of its records, written to one sink.
+class GedcomWriter {
+ public:
+  GedcomWriter(TextSink& sink, const ExportTables& tables)
+      : own_(sink), charset_(tables.Charset), oem_(tables.Oem), utf8_(tables.Utf8),
+        person_(tables.Person), rel_(tables.Rel) {}
+
+  // The header names the GEDCOM version and form that readers check, and the character
+  // set the bytes are really in.
+  void WriteHeader(const Session& s);
+
+  // The settings' texts, in the file's character set except for the IBM PC form, which
+  // writes them as stored. A settings text holds no line break; were one there, it would
+  // end its line early, so it is written as a blank.
+  void WriteSubmitter(const Options& o);
+
+  // The INDI records of the marked persons numbered from first to last.
+  void WritePersons(const RecordStore& st, unsigned first, unsigned last);
+  // The FAM records of the relationships numbered from first to last that get one.
+  void WriteRelationships(const RecordStore& st, unsigned first, unsigned last);
+
+  template <class... Parts>
+  void Line(const Parts&... parts) {
+    out_->Line(parts...);
+  }
+  void Flush() { out_->Flush(); }
+  // The lines from now on go to lines instead.
+  void Into(LineBuffer& lines) { out_ = &lines; }
+
+ private:
+  void WritePerson(PersonNo n, const std::uint8_t* rec);
+  void WriteRelationship(RelNo r, const std::uint8_t* rec);
+
+  const std::uint8_t* Oem() const {
+    return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
+  }
+  const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
+
+  LineBuffer own_;
+  LineBuffer* out_ = &own_;
+  const GedcomExportCharset charset_;
+  const std::array<std::uint8_t, 256>& oem_;
+  const Utf8Table& utf8_;
+  const std::vector<Links>& person_;
+  const std::vector<Links>& rel_;
+  RepeatGuard guard_;
+  // Own working space: an export leaves the program's shared working copies as they were.
+  PersonTexts personTexts_{PersonFieldTable, PersonHeaderSize, person_offset::NotesLength,
+                      PersonNotesCapacity, 3};
+  RelationshipTexts relTexts_{RelationshipFieldTable, RelationshipHeaderSize,
+                              rel_offset::NotesLength, RelationshipNotesCapacity, 2};
+};
+// The whole export: header, submitter, the records of the marked persons and the
+// relationships between them, trailer. threads: how many threads write the records, 1
+// for the calling thread alone, 0 for as many as the machine has to spare.
+void WriteExport(TextSink& sink, Session& s, unsigned threads);
+
+}  // namespace norv::gedcom_export

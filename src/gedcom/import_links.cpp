@@ -1,0 +1,296 @@
+// The lines of a family, and the links made once every record is stored: each child in
+// its parents' family, each partner in the family, the chains in the order of the file's
+// CHIL and FAMS lines.
+
+#include "gedcom/import_state.h"
+
+#include <algorithm>
+
+namespace norv::gedcom_import {
+
+namespace {
+
+// Work areas of the links: marks by record number, a chain and its new order, the links
+// to be made (a child in its family, a family in its partner's list).
+struct LinkWork {
+  struct PendingLink {
+    std::uint16_t owner, member;
+  };
+  std::vector<std::uint8_t> placed;
+  std::vector<std::uint16_t> chain, order;
+  std::vector<std::uint32_t> memberEntry;
+  // Each person's parents' family as it is being linked, by number: the family's sorted
+  // entry plus one (0: none yet), and whether a FAMC line gave it.
+  std::vector<std::uint32_t> parentEntry;
+  std::vector<std::uint8_t> parentByFamc;
+  // The family entry plus one that each person entry's FAMC line found (0: none).
+  std::vector<std::uint32_t> famcEntry;
+  std::vector<PendingLink> links;
+};
+
+bool SetSex(ImportState& st, PersonNo p, char sex) {
+  PersonBuffer& b = st.core.person;
+  LoadPerson(st.core.store, b, p);
+  b.SetField(pfSex, std::string_view(&sex, 1));
+  StorePerson(st.core.store, b, p);
+  const bool stored = !st.core.store.OutOfMemoryFlag;
+  st.core.store.OutOfMemoryFlag = false;
+  ClearPerson(b);
+  if (stored)
+    st.sex[p] = sex;
+  else
+    Log(st, "Out of Memory");
+  return stored;
+}
+
+// chain: the members of an owner's chain as linked. Those that the owner's FAMS or CHIL
+// lines name come first, in the order of those lines, then the others in the order they
+// had.
+void ListedFirst(LinkWork& w, const XrefTable& owners, std::size_t i, const XrefTable& members,
+                           std::vector<std::uint16_t>& chain) {
+  for (std::uint16_t n : chain) w.placed[n] = 1;
+  w.order.clear();
+  // In a short chain the named member is sought among the chain's own, else in the table.
+  const bool shortChain = chain.size() <= 16;
+  owners.ForEachListed(i, [&](std::string_view text, std::uint32_t) {
+    std::uint16_t n = 0;
+    if (shortChain) {
+      for (std::uint16_t m : chain)
+        if (w.placed[m] == 1 && members.Finds(w.memberEntry[m] - 1, text)) {
+          n = m;
+          break;
+        }
+    } else if (const long at = members.Find(text); at >= 0) {
+      n = members.Number(static_cast<std::size_t>(at));
+    }
+    if (n == 0 || w.placed[n] != 1) return;  // not in this chain, or named twice
+    w.placed[n] = 2;
+    w.order.push_back(n);
+  });
+  for (std::uint16_t n : chain) {
+    if (w.placed[n] == 1) w.order.push_back(n);
+    w.placed[n] = 0;
+  }
+  chain.swap(w.order);
+}
+
+// Some programs write a family's children only as its CHIL lines. A child named so who
+// has no parents' relationship from a FAMC line is linked to the first family (in sorted
+// order) that names it; one that already has parents keeps them, as a person has one
+// parents' relationship, and the disagreement is logged.
+void LinkListedChildren(ImportState& st, LinkWork& w) {
+  // The entries of the children that FAMC lines gave each family, by the family's entry:
+  // most CHIL lines name one of those, which is then checked without a search.
+  std::vector<std::uint32_t> start(st.familyXrefs.size() + 1, 0);
+  for (std::uint32_t f : w.famcEntry)
+    if (f != 0) ++start[f];
+  for (std::size_t f = 0; f < st.familyXrefs.size(); ++f) start[f + 1] += start[f];
+  std::vector<std::uint32_t> children(start.back());
+  {
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (std::size_t j = 0; j < w.famcEntry.size(); ++j)
+      if (w.famcEntry[j] != 0) children[next[w.famcEntry[j] - 1]++] = static_cast<std::uint32_t>(j);
+  }
+  for (std::size_t i = 0; i < st.familyXrefs.size(); ++i) {
+    if (!st.familyXrefs.HasListed(i)) continue;
+    const bool few = start[i + 1] - start[i] <= 16;
+    st.familyXrefs.ForEachListed(i, [&](std::string_view chil, std::uint32_t line) {
+      if (chil.empty()) return;
+      if (few)
+        for (std::uint32_t k = start[i]; k < start[i + 1]; ++k)
+          if (st.personXrefs.Finds(children[k], chil)) return;  // its FAMC line agrees
+      const long p = st.personXrefs.Find(chil);
+      if (p < 0) {
+        LogAt(st, line,
+              "FAM " + std::string(st.familyXrefs.Text(i, 0)) + " CHIL " + std::string(chil) +
+                  " not found",
+              Look::Link);
+        return;
+      }
+      const PersonNo child = st.personXrefs.Number(static_cast<std::size_t>(p));
+      std::uint32_t& parents = w.parentEntry[child];
+      if (parents == i + 1) return;
+      if (parents == 0) {
+        parents = static_cast<std::uint32_t>(i + 1);
+        w.links.push_back({st.familyXrefs.Number(i), child});
+        return;
+      }
+      const std::string kept(st.familyXrefs.Text(parents - 1, 0));
+      if (kept == st.familyXrefs.Text(i, 0)) return;  // a second family of the same text
+      LogAt(st, line,
+            "INDI " + std::string(chil) + " CHIL of " + std::string(st.familyXrefs.Text(i, 0)) +
+                " but " + (w.parentByFamc[child] ? "FAMC " : "CHIL of ") + kept + ", kept " + kept,
+            Look::Link);
+    });
+  }
+}
+
+template <class Write>
+void WriteChains(LinkWork& w, const XrefTable& owners, const XrefTable& members, Write write) {
+  const std::size_t numbers = std::max(owners.MaxNumber(), members.MaxNumber()) + std::size_t{1};
+  // The links by owner (a counting sort), the latest first as it would head the chain.
+  std::vector<std::uint32_t> start(numbers + 1, 0);
+  for (const LinkWork::PendingLink& l : w.links) ++start[l.owner + 1u];
+  for (std::size_t n = 0; n < numbers; ++n) start[n + 1] += start[n];
+  std::vector<std::uint16_t> byOwner(w.links.size());
+  {
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (auto it = w.links.rbegin(); it != w.links.rend(); ++it)
+      byOwner[next[it->owner]++] = it->member;
+  }
+  // The entry of each owner and of each member by number, plus one.
+  std::vector<std::uint32_t> entry(numbers, 0);
+  for (std::size_t i = 0; i < owners.size(); ++i)
+    entry[owners.Number(i)] = static_cast<std::uint32_t>(i + 1);
+  w.memberEntry.assign(numbers, 0);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    w.memberEntry[members.Number(i)] = static_cast<std::uint32_t>(i + 1);
+  for (std::size_t n = 1; n < numbers; ++n) {
+    if (start[n] == start[n + 1]) continue;
+    w.chain.assign(byOwner.begin() + start[n], byOwner.begin() + start[n + 1]);
+    if (w.chain.size() >= 2 && entry[n] != 0 && owners.HasListed(entry[n] - 1))
+      ListedFirst(w, owners, entry[n] - 1, members, w.chain);
+    write(static_cast<std::uint16_t>(n), w.chain);
+  }
+}
+
+}  // namespace
+
+void FamilyLine(ImportState& st, Tag tag, std::string_view rest) {
+  int& cf = st.currentField;
+  switch (tag) {
+    case T("MARR"):
+      SetValue(st, RelBase + rfMarried, ValueOf(rest));
+      if (st.core.rel.Field(rfMarried) != "N") st.core.rel.SetField(rfMarried, "");
+      cf = RelBase + rfDateOfRel;
+      return;
+    case T("HUSB"):
+    case T("WIFE"):
+      if (std::string_view pointer; PointerText(st, rest, pointer)) {
+        (tag == T("HUSB") ? st.husb : st.wife).assign(pointer);
+        (tag == T("HUSB") ? st.husbLine : st.wifeLine) = st.counts.LinesRead;
+      } else
+        Log(st, "No INDIvidual pointer");
+      return;
+    case T("CHIL"): AddListed(st, rest); return;
+    case T("CONT"):
+    case T("CONC"):
+    case T("NOTE"): NotesLine(st, tag, rest, RelationshipNotesField); return;
+    case T("DIV "):
+      SetValue(st, RelBase + rfDivorced, ValueOf(rest));
+      cf = RelBase + rfDateOfDivorce;
+      return;
+    case T("SLGS"):
+      if (!st.core.options.ShowLDSDetails) break;
+      ReadOrdinance(st, rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
+      return;
+    default: break;
+  }
+  NotImported(st, 1, tag, "Level 1 tag " + TagText(tag) + " not known");
+}
+
+void AddListed(ImportState& st, std::string_view rest) {
+  std::string_view v;
+  // The count is one byte; pointers past it keep the order the links give them.
+  if (!PointerText(st, rest, v) || st.listedCount == MaxListed) return;
+  st.listed += static_cast<char>(v.size());
+  st.listed.append(v);
+  const std::uint32_t line = st.counts.LinesRead;
+  st.listed.append(reinterpret_cast<const char*>(&line), 4);
+  ++st.listedCount;
+}
+
+void LinkRecords(ImportState& st) {
+  st.personXrefs.Sort();
+  Timing(st, "end sort - Pers XREF");
+  st.familyXrefs.Sort();
+  Timing(st, "end sort - Rel XREF");
+  RecordStore& store = st.core.store;
+  LinkWork w;
+  // The work areas go by record number, as far as this import's numbers go: a small file
+  // merged into an empty store needs little.
+  w.placed.assign(std::max(st.personXrefs.MaxNumber(), st.familyXrefs.MaxNumber()) + std::size_t{1},
+                  0);
+  // Each link is made as if in front of those before it, as LinkChild and LinkSpouse
+  // would; the chains are then written once, in the order of the CHIL and FAMS lines.
+  w.links.clear();
+  w.parentEntry.assign(st.personXrefs.MaxNumber() + std::size_t{1}, 0);
+  w.parentByFamc.assign(w.parentEntry.size(), 0);
+  w.famcEntry.assign(st.personXrefs.size(), 0);
+  for (std::size_t i = 0; i < st.personXrefs.size(); ++i) {
+    std::string_view famc = st.personXrefs.Text(i, 1);
+    if (famc.empty()) continue;
+    long f = st.familyXrefs.Find(famc);
+    if (f < 0) {
+      LogAt(st, st.personXrefs.LineOf(i, 1),
+            "INDI " + std::string(st.personXrefs.Text(i, 0)) + " FAMC " + std::string(famc) +
+                " not found",
+            Look::Link);
+      continue;
+    }
+    w.links.push_back(
+        {st.familyXrefs.Number(static_cast<std::size_t>(f)), st.personXrefs.Number(i)});
+    w.parentEntry[st.personXrefs.Number(i)] = static_cast<std::uint32_t>(f) + 1;
+    w.parentByFamc[st.personXrefs.Number(i)] = 1;
+    w.famcEntry[i] = static_cast<std::uint32_t>(f) + 1;
+  }
+  LinkListedChildren(st, w);
+  WriteChains(w, st.familyXrefs, st.personXrefs,
+              [&](RelNo r, const std::vector<std::uint16_t>& children) {
+                SetFirstChild(store, r, children.front());
+                for (std::size_t k = 0; k < children.size(); ++k) {
+                  SetParentsRel(store, children[k], r);
+                  SetNextSibling(store, children[k],
+                                 k + 1 < children.size() ? children[k + 1] : PersonNo{0});
+                }
+              });
+  Timing(st, "end connect rel");
+  w.links.clear();
+  for (std::size_t i = 0; i < st.familyXrefs.size(); ++i) {
+    const RelNo r = st.familyXrefs.Number(i);
+    for (int k = 1; k <= 2; ++k) {
+      std::string_view ptr = st.familyXrefs.Text(i, k);
+      if (ptr.empty()) continue;
+      const char* role = k == 1 ? " HUSB " : " WIFE ";
+      long p = st.personXrefs.Find(ptr);
+      if (p < 0) {
+        LogAt(st, st.familyXrefs.LineOf(i, k),
+              "FAM " + std::string(st.familyXrefs.Text(i, 0)) + role + std::string(ptr) +
+                  " not found",
+              Look::Link);
+        continue;
+      }
+      PersonNo person = st.personXrefs.Number(static_cast<std::size_t>(p));
+      const char sex = st.sex[person];
+      const char roleSex = k == 1 ? 'M' : 'F';
+      if (sex != roleSex && (sex == 'M' || sex == 'F')) {
+        LogAt(st, st.familyXrefs.LineOf(i, k),
+              (k == 1 ? "Family " : "FAM ") + std::string(st.familyXrefs.Text(i, 0)) + role +
+                  std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"),
+              Look::Link);
+        continue;
+      }
+      // A partner of unknown sex takes the sex of the role.
+      if (sex != roleSex && !SetSex(st, person, roleSex)) continue;
+      w.links.push_back({person, r});
+    }
+  }
+  WriteChains(w, st.personXrefs, st.familyXrefs,
+              [&](PersonNo p, const std::vector<std::uint16_t>& rels) {
+                const bool male = st.sex[p] == 'M';
+                SetFirstSpouseRel(store, p, rels.front());
+                for (std::size_t k = 0; k < rels.size(); ++k) {
+                  const RelNo next = k + 1 < rels.size() ? rels[k + 1] : RelNo{0};
+                  if (male) {
+                    SetHusband(store, rels[k], p);
+                    SetHusbandNextRel(store, rels[k], next);
+                  } else {
+                    SetWife(store, rels[k], p);
+                    SetWifeNextRel(store, rels[k], next);
+                  }
+                }
+              });
+  Timing(st, "end connect spouse");
+}
+
+}  // namespace norv::gedcom_import
