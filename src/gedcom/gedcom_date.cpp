@@ -162,9 +162,11 @@ bool ReadDate(Words& words, Date& d) {
     d.Year = digits;
   }
   if (!first.empty()) {
+    // The digits are counted before they are summed: a long run would overflow the day.
+    if (first.size() > 2) return false;
     int day = 0;
     for (char c : first) day = day * 10 + (c - '0');
-    if (first.size() > 2 || day < 1 || day > 31) return false;
+    if (day < 1 || day > 31) return false;
     d.Day = day;
   }
   return d.Month != 0 || !d.Year.empty();
