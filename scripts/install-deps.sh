@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation poppler-utils
   libgedcom-perl
+  libzip-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin dpkg-dev
 )
 if [ "${1:-}" = "--ci" ]; then
