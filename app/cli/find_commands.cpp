@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "core/display.h"
+#include "core/text.h"
 #include "mainwindow/bookmarks.h"
 #include "core/codepage.h"
 #include "platform/hourglass.h"
@@ -282,7 +283,7 @@ int RunBookmarks(Context& c) {
   BookmarkList(s).FormPaint();
   if (remove > s.header.BookmarkCount)
     BadInput("--remove " + std::to_string(remove) + ": the list has " +
-             std::to_string(s.header.BookmarkCount) + " bookmarks");
+             CountText(s.header.BookmarkCount, "bookmark", "bookmarks"));
   for (PersonNo p : adds)
     if (!s.store.PersonAt(p)) BadInput("--add " + std::to_string(p) + ": no such person in " + c.Words()[0]);
   if (remove) RemoveBookmark(s.header, static_cast<int>(remove));

@@ -74,16 +74,27 @@ Answer QtPrompts::Message(const std::string& text, const std::string& caption, B
     case Buttons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case Buttons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      // Enter on a question that deletes must not delete.
+      box.setDefaultButton(QMessageBox::No);
+      break;
+    case Buttons::SaveDiscardCancel:
+      box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Save);
+      break;
   }
   NormalCursorWhileAsking cursor;
   // Escape and the window's close button answer as the boxes always did.
   switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return buttons == Buttons::YesNo ? Answer::No
-                    : buttons == Buttons::Ok  ? Answer::Ok
-                                              : Answer::Cancel;
+    case QMessageBox::Yes:
+    case QMessageBox::Save: return Answer::Yes;
+    case QMessageBox::No:
+    case QMessageBox::Discard: return Answer::No;
+    default: return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+                    : buttons == Buttons::Ok                                        ? Answer::Ok
+                                                                                    : Answer::Cancel;
   }
 }
 

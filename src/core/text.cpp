@@ -76,4 +76,8 @@ std::string CutTo(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, n));
 }
 
+std::string CountText(long long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 }  // namespace norv

@@ -17,5 +17,8 @@ std::string UpperAscii(std::string_view text);
 std::string UpperWindows1252(std::string_view text);
 // Cut to at most n bytes.
 std::string CutTo(std::string_view text, std::size_t n);
+// A count with its noun in the right number: CountText(1, "page", "pages") is "1 page",
+// CountText(3, "page", "pages") is "3 pages".
+std::string CountText(long long n, std::string_view one, std::string_view many);
 
 }  // namespace norv

@@ -57,7 +57,7 @@ GedcomFileImport ReadGedcomFile(const fs::path& gedcom, CoreState& s, const fs::
     log.open(path, std::ios::binary | std::ios::trunc);
     return log.is_open();
   };
-  if (open(primaryLog, false)) {
+  if (open(primaryLog, true)) {
     result.LogPlace = ImportLogPlace::Primary;
     result.LogPath = primaryLog;
   } else if (open(fallbackLog, true)) {
@@ -75,10 +75,10 @@ GedcomFileImport ReadGedcomFile(const fs::path& gedcom, CoreState& s, const fs::
 
 std::string ImportSummaryText(const GedcomFileImport& r) {
   const GedcomImportCounts& c = r.Counts;
-  std::string text = "Import Complete\r\n" + std::to_string(c.LinesRead) + " records read\r\n" +
-                     std::to_string(c.People) + " People imported\r\n" +
-                     std::to_string(c.Families) + " Families imported\r\n" +
-                     std::to_string(c.Errors) + " Errors";
+  std::string text = "Import Complete\r\n" + CountText(c.LinesRead, "record read", "records read") +
+                     "\r\n" + CountText(c.People, "Person imported", "People imported") + "\r\n" +
+                     CountText(c.Families, "Family imported", "Families imported") + "\r\n" +
+                     CountText(c.Errors, "Error", "Errors");
   if (c.Errors != 0) {
     switch (r.LogPlace) {
       case ImportLogPlace::Primary:
@@ -102,8 +102,10 @@ std::string ImportSummaryText(const GedcomFileImport& r) {
   return text;
 }
 
-fs::path PrimaryImportLog() { return platform::ProgramDataFolder() / ImportLogName; }
-fs::path FallbackImportLog() { return platform::UserDataFolder() / ImportLogName; }
+// Always the user's own folders: an installed data folder that root could write would
+// keep a stray log that the package manager then leaves behind.
+fs::path PrimaryImportLog() { return platform::UserDataFolder() / ImportLogName; }
+fs::path FallbackImportLog() { return platform::SettingsFolder() / ImportLogName; }
 
 std::string ImportFileName(const std::string& chosen) {
   std::error_code ec;
@@ -123,7 +125,7 @@ bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourg
   using platform::Icon;
   if (s.store.PersonCount > 0 &&
       prompts.Message("Import will merge input with loaded file, Continue?", "", Buttons::YesNo,
-                      Icon::Error) != Answer::Yes)
+                      Icon::Question) != Answer::Yes)
     return false;
   if (options.CheckFileChanged && !options.CheckFileChanged()) return false;
   platform::FileDialog dialog;

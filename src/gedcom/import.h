@@ -48,8 +48,8 @@ struct GedcomFileImport {
   std::filesystem::path LogPath;  // the log written, empty when none could be created
 };
 
-// File form: creates the log as primaryLog, or as fallbackLog (creating its folder) when
-// that cannot be written; when neither can, the import runs without a log.
+// File form: creates the log as primaryLog, or as fallbackLog when that cannot be written
+// (creating the folder of either); when neither can, the import runs without a log.
 GedcomFileImport ReadGedcomFile(const std::filesystem::path& gedcom, CoreState& s,
                                 const std::filesystem::path& primaryLog,
                                 const std::filesystem::path& fallbackLog,
@@ -58,8 +58,8 @@ GedcomFileImport ReadGedcomFile(const std::filesystem::path& gedcom, CoreState& 
 // The summary message: "Import Complete", the counts and where to look for the errors.
 std::string ImportSummaryText(const GedcomFileImport& result);
 
-// The default places of the log: the program's data folder, else (an installed copy's
-// folder is not writable) the user's data folder.
+// The default places of the log: the user's data folder, else (it cannot be written)
+// the user's settings folder; never the program's installed data folder.
 std::filesystem::path PrimaryImportLog();
 std::filesystem::path FallbackImportLog();
 

@@ -19,8 +19,9 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-std::string MainCaption(const std::string& fileName) {
-  return fileName.empty() ? std::string(ProgramTitle) : std::string(ProgramTitle) + " - " + fileName;
+std::string MainCaption(const std::string& fileName, bool changed) {
+  const std::string mark = changed ? "*" : "";
+  return fileName.empty() ? mark + ProgramTitle : std::string(ProgramTitle) + " - " + mark + fileName;
 }
 
 namespace {
@@ -126,7 +127,7 @@ bool MainWindowModel::StartUp() {
 
   view_.Maximise();
   if (s_.options.Delay == 'z') view_.ShowSplash();
-  view_.SetCaption(ProgramTitle);
+  ShowFile({});
   if (!StartFile.empty()) {
     if (IsGedcomFileName(StartFile))
       ImportFile(StartFile);
@@ -153,6 +154,7 @@ bool MainWindowModel::Shutdown() {
 
 void MainWindowModel::DisplayFirst(PersonNo person, RelNo rel) {
   if (DisplayFirstPosition(s_, family, person, rel)) view_.Build();
+  UpdateCaption();
 }
 
 void MainWindowModel::Click(char kind, int index) {
@@ -160,9 +162,27 @@ void MainWindowModel::Click(char kind, int index) {
   view_.Build();
 }
 
-void MainWindowModel::CheckFileChanged() {
+void MainWindowModel::ShowFile(const std::string& name) {
+  shownFile_ = name;
+  UpdateCaption();
+}
+
+void MainWindowModel::UpdateCaption() {
+  const std::string caption = MainCaption(shownFile_, s_.DataChanged);
+  if (caption == caption_) return;
+  caption_ = caption;
+  view_.SetCaption(caption);
+}
+
+void MainWindowModel::KeepChanges(Answer answer) {
+  if (answer == Answer::No) s_.DataChanged = true;
+  UpdateCaption();
+}
+
+Answer MainWindowModel::CheckFileChanged() {
   Answer answer = Answer::Cancel;
-  if (s_.DataChanged) answer = prompts_.Message(SaveQuestion, "", Buttons::YesNoCancel, Icon::Error);
+  if (s_.DataChanged)
+    answer = prompts_.Message(SaveQuestion, "", Buttons::SaveDiscardCancel, Icon::Question);
   bool named = false;
   if (answer == Answer::Yes && s_.CurrentFileName.empty()) {
     platform::FileDialog d{"Save As", GenFilter, "", "GEN"};
@@ -179,15 +199,18 @@ void MainWindowModel::CheckFileChanged() {
       if (named) {
         // The data now belong to the file just written, whatever the command does next.
         lock_.Take(s_.CurrentFileName);
-        view_.SetCaption(MainCaption(s_.CurrentFileName));
+        shownFile_ = s_.CurrentFileName;
         UpdateIniforFile('U');
       }
-    } else if (named) {
-      s_.CurrentFileName.clear();
+    } else {
+      if (named) s_.CurrentFileName.clear();
+      answer = Answer::Cancel;  // nothing was saved: the command must not go on
     }
   }
   if (answer == Answer::No) s_.DataChanged = false;
   if (answer != Answer::Yes && !s_.CurrentFileName.empty()) SaveGenHeader(s_);
+  UpdateCaption();
+  return answer;
 }
 
 bool MainWindowModel::LockFor(const std::string& file, bool saving) {
@@ -214,21 +237,29 @@ void MainWindowModel::ShowNoFile() {
   lock_.Release();
   ComputeFamily(s_, family);
   view_.ClearLists();
-  view_.SetCaption(ProgramTitle);
+  ShowFile({});
   view_.SetOnOffMenu();
 }
 
-void MainWindowModel::OpenFile(const std::string& name) {
+bool MainWindowModel::OpenFile(const std::string& name) {
   const std::string before = s_.CurrentFileName;
   s_.CurrentFileName = name;
-  // Cancelled for a file in use: the data and the file shown before stay.
-  if (!OpenRead()) s_.CurrentFileName = before;
+  // Nothing opened: the data and the file shown before stay.
+  if (OpenRead()) return true;
+  s_.CurrentFileName = before;
+  return false;
 }
 
 bool MainWindowModel::OpenRead() {
   std::error_code ec;
   if (fs::exists(s_.CurrentFileName, ec)) {
     const std::string name = s_.CurrentFileName;
+    // A file that cannot be read as a family is found out before the family shown is
+    // given up: it stays open, with its lock and its unsaved changes.
+    if (const std::string problem = GenFileProblem(name); !problem.empty()) {
+      ShowError(problem);
+      return false;
+    }
     if (!LockFor(name, false)) return false;
     platform::HourglassScope busy(hourglass_);
     ResetStore(s_);
@@ -239,7 +270,7 @@ bool MainWindowModel::OpenRead() {
       // Nothing of the file before may stay in the lists, also when this one is empty.
       ComputeFamily(s_, family);
       view_.ClearLists();
-      view_.SetCaption(MainCaption(s_.CurrentFileName));
+      ShowFile(s_.CurrentFileName);
       DisplayFirst(s_.header.CurrentPerson, s_.header.CurrentRelationship);
       view_.SetOnOffMenu();
     } else {
@@ -270,23 +301,26 @@ void MainWindowModel::New1Click() {
 }
 
 void MainWindowModel::Open1Click() {
-  CheckFileChanged();
+  const Answer answer = CheckFileChanged();
   if (s_.DataChanged) return;
   platform::FileDialog d{"Open", OpenGenFilter, s_.CurrentFileName, "GEN"};
   auto chosen = prompts_.OpenFile(d);
-  if (!chosen) return;
+  if (!chosen) return KeepChanges(answer);
   // Read as a GEN file of the same name, it would only be reported missing.
   if (IsGedcomFileName(*chosen)) {
     ShowError(GedcomNotGenMessage(*chosen));
-    return;
+    return KeepChanges(answer);
   }
-  OpenFile(OpenedFileName(*chosen));
+  if (!OpenFile(OpenedFileName(*chosen))) KeepChanges(answer);
 }
 
 void MainWindowModel::SaveAs1Click(bool saveItem) {
   if (saveItem && !s_.CurrentFileName.empty()) {
-    platform::HourglassScope busy(hourglass_);
-    SaveGenFile(s_, prompts_);
+    {
+      platform::HourglassScope busy(hourglass_);
+      SaveGenFile(s_, prompts_);
+    }
+    UpdateCaption();
     return;
   }
   platform::FileDialog d{"Save As", GenFilter, s_.CurrentFileName, "GEN"};
@@ -309,15 +343,15 @@ void MainWindowModel::SaveAs1Click(bool saveItem) {
     if (!before.empty()) lock_.Take(before);
     return;
   }
-  view_.SetCaption(MainCaption(s_.CurrentFileName));
+  ShowFile(s_.CurrentFileName);
   UpdateIniforFile('U');
   view_.SetOnOffMenu();
 }
 
 void MainWindowModel::MenuFile1Click(int k) {
-  CheckFileChanged();
+  const Answer answer = CheckFileChanged();
   if (!s_.DataChanged && k >= 1 && k <= 4 && !s_.options.RecentFiles[static_cast<std::size_t>(k - 1)].empty()) {
-    OpenFile(s_.options.RecentFiles[static_cast<std::size_t>(k - 1)]);
+    if (!OpenFile(s_.options.RecentFiles[static_cast<std::size_t>(k - 1)])) KeepChanges(answer);
   }
   view_.SetOnOffMenu();
 }
@@ -329,13 +363,17 @@ void MainWindowModel::ImportFile(const std::string& file) {
   options.File = file;
   options.PrimaryLog = ImportLog;
   options.FallbackLog = ImportFallbackLog;
-  options.CheckFileChanged = [this] {
-    CheckFileChanged();
+  Answer answer = Answer::Cancel;
+  options.CheckFileChanged = [this, &answer] {
+    answer = CheckFileChanged();
     return !s_.DataChanged;
   };
   // The trace of "DEBUG" = "1" goes to the terminal the program was started from.
   if (s_.options.Debug == '1') options.Trace = &std::clog;
-  if (ImportGedcomCommand(s_, prompts_, hourglass_, options)) DisplayFirst(1, 0);
+  if (ImportGedcomCommand(s_, prompts_, hourglass_, options))
+    DisplayFirst(1, 0);
+  else
+    KeepChanges(answer);
   view_.SetOnOffMenu();
 }
 
@@ -345,13 +383,13 @@ void MainWindowModel::ExportAllClick(int choice) {
 }
 
 void MainWindowModel::OpenSampleFamily() {
-  CheckFileChanged();
+  const Answer answer = CheckFileChanged();
   if (s_.DataChanged) return;
   const fs::path sample = SampleFamilyPath();
   std::ifstream in(sample, std::ios::binary);
   if (!in) {
     ShowError("Cannot find the sample family, " + Utf8ToCp1252(sample.string()));
-    return;
+    return KeepChanges(answer);
   }
   platform::HourglassScope busy(hourglass_);
   ResetStore(s_);

@@ -62,13 +62,25 @@ class MainWindowModel {
   // swap ('5') or a refresh ('6'), followed by the redraw.
   void Click(char kind, int index);
 
-  // The save question. DataChanged still set on return means: abandon the command.
-  void CheckFileChanged();
-  // TMain.OpenRead of CurrentFileName. False only when the file is held by another
-  // window and the user cancelled: nothing was opened, CurrentFileName is still set.
+  // The save question (Save, Discard, Cancel). DataChanged still set on return means:
+  // abandon the command. Returns Yes when the data were saved, No when the user chose
+  // to discard them (DataChanged is then clear until the data are really replaced, see
+  // KeepChanges), Cancel otherwise.
+  platform::Answer CheckFileChanged();
+  // After a command whose save question was answered with Discard but that then
+  // replaced nothing (a cancelled dialog, a file that could not be read): the changes
+  // are still there and still unsaved.
+  void KeepChanges(platform::Answer answer);
+  // TMain.OpenRead of CurrentFileName. False when nothing was opened: the file is held
+  // by another window and the user cancelled, or it cannot be read as a GEN file (the
+  // family shown before stays open, with its changes); CurrentFileName is still set.
   bool OpenRead();
-  // Opens the GEN file of that name; CurrentFileName stays as it was when cancelled.
-  void OpenFile(const std::string& name);
+  // Shows the window caption for the file shown and the unsaved changes ("*" before
+  // the name); the window calls it whenever it redraws, as the data may have changed.
+  void UpdateCaption();
+  // Opens the GEN file of that name; CurrentFileName stays as it was when nothing was
+  // opened. False then.
+  bool OpenFile(const std::string& name);
   // 'U' puts CurrentFileName on top of the recent files, 'D' removes it.
   void UpdateIniforFile(char mode);
   void New1Click();
@@ -103,6 +115,8 @@ class MainWindowModel {
   void ShowError(const std::string& text);
   // After a load that left no file: the window shows nothing of a file any more.
   void ShowNoFile();
+  // The file the caption names from now on (empty: none).
+  void ShowFile(const std::string& name);
 
   Session& s_;
   platform::Prompts& prompts_;
@@ -111,6 +125,8 @@ class MainWindowModel {
   SettingsFile& settings_;
   MainView& view_;
   GenFileLock lock_;
+  std::string shownFile_;   // the file the caption names
+  std::string caption_;     // the caption last shown
   bool started_ = false;
 };
 
@@ -118,8 +134,9 @@ class MainWindowModel {
 // or saved over.
 std::string FileInUseQuestion(const std::string& file, const LockHolder& holder, bool saving);
 
-// "Norv" with no file, "Norv - " and the full name with one.
-std::string MainCaption(const std::string& fileName);
+// "Norv" with no file, "Norv - " and the full name with one; with unsaved changes a "*"
+// stands before the name ("Norv - *NAME", or "*Norv" for a family without a file).
+std::string MainCaption(const std::string& fileName, bool changed = false);
 
 // The name Open reads for a chosen name: a backup or GEN file keeps its own name (in any
 // letter case), any other name is read with the extension ".GEN".

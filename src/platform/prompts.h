@@ -6,7 +6,10 @@
 
 namespace norv::platform {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button, for a question whose Yes
+// loses something (a deletion). SaveDiscardCancel: the buttons Save, Discard and Cancel,
+// answered as Yes, No and Cancel.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, SaveDiscardCancel };
 enum class Icon { None, Information, Warning, Error, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -36,7 +39,8 @@ class SilentPrompts : public Prompts {
   Answer Message(const std::string&, const std::string&, Buttons buttons, Icon) override {
     switch (buttons) {
       case Buttons::Ok: return Answer::Ok;
-      case Buttons::YesNo: return Answer::No;
+      case Buttons::YesNo:
+      case Buttons::YesNoDefaultNo: return Answer::No;
       default: return Answer::Cancel;
     }
   }

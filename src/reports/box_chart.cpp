@@ -257,8 +257,9 @@ void DrawBoxFrame(ReportCanvas& canvas, const BoxList& boxes, const Box& box, co
 }
 
 std::string BoxChartQuestion(std::size_t boxes, int pagesWide, int pagesHigh) {
-  return "Box Chart of " + std::to_string(boxes) + " boxes\nis " + std::to_string(pagesWide) +
-         " pages wide and " + std::to_string(pagesHigh) + " pages high\nContinue?";
+  return "Box Chart of " + CountText(static_cast<long long>(boxes), "box", "boxes") + "\nis " +
+         CountText(pagesWide, "page", "pages") + " wide and " + CountText(pagesHigh, "page", "pages") +
+         " high\nContinue?";
 }
 
 namespace {
@@ -443,11 +444,12 @@ void BoxChart(ReportContext& ctx) {
     Refuse(ctx, BoxesDoNotFitText);
     return;
   }
-  if (ctx.BoxChartConfirmPending && !ctx.Painting && ctx.prompts) {
+  // A chart on one page has nothing to confirm.
+  if (ctx.BoxChartConfirmPending && !ctx.Painting && ctx.prompts && layout->Pages() > 1) {
     ctx.BoxChartConfirmPending = false;
     const platform::Answer a =
         ctx.prompts->Message(BoxChartQuestion(list.Boxes.size(), layout->PagesWide, layout->PagesHigh),
-                             "", platform::Buttons::YesNo, platform::Icon::Error);
+                             "", platform::Buttons::YesNo, platform::Icon::Question);
     if (a != platform::Answer::Yes) {
       s.ReloadRequested = false;
       ctx.Cancelled = true;

@@ -90,7 +90,7 @@ class Checker {
     }
     if (allExamined && !ctx_.Stopped) {
       NewLine(ctx_);
-      TreeLine(ctx_, std::to_string(messages_) + " messages");
+      TreeLine(ctx_, CountText(messages_, "message", "messages"));
     }
     if (copy) {
       s.FindListCount = s.FindEntries.Count();

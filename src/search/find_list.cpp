@@ -66,7 +66,7 @@ const char* FindKindWord(int findKind) {
 
 std::string FindListCaption(const Session& s) {
   return std::string("FindList - ") + FindKindWord(s.FindKind) + " - " +
-         std::to_string(FindListSize(s)) + " records";
+         CountText(FindListSize(s), "record", "records");
 }
 
 namespace {

@@ -515,27 +515,31 @@ std::string ChangeExtension(std::string_view path, std::string_view ext) {
   return out;
 }
 
+std::string GenFileProblem(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return "Cannot open \"" + file + "\": " + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "Cannot open \"" + file + "\": it is not a file";
+  // No file may stay open read-only: a later save must not turn the user's file into the
+  // backup of an empty store.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0)
+    return "Change file from Read only and try again";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "Cannot open \"" + file + "\": " + std::strerror(errno);
+  std::string head(GenHeaderSize, '\0');
+  in.read(head.data(), GenHeaderSize);
+  GenHeader h;
+  if (static_cast<std::size_t>(in.gcount()) < GenHeaderSize || !DecodeGenHeader(head, h))
+    return NotGenFileMessage(file);
+  return {};
+}
+
 bool LoadGenFile(Session& s, platform::Prompts& prompts, GenLoadReport* reportOut) {
   GenLoadReport local;
   GenLoadReport& report = reportOut ? *reportOut : local;
   const std::string file = s.CurrentFileName;
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) {
-    int err = errno;
+  if (const std::string problem = GenFileProblem(file); !problem.empty()) {
     ResetStore(s);
-    ShowError(prompts, "Cannot open \"" + file + "\": " + std::strerror(err));
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ResetStore(s);
-    ShowError(prompts, "Cannot open \"" + file + "\": it is not a file");
-    return false;
-  }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0) {
-    // No file stays open: a later save must not turn the user's file into the backup of
-    // an empty store.
-    ResetStore(s);
-    ShowError(prompts, "Change file from Read only and try again");
+    ShowError(prompts, problem);
     return false;
   }
   const FileStamp stamp = StampOf(file);  // as it is read, before anyone can change it

@@ -29,6 +29,10 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report);
 // every record, persons then relationships, in number order.
 void WriteGen(std::ostream& out, Session& s);
 
+// Why the file cannot be loaded, in the words LoadGenFile shows (missing, not a file,
+// read-only, not a GEN file); empty when it can. Reads only the header, changes nothing.
+std::string GenFileProblem(const std::string& file);
+
 // Reads the file named by s.CurrentFileName (the caller has reset the store and set the
 // name). Shows the errors and, when something was skipped or repaired, a summary.
 // Returns true when the file was loaded. A failed load leaves no file open.

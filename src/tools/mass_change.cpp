@@ -163,10 +163,6 @@ const char* FieldName(const FieldChange& c) {
                         : PersonFieldTable[static_cast<std::size_t>(c.Field)].Name;
 }
 
-std::string Plural(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // Applies a list of field changes from `from` to `to`, record by record; a field that no
 // longer holds `from` goes to stale.
 template <class Fn>
@@ -366,10 +362,10 @@ std::string PlanQuestion(const MassChangePlan& plan) {
         " becomes " + Quoted(plan.New) + ".\r\n";
   else if (plan.New.empty())
     q = "New " + word + " is empty: " + Quoted(plan.Old) + " is erased everywhere.\r\n";
-  q += "Change " + Plural(static_cast<int>(plan.Changes.size()), "field", "fields") + " of " +
-       Plural(plan.People, "person", "people");
+  q += "Change " + CountText(static_cast<int>(plan.Changes.size()), "field", "fields") + " of " +
+       CountText(plan.People, "person", "people");
   if (plan.Mode != MassChangeMode::FamilyName)
-    q += " and " + Plural(plan.Marriages, "marriage", "marriages");
+    q += " and " + CountText(plan.Marriages, "marriage", "marriages");
   return q + "?";
 }
 
@@ -385,10 +381,10 @@ MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
 }
 
 std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result) {
-  std::string text = "Mass Change Complete\r\n" + std::to_string(result.Changes) + " changes\r\n" +
-                     std::to_string(result.People) + " People changed";
+  std::string text = "Mass Change Complete\r\n" + CountText(result.Changes, "change", "changes") +
+                     "\r\n" + CountText(result.People, "Person changed", "People changed");
   if (plan.Mode != MassChangeMode::FamilyName)
-    text += "\r\n" + std::to_string(result.Marriages) + " Marriages changed";
+    text += "\r\n" + CountText(result.Marriages, "Marriage changed", "Marriages changed");
   if (result.Changes > 0) text += "\r\nFind List must be regenerated";
   text = CutTo(text, 200);
 
@@ -398,7 +394,7 @@ std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& res
     text += "\r\n\r\nNot changed, close to " + Quoted(plan.Old) + ":";
     for (std::size_t i = 0; i < plan.NearMisses.size() && i < kShown; ++i)
       text += "\r\n" + Quoted(plan.NearMisses[i].Text) + " (" +
-              Plural(plan.NearMisses[i].Fields, "field", "fields") + ")";
+              CountText(plan.NearMisses[i].Fields, "field", "fields") + ")";
     if (plan.NearMisses.size() > kShown)
       text += "\r\nand " + std::to_string(plan.NearMisses.size() - kShown) + " more";
   }
@@ -410,7 +406,7 @@ std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& res
       text += "\r\nand " + std::to_string(plan.Skipped.size() - kShown) + " more";
   }
   if (!result.Stale.empty())
-    text += "\r\n\r\n" + Plural(static_cast<int>(result.Stale.size()), "field", "fields") +
+    text += "\r\n\r\n" + CountText(static_cast<int>(result.Stale.size()), "field", "fields") +
             " had changed since the plan and were left alone";
   return text;
 }
@@ -432,7 +428,7 @@ std::string MassChangeUndo::Question() const {
   if (applied_.empty()) return {};
   return "Undo the change of " + std::string(ModeWord(mode_)) + " " + Quoted(applied_.front().Old) +
          " to " + Quoted(applied_.front().New) + " (" +
-         Plural(static_cast<int>(applied_.size()), "field", "fields") + ")?";
+         CountText(static_cast<int>(applied_.size()), "field", "fields") + ")?";
 }
 
 UndoResult MassChangeUndo::Undo(Session& s) {
@@ -448,12 +444,13 @@ UndoResult MassChangeUndo::Undo(Session& s) {
 }
 
 std::string MassChangeUndo::Report(const UndoResult& r) {
-  std::string text = "Undo Mass Change Complete\r\n" + std::to_string(r.Restored) + " changes undone\r\n" +
-                     std::to_string(r.People) + " People changed\r\n" + std::to_string(r.Marriages) +
-                     " Marriages changed";
+  std::string text = "Undo Mass Change Complete\r\n" +
+                     CountText(r.Restored, "change undone", "changes undone") + "\r\n" +
+                     CountText(r.People, "Person changed", "People changed") + "\r\n" +
+                     CountText(r.Marriages, "Marriage changed", "Marriages changed");
   if (r.Restored > 0) text += "\r\nFind List must be regenerated";
   if (!r.Kept.empty()) {
-    text += "\r\n\r\n" + Plural(static_cast<int>(r.Kept.size()), "field was", "fields were") +
+    text += "\r\n\r\n" + CountText(static_cast<int>(r.Kept.size()), "field was", "fields were") +
             " edited since and kept:";
     constexpr std::size_t kShown = 8;
     for (std::size_t i = 0; i < r.Kept.size() && i < kShown; ++i)

@@ -25,7 +25,7 @@ TEST_F(CliEasyTest, EasyFindListsOrTakesTheSinglePerson) {
   r = Run({"find", Sample(), "--easy", "--first", "greta", "--family", "öst", "--steps", "<>>"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "FindList - People - 1 records\n"
+            "FindList - People - 1 record\n"
             "ÖSTERBERG Greta 2 Dec 1879 - 1961 (9)\n"
             "chosen person 9 rel 4\n"
             "< none\n"

@@ -95,7 +95,7 @@ TEST_F(ToolCommandsTest, ChangePrintsThePlanAndWritesOnlyWithOut) {
   EXPECT_EQ(plan.out.rfind("person 1 Place of Birth: 'Greyhaven, Northmere' -> 'Greyhaven'\n", 0), 0u)
       << plan.out;
   EXPECT_NE(plan.out.find("\nrelationship 5 Place of Rel: 'Greyhaven, Northmere' -> 'Greyhaven'\n"
-                          "Mass Change Complete\n10 changes\n8 People changed\n1 Marriages changed\n"
+                          "Mass Change Complete\n10 changes\n8 People changed\n1 Marriage changed\n"
                           "Find List must be regenerated\n"),
             std::string::npos)
       << plan.out;

@@ -17,6 +17,7 @@
 #include "gedcom/gedcom_lines.h"
 #include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace norv {
@@ -130,8 +131,13 @@ TEST_F(ImportTest, SummaryText) {
   r.Counts = {9, 1, 0, 0};
   r.LogPlace = ImportLogPlace::Primary;
   EXPECT_EQ(ImportSummaryText(r),
-            "Import Complete\r\n9 records read\r\n1 People imported\r\n0 Families imported\r\n0 Errors");
-  r.Counts.Errors = 3;
+            "Import Complete\r\n9 records read\r\n1 Person imported\r\n0 Families imported\r\n0 Errors");
+  r.Counts = {1, 1, 1, 0, 0, 1};
+  r.LogPath = "/home/u/.local/share/norv/generr.txt";
+  EXPECT_EQ(ImportSummaryText(r),
+            "Import Complete\r\n1 record read\r\n1 Person imported\r\n1 Family imported\r\n"
+            "1 Error - see /home/u/.local/share/norv/generr.txt file");
+  r.Counts = {9, 1, 0, 0, 0, 3};
   r.LogPath = "/usr/share/norv/generr.txt";
   EXPECT_EQ(ImportSummaryText(r).substr(ImportSummaryText(r).rfind("\r\n") + 2),
             "3 Errors - see /usr/share/norv/generr.txt file");
@@ -904,7 +910,7 @@ TEST_F(ImportTest, TooManyPeopleAndFamilies) {
   result.Counts = counts;
   result.LogPlace = ImportLogPlace::None;
   EXPECT_EQ(ImportSummaryText(result),
-            "Import Complete\r\n7 records read\r\n1 People imported\r\n0 Families imported\r\n"
+            "Import Complete\r\n7 records read\r\n1 Person imported\r\n0 Families imported\r\n"
             "2 Errors - the error log could not be written\r\n"
             "2 People not imported: the family file holds at most 65534\r\n"
             "1 Families not imported: the family file holds at most 65534");
@@ -1579,8 +1585,8 @@ TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
   ASSERT_EQ(prompts.messages.size(), 1u);  // no merge question for an empty file
   EXPECT_EQ(prompts.messages[0].Caption, "GEDCOM Import");
   EXPECT_EQ(prompts.messages[0].Text,
-            "Import Complete\r\n5 records read\r\n1 People imported\r\n0 Families imported\r\n"
-            "1 Errors - see " + options.PrimaryLog.string() + " file");
+            "Import Complete\r\n5 records read\r\n1 Person imported\r\n0 Families imported\r\n"
+            "1 Error - see " + options.PrimaryLog.string() + " file");
   EXPECT_EQ(test::ReadFile(options.PrimaryLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
   EXPECT_TRUE(s.DataChanged);
   EXPECT_EQ(s.LastGedcomFile, (dir / "tree.ged").string());
@@ -1592,7 +1598,7 @@ TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
   EXPECT_EQ(prompts.messages.back().Text, "Import will merge input with loaded file, Continue?");
   EXPECT_EQ(prompts.messages.back().Caption, "");
   EXPECT_EQ(prompts.messages.back().ButtonSet, platform::Buttons::YesNo);
-  EXPECT_EQ(prompts.messages.back().IconKind, platform::Icon::Error);
+  EXPECT_EQ(prompts.messages.back().IconKind, platform::Icon::Question);
   prompts.answers.push_back(Answer::Yes);
   prompts.openResults.push_back(std::nullopt);
   EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
@@ -1622,18 +1628,34 @@ TEST_F(ImportCommandTest, ExtensionAndMissingFile) {
   EXPECT_EQ(prompts.messages.back().Caption, "Error");
 }
 
+TEST(ImportLogTest, GoesToTheUsersFoldersNeverTheProgramsDataFolder) {
+  test::ScratchDir dir;
+  test::ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
+  test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  EXPECT_EQ(PrimaryImportLog(), dir / "data" / "norv" / "generr.txt");
+  EXPECT_EQ(FallbackImportLog(), dir / "config" / "norv" / "generr.txt");
+  // The data folder need not exist yet: the import makes it.
+  test::WriteFile(dir / "t.ged", "0 HEAD\r\n0 @I1@ INDI\r\n1 SEX X\r\n0 TRLR\r\n");
+  Session s;
+  auto r = ReadGedcomFile(dir / "t.ged", s, PrimaryImportLog(), FallbackImportLog());
+  EXPECT_EQ(r.LogPlace, ImportLogPlace::Primary);
+  EXPECT_TRUE(fs::exists(dir / "data" / "norv" / "generr.txt"));
+  EXPECT_FALSE(fs::exists(platform::ProgramDataFolder() / "generr.txt"));
+}
+
 TEST_F(ImportCommandTest, LogFallsBackWhenTheDataFolderIsNotWritable) {
   test::WriteFile(dir / "t.ged", Person({"1 SEX X"}));
-  auto r = ReadGedcomFile(dir / "t.ged", s, dir / "missing" / "generr.txt", options.FallbackLog);
+  test::WriteFile(dir / "afile", "");  // no folder can be made below a file
+  auto r = ReadGedcomFile(dir / "t.ged", s, dir / "afile" / "generr.txt", options.FallbackLog);
   EXPECT_TRUE(r.Opened);
   EXPECT_EQ(r.LogPlace, ImportLogPlace::Fallback);
   EXPECT_EQ(r.LogPath, options.FallbackLog);
   EXPECT_EQ(test::ReadFile(options.FallbackLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
-  EXPECT_NE(ImportSummaryText(r).find("1 Errors - see " + options.FallbackLog.string() + " file"),
+  EXPECT_NE(ImportSummaryText(r).find("1 Error - see " + options.FallbackLog.string() + " file"),
             std::string::npos);
 
   // Nowhere to write: the import still runs.
-  auto none = ReadGedcomFile(dir / "t.ged", s, dir / "missing" / "generr.txt", "");
+  auto none = ReadGedcomFile(dir / "t.ged", s, dir / "afile" / "generr.txt", "");
   EXPECT_EQ(none.LogPlace, ImportLogPlace::None);
   EXPECT_EQ(none.Counts.People, 1u);
   EXPECT_EQ(s.store.PersonCount, 2);
@@ -1655,7 +1677,7 @@ TEST(ImportCliTest, ConvertImportsOrMergesAndWritesTheLog) {
                              &out, &err),
             0)
       << err;
-  EXPECT_EQ(out, "Import Complete\n6 records read\n1 People imported\n0 Families imported\n0 Errors\n");
+  EXPECT_EQ(out, "Import Complete\n6 records read\n1 Person imported\n0 Families imported\n0 Errors\n");
   EXPECT_EQ(test::ReadFile(dir / "generr.txt"), "");
 
   ASSERT_EQ(test::RunCommand(cli + " convert " + (dir / "b.ged").string() + " " +
@@ -1664,7 +1686,7 @@ TEST(ImportCliTest, ConvertImportsOrMergesAndWritesTheLog) {
                              &out, &err),
             0)
       << err;
-  EXPECT_NE(out.find("1 Errors - see " + (dir / "logs" / "b.txt").string() + " file"), std::string::npos)
+  EXPECT_NE(out.find("1 Error - see " + (dir / "logs" / "b.txt").string() + " file"), std::string::npos)
       << out;
   EXPECT_EQ(test::ReadFile(dir / "logs" / "b.txt"), "Line 3 0 @I1@ INDI\nLine 5 Sex not valid\n");
   Session s;

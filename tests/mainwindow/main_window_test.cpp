@@ -74,9 +74,11 @@ TEST(OpenedFileNameTest, BackupAndGenKeepTheirNamesOthersBecomeGen) {
   EXPECT_EQ(OpenedFileName("/x.y/family"), "/x.y/family.GEN");
 }
 
-TEST(CaptionTest, NamesTheOpenFile) {
+TEST(CaptionTest, NamesTheOpenFileAndMarksUnsavedChanges) {
   EXPECT_EQ(MainCaption(""), "Norv");
   EXPECT_EQ(MainCaption("/home/a/F.GEN"), "Norv - /home/a/F.GEN");
+  EXPECT_EQ(MainCaption("", true), "*Norv");
+  EXPECT_EQ(MainCaption("/home/a/F.GEN", true), "Norv - */home/a/F.GEN");
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -196,8 +198,8 @@ TEST_F(MainWindowTest, SaveQuestionFlows) {
     ASSERT_FALSE(p.messages.empty());
     EXPECT_EQ(p.messages[0].Text, SaveQuestion);
     EXPECT_EQ(p.messages[0].Caption, "");
-    EXPECT_EQ(p.messages[0].ButtonSet, Buttons::YesNoCancel);
-    EXPECT_EQ(p.messages[0].IconKind, Icon::Error);
+    EXPECT_EQ(p.messages[0].ButtonSet, Buttons::SaveDiscardCancel);
+    EXPECT_EQ(p.messages[0].IconKind, Icon::Question);
     EXPECT_EQ(fresh.DataChanged, c.stillChanged);
     // An abandoned New keeps the data; a finished one empties the store.
     EXPECT_EQ(fresh.store.PersonCount == 0, !c.stillChanged);
@@ -345,16 +347,93 @@ TEST_F(MainWindowTest, OpenOfAGedcomFilePointsToImport) {
   }
 }
 
-TEST_F(MainWindowTest, FailedLoadClearsTheWindow) {
+// A file that cannot be read as a family leaves the family shown open: its lock, its
+// caption and its unsaved changes, whichever way the file was chosen and the save
+// question answered.
+TEST_F(MainWindowTest, FailedOpenKeepsTheOpenFamilyAndItsChanges) {
+  test::WriteFile(dir / "BAD.GEN", "not a family file at all, but long enough to be read as one"
+                                   " and a little longer still");
+  test::WriteFile(dir / "SHORT.GEN", "GEN");
+  test::WriteFile(dir / "RO.GEN", test::ReadFile(WriteFamily("RO.GEN")));
+  fs::permissions(dir / "RO.GEN", fs::perms::owner_write, fs::perm_options::remove);
+  const bool root = ::geteuid() == 0;  // root writes a read-only file all the same
+  struct Case {
+    const char* file;
+    const char* how;      // "open", "recent"
+    Answer answer;        // to the save question
+  };
+  const Case cases[] = {
+      {"BAD.GEN", "open", Answer::No},   {"SHORT.GEN", "open", Answer::No},
+      {"BAD.GEN", "recent", Answer::No}, {"BAD.GEN", "open", Answer::Yes},
+      {"RO.GEN", "open", Answer::No},
+  };
+  for (const Case& c : cases) {
+    if (root && std::string(c.file) == "RO.GEN") continue;
+    SCOPED_TRACE(std::string(c.file) + " " + c.how);
+    Session fresh;
+    platform::ScriptedPrompts p;
+    RecordingView v;
+    MainWindowModel m(fresh, p, hourglass, help, settings, v);
+    const std::string mine = WriteFamily("MINE.GEN");
+    fresh.CurrentFileName = mine;
+    ASSERT_TRUE(m.OpenRead());
+    test::FamilyBuilder(fresh).Person('M', "Third", "one");
+    fresh.DataChanged = true;
+    m.UpdateCaption();
+    EXPECT_EQ(v.caption, "Norv - *" + mine);
+    const std::string bad = (dir / c.file).string();
+    p.answers = {c.answer};
+    v.calls.clear();
+    if (std::string(c.how) == "open") {
+      p.openResults.push_back(bad);
+      m.Open1Click();
+    } else {
+      fresh.options.RecentFiles = {mine, bad, "", ""};
+      m.MenuFile1Click(2);
+    }
+    EXPECT_EQ(p.messages.back().Caption, "Error");
+    EXPECT_EQ(fresh.CurrentFileName, mine);
+    EXPECT_EQ(fresh.store.PersonCount, 3);
+    EXPECT_FALSE(v.Called("ClearLists"));
+    EXPECT_TRUE(m.Lock().Holds());
+    // Discarded for an open that did not happen: the changes are still unsaved.
+    EXPECT_EQ(fresh.DataChanged, c.answer == Answer::No);
+    EXPECT_EQ(v.caption, MainCaption(mine, c.answer == Answer::No));
+  }
+  EXPECT_EQ(test::ReadFile(dir / "SHORT.GEN"), "GEN");
+}
+
+TEST_F(MainWindowTest, DiscardThenCancelledOpenDialogKeepsTheChangesUnsaved) {
+  Open(WriteFamily("F.GEN"));
+  s.DataChanged = true;
+  prompts.answers = {Answer::No};
+  prompts.openResults.push_back(std::nullopt);
+  model.Open1Click();
+  EXPECT_TRUE(s.DataChanged);
+  // Closing still asks.
+  prompts.answers = {Answer::Cancel};
+  EXPECT_FALSE(model.Shutdown());
+  EXPECT_EQ(prompts.messages.back().Text, SaveQuestion);
+}
+
+TEST_F(MainWindowTest, CaptionFollowsUnsavedChanges) {
   const std::string file = WriteFamily("F.GEN");
   Open(file);
-  test::WriteFile(dir / "BAD.GEN", "not a family file at all, but long enough to be read as one");
-  view.calls.clear();
-  Open((dir / "BAD.GEN").string());
-  EXPECT_EQ(prompts.LastText(), "Not a GEN file: \"" + (dir / "BAD.GEN").string() + "\"");
-  EXPECT_EQ(s.store.PersonCount, 0);
-  EXPECT_TRUE(view.Called("ClearLists"));
+  EXPECT_EQ(view.caption, "Norv - " + file);
+  s.DataChanged = true;
+  model.DisplayFirst(1, 0);  // every redraw after an edit
+  EXPECT_EQ(view.caption, "Norv - *" + file);
+  model.SaveAs1Click(true);
+  EXPECT_EQ(view.caption, "Norv - " + file);
+  s.DataChanged = true;
+  model.UpdateCaption();
+  prompts.answers = {Answer::No};
+  model.New1Click();
   EXPECT_EQ(view.caption, "Norv");
+  test::FamilyBuilder(s).Person('M', "New", "one");
+  s.DataChanged = true;
+  model.UpdateCaption();
+  EXPECT_EQ(view.caption, "*Norv");
 }
 
 TEST_F(MainWindowTest, SaveWithoutNameIsSaveAs) {

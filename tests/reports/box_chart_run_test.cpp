@@ -49,14 +49,23 @@ struct ChartRun : test::ReportFixture {
   platform::ScriptedPrompts prompts;
 };
 
+TEST(BoxChartRun, AChartOnOnePageAsksNothing) {
+  ChartRun f;
+  f.ctx.NrOfLevels = 2;  // Adam and Eve with their three children: one row across
+  ASSERT_TRUE(f.Run());   // an unscripted question would throw
+  EXPECT_TRUE(f.prompts.messages.empty());
+  EXPECT_FALSE(f.device.canvas.Only("rect").empty());
+}
+
 TEST(BoxChartRun, AsksOnceBeforeDrawingAndNoEndsIt) {
   ChartRun f;
   f.prompts.answers = {Answer::No};
   ASSERT_TRUE(f.Run());
   ASSERT_EQ(f.prompts.messages.size(), 1u);
-  EXPECT_EQ(f.prompts.messages[0].Text, "Box Chart of 6 boxes\nis 2 pages wide and 1 pages high\nContinue?");
+  EXPECT_EQ(f.prompts.messages[0].Text, "Box Chart of 6 boxes\nis 2 pages wide and 1 page high\nContinue?");
   EXPECT_EQ(f.prompts.messages[0].Caption, "");
   EXPECT_EQ(f.prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
+  EXPECT_EQ(f.prompts.messages[0].IconKind, platform::Icon::Question);
   EXPECT_TRUE(f.device.canvas.Only("rect").empty());
   EXPECT_TRUE(f.ctx.ClosePreview);
 

@@ -112,7 +112,7 @@ TEST_F(MassChangeTest, PlaceModeChangesTheFourEventsAndTheMarriageOnly) {
   EXPECT_EQ(PersonField(s, 1, pfFirstName), "John");
 
   EXPECT_EQ(ResultReport(plan, r),
-            "Mass Change Complete\r\n4 changes\r\n1 People changed\r\n1 Marriages changed\r\n"
+            "Mass Change Complete\r\n4 changes\r\n1 Person changed\r\n1 Marriage changed\r\n"
             "Find List must be regenerated\r\n\r\n"
             "Not changed, close to 'Londen':\r\n'LONDEN' (1 field)\r\n'Lon den' (1 field)\r\n"
             "'Londen, England' (1 field)");
@@ -234,8 +234,8 @@ TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
   EXPECT_EQ(RelField(s, 1, rfPlaceOfDivorce), "Londen");
   ASSERT_EQ(r.Kept.size(), 1u);
   EXPECT_EQ(MassChangeUndo::Report(r),
-            "Undo Mass Change Complete\r\n3 changes undone\r\n1 People changed\r\n"
-            "1 Marriages changed\r\nFind List must be regenerated\r\n\r\n"
+            "Undo Mass Change Complete\r\n3 changes undone\r\n1 Person changed\r\n"
+            "1 Marriage changed\r\nFind List must be regenerated\r\n\r\n"
             "1 field was edited since and kept:\r\nperson 1 Place of Burial");
   EXPECT_FALSE(undo.Available(s));
 

@@ -165,7 +165,7 @@ TEST_F(SearchTest, CtrlFTypeEnterAndTheMainWindowMoves) {
     QTest::keyClicks(first, "ji");
     WhenShown<FindListDialog>([&](FindListDialog* list) {
       listed = true;
-      EXPECT_EQ(list->windowTitle(), "FindList - People - 1 records");
+      EXPECT_EQ(list->windowTitle(), "FindList - People - 1 record");
       ASSERT_EQ(list->ListBox1()->count(), 1);
       EXPECT_TRUE(list->ListBox1()->item(0)->text().startsWith("HALE Jim"));
       list->ListBox1()->setCurrentRow(0);

@@ -255,7 +255,7 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   EXPECT_TRUE(form.OKBtnClick());
   EXPECT_TRUE(s.DataChanged);
   EXPECT_EQ(prompts.messages.back().Caption, "Mass Change");
-  EXPECT_EQ(prompts.LastText().rfind("Mass Change Complete\r\n1 changes\r\n", 0), 0u);
+  EXPECT_EQ(prompts.LastText().rfind("Mass Change Complete\r\n1 change\r\n", 0), 0u);
   EXPECT_TRUE(undo.Available(s));
 
   MassChangeDialog names(s, MassChangeMode::FamilyName, undo, help, nullptr, &prompts);
