@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -187,10 +188,13 @@ void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu("&File");
   file->setObjectName("File1");
-  Wire(AddItem(file, "New1", "&New"), [this] { model_.New1Click(); });
-  Wire(AddItem(file, "Open1", "&Open"), [this] { model_.Open1Click(); });
-  Wire(AddItem(file, "Save1", "&Save"), [this] { model_.SaveAs1Click(true); });
-  Wire(AddItem(file, "SaveAs1", "Save &As"), [this] { model_.SaveAs1Click(false); });
+  // The shortcuts every desktop program has. Ctrl+Z and its kin stay free for undo.
+  Wire(AddItem(file, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)), [this] { model_.New1Click(); });
+  Wire(AddItem(file, "Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)), [this] { model_.Open1Click(); });
+  Wire(AddItem(file, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)),
+       [this] { model_.SaveAs1Click(true); });
+  Wire(AddItem(file, "SaveAs1", "Save &As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+       [this] { model_.SaveAs1Click(false); });
   file->addSeparator();
   Wire(AddItem(file, "Import1", "&Import"), [this] { model_.Import1Click(); });
   QMenu* exportMenu = file->addMenu("&Export");
@@ -210,6 +214,9 @@ void MainWindow::CreateMenus() {
   for (int i = 0; i < 10; ++i)
     Wire(AddItem(exportMenu, exports[i][0], exports[i][1]), [this, i] { model_.ExportAllClick(i + 1); });
   file->addSeparator();
+  // The report dialog of the report chosen last (the current person's at first); the
+  // report commands wire it.
+  AddItem(file, "Print1", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P));
   Wire(AddItem(file, "PrintSetup1", "P&rint Setup"), [this] {
     QPrintDialog dialog(&printer_, this);
     dialog.setWindowTitle("Print Setup");
@@ -217,7 +224,7 @@ void MainWindow::CreateMenus() {
   });
   AddItem(file, "PrintPageSetup", "Page Se&tup");
   file->addSeparator();
-  Wire(AddItem(file, "Exit1", "E&xit"), [this] { close(); });
+  Wire(AddItem(file, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)), [this] { close(); });
   file->addSeparator();
   for (int k = 1; k <= 4; ++k) {
     QAction* a = AddItem(file, QString("MenuFile%1").arg(k), QString("&%1 ").arg(k));
@@ -269,7 +276,7 @@ void MainWindow::CreateMenus() {
   Wire(AddItem(search, "SwapPersonandSpouse1", "Swap Person and Spouse"),
        [this] { model_.Click('5', 0); });
 
-  reportMenu_ = bar->addMenu("Report");
+  reportMenu_ = bar->addMenu("&Report");
   reportMenu_->setObjectName("Report1");
   const char* reports[] = {"Current Person",   "Descendant Tree",      "Ancestor Tree",
                            "Pedigree Tree",    "Selected People",      "Selected Marriages",
@@ -293,7 +300,7 @@ void MainWindow::CreateMenus() {
   AddItem(tools, "MassChangeFamilyName1", "Mass Change Family Name");
   AddItem(tools, "UndoMassChange1", "Undo Mass Change");
 
-  QMenu* help = bar->addMenu("Help");
+  QMenu* help = bar->addMenu("&Help");
   help->setObjectName("Help1");
   // F1 in the main window opens the contents, as each dialog's F1 opens its own page.
   Wire(AddItem(help, "Contents1", "&Contents", QKeySequence(Qt::Key_F1)),
@@ -304,7 +311,17 @@ void MainWindow::CreateMenus() {
   help->addSeparator();
   Wire(AddItem(help, "SampleFamily1", "Sample family"), [this] { model_.OpenSampleFamily(); });
   help->addSeparator();
-  AddItem(help, "About1", "About");
+  AddItem(help, "About1", "&About");
+
+  // F10 opens the menu bar, as in other desktop programs; Escape leaves it again.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName("MenuBarKey");
+  connect(f10, &QShortcut::activated, this, [bar] {
+    if (!bar->actions().isEmpty()) {
+      bar->setFocus(Qt::MenuBarFocusReason);
+      bar->setActiveAction(bar->actions().first());
+    }
+  });
 }
 
 void MainWindow::CreateSpeedButtons() {
@@ -418,6 +435,8 @@ void MainWindow::Fill(QListWidget* list, const std::string* lines, std::size_t c
 }
 
 void MainWindow::Build() {
+  // Every redraw follows a command that may have changed the data: the caption says so.
+  model_.UpdateCaption();
   if (s_.store.PersonCount == 0) return;
   BuildFamilyLines(s_, model_.family, lines_);
   const RefreshFlags& r = model_.family.Refresh;
@@ -452,6 +471,7 @@ void MainWindow::ClearLists() {
 void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 void MainWindow::SetOnOffMenu() {
+  model_.UpdateCaption();
   const auto recent = RecentFileItems(s_.options.RecentFiles);
   for (int k = 0; k < 4; ++k) {
     QAction* a = items_[QString("MenuFile%1").arg(k + 1)];

@@ -29,6 +29,10 @@ ReportCommands::ReportCommands(MainWindow& main)
     if (reports::Reports().Built(static_cast<ReportKind>(k)))
       main_.Wire(main_.Item(QString("Report%1").arg(k)), [this, k] { CurrentPerson1Click(k); });
   main_.Wire(main_.Item("PrintPageSetup"), [this] { PrintPageSetupClick(&main_); });
+  // Ctrl+P: the report dialog again for the report chosen last.
+  main_.Wire(main_.Item("Print1"), [this] {
+    CurrentPerson1Click(static_cast<int>(dialog_ ? dialog_->model().Kind() : ReportKind::CurrentPerson));
+  });
 }
 
 ReportCommands::~ReportCommands() = default;

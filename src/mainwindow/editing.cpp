@@ -1,6 +1,7 @@
 #include "mainwindow/editing.h"
 
 #include "core/display.h"
+#include "core/text.h"
 
 namespace norv {
 
@@ -261,6 +262,97 @@ bool ConnectPerson(Session& s, FamilyView& v, platform::Prompts& prompts,
   return true;
 }
 
+namespace {
+
+// "SMITH PAUL (born 1 Jan 1935)": the name, and the birth date that tells namesakes apart.
+std::string LineOf(Session& s, PersonNo p) {
+  LoadPersonLine(s, p);
+  const std::string name = TrimBoth(CollapseBlanks(s.texts.DisplayName));
+  return s.texts.BirthText.empty() ? name : name + " (born " + s.texts.BirthText + ")";
+}
+
+PersonNo OtherPartner(const RecordStore& st, RelNo rel, PersonNo p) {
+  if (rel == 0) return 0;
+  return HusbandOf(st, rel) == p ? WifeOf(st, rel) : HusbandOf(st, rel);
+}
+
+// "HALE Tom and AMES Ann", "HALE Tom" or "" for the partners of a relationship.
+std::string CoupleText(Session& s, RelNo rel) {
+  const PersonNo h = HusbandOf(s.store, rel), w = WifeOf(s.store, rel);
+  if (h != 0 && w != 0) return LineOf(s, h) + " and " + LineOf(s, w);
+  return h != 0 ? LineOf(s, h) : w != 0 ? LineOf(s, w) : std::string();
+}
+
+}  // namespace
+
+std::string DeleteQuestion(Session& s, int code) {
+  const RecordStore& st = s.store;
+  const PersonNo p = s.CurrentPerson;
+  const RelNo rel = st.RelationshipAt(s.CurrentRelationship) ? s.CurrentRelationship : 0;
+  const RelNo parents = ParentsRelOf(st, p);
+  const std::string person = LineOf(s, p);
+  const PersonNo partner = OtherPartner(st, rel, p);
+  const std::string with = partner != 0 ? " with " + LineOf(s, partner) : std::string();
+  const std::string parentsText = CoupleText(s, parents);
+  const std::string parentsLink =
+      "the link to the parents" + (parentsText.empty() ? std::string() : " " + parentsText);
+  std::vector<std::string> lost;
+  std::string question, stays;
+  switch (code) {
+    case eaDisconnectFromParents:
+      question = "Disconnect " + person + " from the parents?";
+      lost.push_back(parentsLink);
+      stays = "The person and the parents stay in the file.";
+      break;
+    case eaDisconnectFromRelationship: {
+      question = "Disconnect " + person + " from the relationship" + with + "?";
+      const std::size_t children = ChildrenOf(st, rel).size();
+      lost.push_back("the place in the relationship" + with);
+      if (children > 0) lost.push_back("the link as parent of " + CountText(static_cast<long long>(children), "child", "children"));
+      stays = partner != 0 ? "The relationship stays with " + LineOf(s, partner) +
+                                 (children > 0 ? " and the children." : ".")
+                           : "The relationship stays in the file.";
+      break;
+    }
+    case eaDeleteRelationship:
+      question = "Delete the relationship of " + person + (partner != 0 ? " and " + LineOf(s, partner) : std::string()) + "?";
+      lost.push_back("the relationship with its dates, places and notes");
+      stays = "The partners stay in the file.";
+      break;
+    case eaDeletePerson:
+    case eaDeletePersonAndRelationships: {
+      question = code == eaDeletePerson ? "Delete " + person + "?"
+                                        : "Delete " + person + " and the relationship" + with + "?";
+      lost.push_back("the person with every date, place and note");
+      if (parents != 0) lost.push_back(parentsLink);
+      std::vector<std::string> partners;
+      std::size_t children = 0;
+      for (RelNo r : RelationshipsOf(st, p)) {
+        if (code == eaDeletePersonAndRelationships && r == rel) continue;
+        const PersonNo q = OtherPartner(st, r, p);
+        partners.push_back(q != 0 ? LineOf(s, q) : "no partner");
+        children += ChildrenOf(st, r).size();
+      }
+      if (code == eaDeletePersonAndRelationships && rel != 0)
+        lost.push_back("the relationship" + with + ", with its dates, places and notes");
+      if (!partners.empty()) {
+        std::string list;
+        for (const std::string& q : partners) list += (list.empty() ? "" : ", ") + q;
+        lost.push_back("the place in " + CountText(static_cast<long long>(partners.size()), "relationship", "relationships") +
+                       " (with " + list + ")");
+      }
+      if (children > 0)
+        lost.push_back("the link as parent of " + CountText(static_cast<long long>(children), "child", "children"));
+      stays = "Partners, parents and children stay in the file.";
+      break;
+    }
+    default: return {};
+  }
+  std::string text = question + "\r\n\r\nThis loses:";
+  for (const std::string& l : lost) text += "\r\n- " + l;
+  return text + "\r\n\r\n" + stays;
+}
+
 bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, int code) {
   if (code < eaDisconnectFromParents || code > eaDeletePersonAndRelationships) return false;
   s.EditAction = code;
@@ -280,10 +372,15 @@ bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, i
       FirstChildOf(st, rel) != 0)
     return false;
 
-  LoadPersonLine(s, p);
-  if (prompts.Message(s.texts.DisplayLine, ActionCaption(code), platform::Buttons::YesNo,
+  // A slip of the hand must not delete: the question says what goes, and No is its default.
+  if (prompts.Message(DeleteQuestion(s, code), ActionCaption(code), platform::Buttons::YesNoDefaultNo,
                       platform::Icon::Question) != platform::Answer::Yes)
     return false;
+
+  // Where the view goes afterwards: the family the user was in, as far as it is left.
+  const PersonNo otherPartner = partner ? OtherPartner(st, rel, p) : 0;
+  const Parents before = GetParents(st, p);
+  const std::vector<RelNo> rels = RelationshipsOf(st, p);
 
   if ((code == eaDisconnectFromParents || code == eaDeletePerson ||
        code == eaDeletePersonAndRelationships) && parents != 0)
@@ -298,16 +395,39 @@ bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, i
   if (code == eaDeletePerson || code == eaDeletePersonAndRelationships) DeletePersonRecord(st, p);
 
   s.DataChanged = true;
-  const PersonNo first = FirstChildOf(st, parents);
   if (st.PersonCount == 0) {
     // Nobody is left to show: the view must not keep pointing at the deleted person.
     s.CurrentPerson = 0;
     s.CurrentRelationship = 0;
     ComputeFamily(s, v);
     v.Refresh.SetAll();
-  } else {
-    DisplayFirstPosition(s, v, first != 0 ? first : 1, 0);
+    return true;
   }
+  PersonNo next = 0;
+  RelNo nextRel = 0;
+  if (st.PersonAt(p)) {
+    // Disconnected: the person stays in view; away from a relationship that still has a
+    // partner, the view stays on that couple's family through the partner.
+    next = p;
+    nextRel = code == eaDisconnectFromParents ? rel : 0;
+    if (code == eaDisconnectFromRelationship && otherPartner != 0) {
+      next = otherPartner;
+      nextRel = rel;
+    }
+  } else {
+    const bool relKept = st.RelationshipAt(rel) != nullptr;
+    PersonNo child = 0;
+    for (RelNo r : rels)
+      if (child == 0 && st.RelationshipAt(r)) child = FirstChildOf(st, r);
+    // The partner with the relationship, else a sibling, a parent or a child.
+    for (PersonNo candidate : {otherPartner, FirstChildOf(st, parents), before.Father, before.Mother, child})
+      if (candidate != 0 && st.PersonAt(candidate)) {
+        next = candidate;
+        break;
+      }
+    if (next != 0 && next == otherPartner && relKept) nextRel = rel;
+  }
+  DisplayFirstPosition(s, v, next != 0 ? next : 1, nextRel);
   return true;
 }
 

@@ -98,10 +98,18 @@ std::string ConnectCheck(Session& s, const ConnectOrigin& origin, int code, Pers
 bool ConnectPerson(Session& s, FamilyView& v, platform::Prompts& prompts,
                    const ConnectOrigin& origin, int code);
 
+// The question before codes 12 to 16 for the current person and relationship: the
+// person, the partner and what the command loses (relationships, links to parents and
+// children), lines broken by CR LF.
+std::string DeleteQuestion(Session& s, int code);
+
 // Disconnect from Parents, from Relationship, Delete Relationship, Delete Person, Delete
-// Person and Relationships (codes 12 to 16), after asking with the person's line. False
-// when the answer was not Yes or the command does not apply. When the file is empty
-// afterwards, CurrentPerson and CurrentRelationship are 0 and the view is cleared.
+// Person and Relationships (codes 12 to 16), after asking DeleteQuestion with No as the
+// default. False when the answer was not Yes or the command does not apply. The view
+// stays on the family the user was in: the person (or, away from a relationship, its
+// other partner with it); after a deletion the partner, else a sibling, a parent or a
+// child. When the file is empty afterwards, CurrentPerson and CurrentRelationship are 0
+// and the view is cleared.
 bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, int code);
 
 }  // namespace norv

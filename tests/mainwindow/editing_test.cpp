@@ -341,20 +341,57 @@ TEST_F(Editing, AnswerNoChangesNothing) {
     EXPECT_EQ(ParentsRelOf(s.store, 5), 1);
     EXPECT_EQ(HusbandOf(s.store, 2), 5);
     EXPECT_FALSE(s.DataChanged);
-    LoadPersonLine(s, 5);
-    EXPECT_EQ(prompts.messages.back().Text, s.texts.DisplayLine);
+    EXPECT_EQ(prompts.messages.back().Text, DeleteQuestion(s, code));
     EXPECT_EQ(prompts.messages.back().Caption, ActionCaption(code));
-    EXPECT_EQ(prompts.messages.back().ButtonSet, platform::Buttons::YesNo);
+    // Enter must not delete.
+    EXPECT_EQ(prompts.messages.back().ButtonSet, platform::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(prompts.messages.back().IconKind, platform::Icon::Question);
   }
 }
 
-TEST_F(Editing, DisconnectFromParentsMovesToTheFirstChild) {
+// The question names the person, the partner and what goes.
+TEST_F(Editing, TheQuestionSaysWhoAndWhatIsLost) {
+  PutPerson(s.store, 7, "F", "GREY", "EVE");
+  PutFamily(s.store, 2, 5, 7, {6});
+  struct Case {
+    int code;
+    PersonNo person;
+    RelNo rel;
+    std::string text;
+  };
+  const std::string john = "SMITH JOHN (born 1 Jan 1900)", mary = "JONES MARY (born 1 Jan 1902)",
+                    paul = "SMITH PAUL (born 1 Jan 1935)";
+  const Case cases[] = {
+      {eaDisconnectFromParents, 5, 2,
+       "Disconnect " + paul + " from the parents?\r\n\r\nThis loses:\r\n- the link to the parents " +
+           john + " and " + mary + "\r\n\r\nThe person and the parents stay in the file."},
+      {eaDisconnectFromRelationship, 5, 2,
+       "Disconnect " + paul + " from the relationship with GREY EVE?\r\n\r\nThis loses:\r\n"
+       "- the place in the relationship with GREY EVE\r\n- the link as parent of 1 child\r\n\r\n"
+       "The relationship stays with GREY EVE and the children."},
+      {eaDeletePerson, 1, 1,
+       "Delete " + john + "?\r\n\r\nThis loses:\r\n- the person with every date, place and note\r\n"
+       "- the place in 1 relationship (with " + mary + ")\r\n- the link as parent of 3 children\r\n\r\n"
+       "Partners, parents and children stay in the file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Show(c.person, c.rel);
+    EXPECT_EQ(DeleteQuestion(s, c.code), c.text);
+  }
+  Show(5, 2);
+  const std::string both = DeleteQuestion(s, eaDeletePerson);
+  EXPECT_NE(both.find("the link to the parents " + john + " and " + mary), std::string::npos);
+  EXPECT_NE(both.find("(with GREY EVE)"), std::string::npos);
+}
+
+TEST_F(Editing, DisconnectFromParentsStaysOnThePerson) {
   Show(3);
   prompts.answers.push_back(Answer::Yes);
   ASSERT_TRUE(DisconnectOrDelete(s, v, prompts, eaDisconnectFromParents));
   EXPECT_EQ(ParentsRelOf(s.store, 3), 0);
   EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{4, 5}));
-  EXPECT_EQ(s.CurrentPerson, 4);
+  EXPECT_EQ(s.CurrentPerson, 3);
   EXPECT_TRUE(s.DataChanged);
 }
 
@@ -366,7 +403,10 @@ TEST_F(Editing, DisconnectFromRelationshipKeepsTheOtherPartnerAndTheChildren) {
   EXPECT_EQ(HusbandOf(s.store, 1), 1);
   EXPECT_EQ(FirstSpouseRelOf(s.store, 2), 0);
   EXPECT_EQ(ChildrenOf(s.store, 1).size(), 3u);
-  EXPECT_EQ(s.CurrentPerson, 1);  // Mary has no parents: the first person of the file
+  // The family stays in view: John with the relationship and its children.
+  EXPECT_EQ(s.CurrentPerson, 1);
+  EXPECT_EQ(s.CurrentRelationship, 1);
+  EXPECT_EQ(v.ChildrenList, (std::vector<PersonNo>{3, 4, 5}));
 }
 
 TEST_F(Editing, DeletePersonOfAMarriedParentLeavesSpouseAndChildren) {
@@ -383,7 +423,16 @@ TEST_F(Editing, DeletePersonOfAMarriedParentLeavesSpouseAndChildren) {
   EXPECT_EQ(FirstSpouseRelOf(s.store, 7), 2);
   EXPECT_EQ(ParentsRelOf(s.store, 4), 1);
   EXPECT_EQ(s.store.RelCount, 2);
-  EXPECT_EQ(s.CurrentPerson, 2);  // person 1 is gone: the next one
+  // The partner, with the relationship and its children.
+  EXPECT_EQ(s.CurrentPerson, 2);
+  EXPECT_EQ(s.CurrentRelationship, 1);
+}
+
+TEST_F(Editing, DeletingAChildWithoutPartnerMovesToASibling) {
+  Show(4);
+  prompts.answers.push_back(Answer::Yes);
+  ASSERT_TRUE(DisconnectOrDelete(s, v, prompts, eaDeletePerson));
+  EXPECT_EQ(s.CurrentPerson, 3);
 }
 
 TEST_F(Editing, DeleteRelationshipOnlyWithoutChildren) {
@@ -394,7 +443,7 @@ TEST_F(Editing, DeleteRelationshipOnlyWithoutChildren) {
   EXPECT_EQ(s.store.RelationshipAt(2), nullptr);
   EXPECT_EQ(FirstSpouseRelOf(s.store, 5), 0);
   EXPECT_EQ(FirstSpouseRelOf(s.store, 6), 0);
-  EXPECT_EQ(s.CurrentPerson, 3);  // the first child of Paul's parents
+  EXPECT_EQ(s.CurrentPerson, 5);  // Paul stays in view
   // A relationship with children is never deleted: its children would point at nothing.
   Show(1, 1);
   EXPECT_FALSE(DisconnectOrDelete(s, v, prompts, eaDeleteRelationship));

@@ -19,6 +19,7 @@
 
 #include "core/display.h"
 #include "mainwindow/family_fixture.h"
+#include "mainwindow/editing.h"
 #include "storage/genfile.h"
 #include "support/test_support.h"
 #include "gui/gui_actions.h"
@@ -123,11 +124,11 @@ TEST_F(ViewTest, CancelDiscardsWhatWasTyped) {
   EXPECT_FALSE(session.DataChanged);
 }
 
-TEST_F(ViewTest, DeletePersonAsksWithThePersonsLine) {
+TEST_F(ViewTest, DeletePersonAsksNamingThePerson) {
   MakeFamily();
   window->model().DisplayFirst(jim, 0);
-  LoadPersonLine(session, jim);
-  const QString line = QString::fromStdString(session.texts.DisplayLine);
+  session.CurrentPerson = jim;
+  const QString line = QString::fromStdString(DeleteQuestion(session, eaDeletePerson));
   QString asked, caption;
   WhenModal([&](QWidget* w) {
     asked = static_cast<QMessageBox*>(w)->text();

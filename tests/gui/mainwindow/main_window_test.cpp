@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -193,6 +197,108 @@ TEST_F(TMainTest, CloseWithoutChangesCloses) {
   window->model().OpenRead();
   EXPECT_TRUE(window->close());
   EXPECT_EQ(session.store.PersonCount, 0);
+}
+
+TEST_F(TMainTest, DesktopShortcutsMnemonicsAndF10) {
+  const std::pair<const char*, QKeySequence> keys[] = {
+      {"New1", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"Open1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"Save1", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"SaveAs1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {"Print1", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {"Exit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+  };
+  for (const auto& [name, key] : keys) {
+    EXPECT_EQ(window->Item(name)->shortcut(), key) << name;
+    EXPECT_TRUE(window->HasCommand(window->Item(name))) << name;
+  }
+  // Undo's keys are left to the undo commands.
+  for (const auto& [name, item] : window->Items())
+    for (QKeySequence undo : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+      EXPECT_NE(item->shortcut(), undo) << name.toStdString();
+  // Every menu of the bar has its Alt letter, and no two share one.
+  QSet<QChar> letters;
+  for (QAction* menu : window->menuBar()->actions()) {
+    const QString text = menu->text();
+    const qsizetype amp = text.indexOf('&');
+    ASSERT_GE(amp, 0) << text.toStdString();
+    EXPECT_FALSE(letters.contains(text[amp + 1].toLower())) << text.toStdString();
+    letters.insert(text[amp + 1].toLower());
+  }
+  // F10 opens the first menu.
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_F10);
+  QApplication::processEvents();
+  EXPECT_EQ(window->menuBar()->activeAction(), window->menuBar()->actions().first());
+  if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) open->close();
+}
+
+TEST_F(TMainTest, CtrlPShowsTheReportDialogOfTheLastReport) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  QString first, second;
+  WhenModal([&](QWidget* dialog) {
+    first = dialog->findChild<QLineEdit*>("Edit3")->text();
+    dialog->close();
+  });
+  window->Item("Print1")->trigger();
+  WhenModal([&](QWidget* dialog) { dialog->close(); });
+  window->Item("Report2")->trigger();
+  WhenModal([&](QWidget* dialog) {
+    second = dialog->findChild<QLineEdit*>("Edit3")->text();
+    dialog->close();
+  });
+  window->Item("Print1")->trigger();
+  EXPECT_TRUE(first.startsWith("Current Person")) << first.toStdString();
+  EXPECT_TRUE(second.startsWith("Descendant")) << second.toStdString();
+}
+
+TEST_F(TMainTest, UnsavedChangesShowInTheTitleAndClosingAsksSaveDiscardCancel) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  session.DataChanged = true;
+  window->model().DisplayFirst(1, 0);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Norv - *" + file);
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    buttons = box->standardButtons();
+    icon = box->icon();
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(icon, QMessageBox::Question);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(session.DataChanged);
+  // Save writes the file and lets the window close.
+  WhenShown<QMessageBox>([&](QMessageBox* box) { box->button(QMessageBox::Save)->click(); });
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(fs::exists(dir / "HALE.BAK"));
+}
+
+TEST_F(TMainTest, EnterOnTheDeleteQuestionDeletesNothing) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  const PersonNo current = session.CurrentPerson;
+  const unsigned persons = session.store.PersonCount;
+  QString text;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  window->Item("DeletePerson")->trigger();
+  EXPECT_TRUE(text.startsWith("Delete HALE Jim")) << text.toStdString();
+  EXPECT_TRUE(text.contains("COLE Eve")) << text.toStdString();
+  EXPECT_EQ(session.store.PersonCount, persons);
+  EXPECT_EQ(session.CurrentPerson, current);
 }
 
 TEST(TWelcomeTest, SplashHasItsSizeAndClosesItself) {
