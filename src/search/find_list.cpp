@@ -263,10 +263,15 @@ void FindListModel::DisplayData() {
 }
 
 // The current entry's line, when it is on the page shown; in summary the line of its value.
+// Before any entry was chosen (a fresh find) the first line: it is the one that looks
+// current, so OK and Enter take it.
 void FindListModel::SelectCurrent() {
   Selected = -1;
   const std::uint32_t current = s_.FindListCurrent;
-  if (current == 0) return;
+  if (current == 0) {
+    if (!Lines.empty()) Selected = 0;
+    return;
+  }
   for (std::size_t k = 0; k < entryOfLine_.size(); ++k) {
     const std::uint32_t from = entryOfLine_[k];
     const std::uint32_t to = k + 1 < entryOfLine_.size() ? entryOfLine_[k + 1] : from + 1;

@@ -49,7 +49,7 @@ TEST_F(FindListTest, PeopleMarriagesAndEventsLines) {
   EXPECT_EQ(list.Lines, (std::vector<std::string>{"BROWN Jos\xE9 * 1 Jan 1905 -  (6)",
                                                   "SMITH JOHN Mar 1900 - * 1 Jan 1970 (1)",
                                                   "SMITH JOAN 5 May 1930 -  (4)"}));
-  EXPECT_EQ(list.Selected, -1);  // nothing chosen yet
+  EXPECT_EQ(list.Selected, 0);  // nothing chosen yet: the first line is current
 
   RunFind(s, DefaultCriteria(s, FindKind::Marriage));
   list.FormShow();
@@ -192,11 +192,21 @@ TEST_F(FindListTest, StepsAtTheEdgesAndAfterTheListShrank) {
   EXPECT_EQ(FindListStep(s, '>'), std::nullopt);
 }
 
+// After a find the first line looks current, and OK takes it.
+TEST_F(FindListTest, AFreshFindChoosesItsFirstLineWithOk) {
+  RunFind(s, One(FindKind::Person, "First Name", ccStartsWith, "jo"));
+  list.FormShow();
+  ASSERT_TRUE(list.Choose());
+  EXPECT_EQ(s.FindListCurrent, 1u);
+  EXPECT_EQ(s.ViewPerson, 6);
+}
+
 TEST_F(FindListTest, ChoosingNeedsASelectedLine) {
   RunFind(s, DefaultCriteria(s, FindKind::Person));
   s.ReloadRequested = false;
   s.ViewPerson = 9;
   list.FormShow();
+  list.SelectLine(-1);  // the user took the selection away
   EXPECT_FALSE(list.Choose());
   EXPECT_FALSE(s.ReloadRequested);
   EXPECT_EQ(s.ViewPerson, 9);
@@ -224,7 +234,7 @@ TEST_F(FindListTest, CurrentLineIsSelectedOnlyOnItsPage) {
 TEST_F(FindListTest, ZoomWithoutASelectedLineTakesTheFirst) {
   PlaceList({"A", "B", "B", "C"});
   list.FormShow();
-  ASSERT_EQ(list.Selected, -1);
+  list.SelectLine(-1);
   list.ZoomClick();
   EXPECT_FALSE(list.SummaryMode);
   EXPECT_EQ(s.FindListTop, 1u);

@@ -183,12 +183,13 @@ TEST_F(SearchTest, CtrlFTypeEnterAndTheMainWindowMoves) {
   EXPECT_EQ(session.CurrentPerson, jim);
 }
 
-TEST_F(SearchTest, TheFirstArrowInTheFindListSelectsTheLineWithTheFocusFrame) {
-  // The list opens with no line selected; Down and Enter must choose the first line (not
-  // the second), in a long list and in a list of one line, and Up as well.
+TEST_F(SearchTest, AfterAFindTheFirstLineIsCurrentForEnterAndOk) {
+  // The list opens with its first line selected: Enter and OK take it at once; Down
+  // moves to the second line and Up stays on the first.
   MakeFamily();
-  struct Case { const char* first; Qt::Key key; };
-  const Case cases[] = {{"", Qt::Key_Down}, {"ji", Qt::Key_Down}, {"ji", Qt::Key_Up}};
+  struct Case { const char* first; int key; const char* press; int line; };
+  const Case cases[] = {{"", 0, "Enter", 1},         {"ji", 0, "Enter", 1}, {"", 0, "OK", 1},
+                        {"", Qt::Key_Down, "Enter", 2}, {"ji", Qt::Key_Up, "Enter", 1}};
   for (const Case& c : cases) {
     PersonNo firstLine = 0;
     WhenShown<FindDialog>([&](FindDialog* find) {
@@ -196,17 +197,20 @@ TEST_F(SearchTest, TheFirstArrowInTheFindListSelectsTheLineWithTheFocusFrame) {
       QTest::keyClicks(find->ValueBox(0, 0), c.first);
       WhenShown<FindListDialog>([&](FindListDialog* list) {
         ASSERT_GT(list->ListBox1()->count(), 0);
-        EXPECT_TRUE(list->ListBox1()->selectedItems().isEmpty());
-        firstLine = session.FindEntries.At(1).Number;
-        QTest::keyClick(list->ListBox1(), c.key);
-        QTest::keyClick(list->ListBox1(), Qt::Key_Return);
+        EXPECT_EQ(SelectedRows(list->ListBox1()), QList<int>{0});
+        firstLine = session.FindEntries.At(static_cast<std::uint32_t>(c.line)).Number;
+        if (c.key) QTest::keyClick(list->ListBox1(), static_cast<Qt::Key>(c.key));
+        if (std::string(c.press) == "OK")
+          list->Button("OKBtn")->click();
+        else
+          QTest::keyClick(list->ListBox1(), Qt::Key_Return);
         if (list->isVisible()) QTest::keyClick(list, Qt::Key_Escape);
       });
       QTest::keyClick(find->ValueBox(0, 0), Qt::Key_Return);
     });
     Key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_NE(firstLine, 0);
-    EXPECT_EQ(session.CurrentPerson, firstLine) << c.first << " " << c.key;
+    EXPECT_EQ(session.CurrentPerson, firstLine) << c.first << " " << c.key << " " << c.press;
     window->model().DisplayFirst(tom, rel);
   }
 }
