@@ -6,6 +6,7 @@
 
 #include "core/codepage.h"
 #include "core/dates.h"
+#include "core/text.h"
 #include "gedcom/import_state.h"
 #include "platform/paths.h"
 #include "storage/genfile.h"
