@@ -30,14 +30,19 @@ std::optional<std::string> PrintPreviewModel::PaintGuard::SaveFile(const platfor
 
 PrintPreviewModel::PrintPreviewModel(ReportContext& ctx, platform::Prompts& prompts,
                                      ReportTargets& targets, const ReportRegistry& reports)
-    : ctx_(ctx), prompts_(prompts), targets_(targets), reports_(reports), outer_(ctx.host) {
+    : ctx_(ctx),
+      prompts_(prompts),
+      targets_(targets),
+      reports_(reports),
+      outer_(ctx.host),
+      outerPrompts_(ctx.prompts) {
   ctx_.host = this;
 }
 
 PrintPreviewModel::~PrintPreviewModel() {
   CloseReport(ctx_);
   ctx_.host = outer_;
-  ctx_.prompts = &prompts_;
+  ctx_.prompts = outerPrompts_;
   ctx_.Painting = false;
   ctx_.device = nullptr;
 }

@@ -92,6 +92,9 @@ class PrintPreviewModel : public ReportHost {
   ReportTargets& targets_;
   const ReportRegistry& reports_;
   ReportHost* outer_;
+  // What the run asked through before the preview: it asks through it again afterwards,
+  // never through the preview's prompts, which close with the preview's window.
+  platform::Prompts* outerPrompts_;
   PaintGuard guard_;
   bool prepared_ = false;
 };

@@ -186,6 +186,9 @@ ReportDialogModel::Outcome ReportDialogModel::OKBtnClick() {
   if (!range) return Outcome::StayOpen;
 
   PrepareRun(ctx_, targets_.PrinterPaper());
+  // Whatever asked before (a preview that has closed since), this run asks through the
+  // dialog: the box chart's question, the selection's find messages, the run's outcome.
+  ctx_.prompts = &prompts_;
   ctx_.Kind = kind_;
   ctx_.LevelOfDetail = controls.LevelIndex >= 0 ? controls.LevelIndex + 1 : 0;
   s.DisplayContext = ctx_.LevelOfDetail;
