@@ -321,6 +321,11 @@ void ApplyToday(Context& c) {
                      stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";
   if (!whole)
     BadUsage("--today must be a whole date (day, month and year, or YYYY-MM-DD), not '" + t + "'");
+  // A date read from its words can name a day the month does not have ("31 Feb 2020").
+  const DateParts parts = StoredDateToParts(stored);
+  if (parts.Month < 1 || parts.Month > 12 || parts.Day < 1 ||
+      parts.Day > DaysInMonth(parts.Year, parts.Month))
+    BadUsage("--today: '" + t + "' is not a day of the calendar");
   c.session.dates.TodayOverride = stored.substr(0, 8);
 }
 

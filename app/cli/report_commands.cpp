@@ -12,6 +12,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/display.h"
+#include "reports/blocks.h"
 #include "reports/box_chart.h"
 #include "reports/run.h"
 #include "reports/standard_device.h"
@@ -35,14 +36,18 @@ std::string Lower(std::string_view text) {
   return r;
 }
 
-// "A-B" or "A": the page range, mended as the report dialog mends it.
+// "A-B" or "A": the page range.
 std::pair<int, int> ParsePages(const std::string& text) {
   auto dash = text.find('-', text.empty() ? 0 : 1);
   std::string a = text.substr(0, dash), b = dash == std::string::npos ? a : text.substr(dash + 1);
   if (a.empty() || b.empty())
     BadUsage("--pages must be A-B or A with page numbers, not '" + text + "'");
-  int first = static_cast<int>(ParseNumber(a, -99999, 99999, "the first page of --pages"));
-  int last = static_cast<int>(ParseNumber(b, -99999, 99999, "the last page of --pages"));
+  // Page numbers start at 1, and a range runs forwards: "5-2" and "0-0" are mistakes, not
+  // ranges to mend.
+  int first = static_cast<int>(ParseNumber(a, 1, 99999, "the first page of --pages"));
+  int last = static_cast<int>(ParseNumber(b, 1, 99999, "the last page of --pages"));
+  if (last < first)
+    BadUsage("--pages: the last page (" + b + ") comes before the first (" + a + ")");
   return {first, last};
 }
 
@@ -66,7 +71,7 @@ void RunToPdf(ReportContext& ctx, const std::string& out, PaperSize paper) {
   if (!ok || ctx.Cancelled || ctx.PagesStarted == 0) {
     fs::remove(temp, ec);
     BadInput(ok && !ctx.Cancelled ? RangeMessage(ctx)
-                                  : (ctx.FailureMessage.empty() ? "the report was cancelled"
+                                  : (ctx.FailureMessage.empty() ? "Nothing to print"
                                                                 : ctx.FailureMessage));
   }
   fs::rename(temp, target, ec);
@@ -91,6 +96,14 @@ class CommandLineFind : public ReportHost {
   Context& c_;
   ReportKind kind_;
 };
+
+// The levels --level takes for a report: its list's lines, or for the trees every level
+// of detail of the person blocks; (0, 0) when it reads none.
+std::pair<long, long> LevelRange(const ReportInfo& info) {
+  if (!info.levels.empty()) return {1, static_cast<long>(info.levels.size())};
+  if (info.readsLevelOfDetail) return {0, MaxLevelOfDetail};
+  return {0, 0};
+}
 
 bool AsksForAFind(ReportKind k) {
   switch (k) {
@@ -124,8 +137,11 @@ int RunReport(Context& c) {
   // The dialog's defaults for the kind, then what the options say.
   ctx.LevelOfDetail = info.defaultLevel;
   if (auto level = c.args.Option("--level")) {
-    const long max = info.levels.empty() ? 6 : static_cast<long>(info.levels.size());
-    ctx.LevelOfDetail = static_cast<int>(ParseNumber(*level, info.levels.empty() ? 0 : 1, max, "--level"));
+    const auto [min, max] = LevelRange(info);
+    if (max == 0)
+      BadUsage("report: \"" + std::string(info.caption) + "\" has no level of detail (norv-cli "
+               "reports lists the levels of each report)");
+    ctx.LevelOfDetail = static_cast<int>(ParseNumber(*level, min, max, "--level"));
   }
   ctx.NrOfLevels = info.defaultNrOfLevels;
   if (auto levels = c.args.Option("--levels"))
@@ -214,7 +230,7 @@ int RunReport(Context& c) {
         ReportDevices().screen ? ReportDevices().screen(paper) : std::make_unique<StandardMetricsDevice>(paper);
     ctx.device = device.get();
     if (!RunToTextFile(ctx, out))
-      BadInput(ctx.FailureMessage.empty() ? "the report was cancelled" : ctx.FailureMessage);
+      BadInput(ctx.FailureMessage.empty() ? "Nothing to print" : ctx.FailureMessage);
   }
   if (std::string note = RangeMessage(ctx); !note.empty()) c.Warn(note);
   return ExitOk;
@@ -234,6 +250,11 @@ int RunReports(Context& c) {
       for (std::size_t l = 0; l < info.levels.size(); ++l)
         c.out << (l ? ", " : " ") << '"' << info.levels[l] << '"';
       c.out << " (default " << info.defaultLevel << ")\n";
+    } else if (info.readsLevelOfDetail) {
+      c.out << "    --level: 0 to " << MaxLevelOfDetail
+            << " (the detail of each person: 0 the name and dates, 1 one line, 2 with the "
+               "numbers, 3 every event and the notes, 4 with parents and children, 5 the "
+               "address, 6 the LDS data; default 0)\n";
     }
     if (info.showsNrOfLevels) c.out << "    --levels: default " << info.defaultNrOfLevels << '\n';
     for (const auto& o : info.options)

@@ -84,6 +84,7 @@ ReportRegistry::ReportRegistry() {
   for (K k : {K::CurrentPerson, K::SelectedPeople, K::SelectedMarriages, K::SelectedPlaces,
               K::SelectedSources, K::FamilyGroup})
     at(k).defaultLevel = (k == K::CurrentPerson || k == K::FamilyGroup) ? 4 : 1;
+  for (K k : {K::DescendantTree, K::AncestorTree}) at(k).readsLevelOfDetail = true;
   for (K k : {K::CurrentPerson, K::DescendantTree, K::AncestorTree, K::PedigreeTree,
               K::FamilyGroup, K::DescendantBoxChart, K::DescendantStory, K::AncestorStory})
     at(k).titleWithPerson = true;

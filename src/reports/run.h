@@ -31,6 +31,10 @@ struct ReportInfo {
   // (1-based; 0 none).
   std::vector<std::string_view> levels;
   int defaultLevel = 0;
+  // Reports without a level list that print their people at the level of detail last
+  // chosen for another report (the descendant and ancestor trees): the levels 0 to
+  // MaxLevel they accept from the command line.
+  bool readsLevelOfDetail = false;
   bool showsNrOfLevels = false;
   int defaultNrOfLevels = 99;
   // The current person's name follows the title.

@@ -458,6 +458,14 @@ TEST_F(CliTest, ReportKeepsAnExistingFileAndRefusesBadRequests) {
       {{"report", "1", sample, "--txt", out, "--paper", "a3"}, 2},
       {{"report", "1", sample, "--txt", out, "--today", "someday"}, 2},
       {{"report", "1", sample, "--txt", out, "--today", "2026"}, 2},  // a year is not a day
+      {{"report", "1", sample, "--txt", out, "--today", "31 Feb 2020"}, 2},
+      {{"report", "1", sample, "--txt", out, "--today", "2021-02-29"}, 2},
+      // Page numbers start at 1, and a range runs forwards.
+      {{"report", "1", sample, "--txt", out, "--overwrite", "--pages", "0-0"}, 2},
+      {{"report", "1", sample, "--txt", out, "--overwrite", "--pages", "5-2"}, 2},
+      {{"report", "1", sample, "--txt", out, "--overwrite", "--pages", "0"}, 2},
+      // A report that prints nobody's detail takes no level.
+      {{"report", "pedigree-tree", sample, "--txt", out, "--overwrite", "--level", "1"}, 2},
       {{"report", "current", sample, "--txt", out}, 2},
       {{"report", "17", sample, "--txt", out}, 2},
       {{"report", "1", sample}, 2},
@@ -473,8 +481,43 @@ TEST_F(CliTest, ReportKeepsAnExistingFileAndRefusesBadRequests) {
   }
   Result r = Run({"report", "1", sample, "--txt", out, "--overwrite", "--pages", "3-4"});
   EXPECT_NE(r.err.find("Nothing to print in pages 3 to 4"), std::string::npos) << r.err;
-  // A first page of 0 is page 1.
-  EXPECT_EQ(Run({"report", "1", sample, "--txt", out, "--overwrite", "--pages", "0-0"}).code, 0);
+  EXPECT_NE(Run({"report", "1", sample, "--txt", out, "--pages", "0-0"}).err.find("from 1 to"),
+            std::string::npos);
+  EXPECT_EQ(Run({"report", "1", sample, "--txt", out, "--overwrite", "--pages", "1-1"}).code, 0);
+  EXPECT_EQ(Run({"report", "1", sample, "--txt", out, "--overwrite", "--today", "29 Feb 2020"}).code, 0);
+
+  // A selection that finds nobody has nothing to print; nothing was cancelled.
+  r = Run({"report", "selected-people", sample, "--txt", out, "--overwrite", "--field1",
+           "Family Name", "--cond1", "equal to", "--value1", "NOBODY"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Nothing to print"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("cancelled"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, ReportsListsTheLevelsTheBadLevelErrorNames) {
+  const std::string listing = Run({"reports"}).out;
+  const std::string out = (dir / "t.TXT").string();
+  const struct {
+    const char* kind;
+    const char* listed;  // the level line of the listing
+    const char* bad;
+    const char* range;   // what the error names
+  } cases[] = {
+      {"descendant-tree", "    --level: 0 to 6 (", "7", "from 0 to 6"},
+      {"ancestor-tree", "    --level: 0 to 6 (", "-1", "from 0 to 6"},
+      {"current-person", "    --level: \"1 - Brief\"", "6", "from 1 to 5"},
+      {"selected-marriages", "    --level: \"1 - Brief\" (default 1)", "2", "from 1 to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto at = listing.find(std::string("  ") + c.kind + "  ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string entry = listing.substr(at, listing.find("\n", listing.find(" --level", at)) - at);
+    EXPECT_NE(entry.find(c.listed), std::string::npos) << entry;
+    Result r = Run({"report", c.kind, Sample(), "--person", "1", "--txt", out, "--level", c.bad});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.range), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
