@@ -36,7 +36,7 @@ void EnsureApplication() {
   gui::InstallFontSubstitutions();
 }
 
-std::unique_ptr<reports::ReportDevice> Pdf(const std::string& path, reports::PaperSize paper,
+std::unique_ptr<reports::FileReportDevice> Pdf(const std::string& path, reports::PaperSize paper,
                                            std::string& error) {
   EnsureApplication();
   return gui::MakePdfDevice(path, paper, error);

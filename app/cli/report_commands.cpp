@@ -14,6 +14,7 @@
 #include "core/display.h"
 #include "reports/blocks.h"
 #include "reports/box_chart.h"
+#include "reports/report_dialog.h"
 #include "reports/run.h"
 #include "reports/standard_device.h"
 #include "reports/textfile.h"
@@ -51,34 +52,24 @@ std::pair<int, int> ParsePages(const std::string& text) {
   return {first, last};
 }
 
-// Runs the report into a temporary PDF beside out, moved into place when the run printed
-// something and did not fail.
+// Runs the report into a PDF, which takes the place of out only when the run printed
+// something, did not fail and the document ended complete; an old out stays otherwise.
 void RunToPdf(ReportContext& ctx, const std::string& out, PaperSize paper) {
   auto factory = ReportDevices().pdf;
   if (!factory)
     BadUsage("--pdf: norv-cli-pdf, which writes the PDF files, is not installed with this "
              "norv-cli; use --txt");
-  fs::path target(out), temp = target;
-  temp.replace_filename("." + target.filename().string() + ".tmp");
   std::string error;
-  std::unique_ptr<ReportDevice> device = factory(temp.string(), paper, error);
+  std::unique_ptr<FileReportDevice> device = factory(out, paper, error);
   if (!device) BadInput(out + ": " + error);
   ctx.device = device.get();
   ctx.Target = OutputTarget::Printer;
-  bool ok = Output_Report(ctx);
-  device.reset();  // the file is closed
-  std::error_code ec;
-  if (!ok || ctx.Cancelled || ctx.PagesStarted == 0) {
-    fs::remove(temp, ec);
-    BadInput(ok && !ctx.Cancelled ? RangeMessage(ctx)
-                                  : (ctx.FailureMessage.empty() ? "Nothing to print"
-                                                                : ctx.FailureMessage));
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    BadInput(out + ": cannot write the file");
-  }
+  const bool ok = Output_Report(ctx);
+  const bool written = FinishPdf(ctx, *device);
+  ctx.device = nullptr;
+  if (written) return;
+  if (ok && !ctx.Failed && !ctx.Cancelled) BadInput(RangeMessage(ctx));
+  BadInput(ctx.FailureMessage.empty() ? "Nothing to print" : ctx.FailureMessage);
 }
 
 // The find a selection report asks for on its first run: the find options of the

@@ -14,8 +14,9 @@ namespace norv::cli {
 
 struct ReportDeviceFactories {
   // A PDF file of that paper at path: the device, or null with error set.
-  std::unique_ptr<reports::ReportDevice> (*pdf)(const std::string& path, reports::PaperSize paper,
-                                                std::string& error) = nullptr;
+  std::unique_ptr<reports::FileReportDevice> (*pdf)(const std::string& path,
+                                                    reports::PaperSize paper,
+                                                    std::string& error) = nullptr;
   // The device that measures a text file run as the preview does; null: standard metrics.
   std::unique_ptr<reports::ReportDevice> (*screen)(reports::PaperSize paper) = nullptr;
 };

@@ -7,6 +7,12 @@
 #include <QPen>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "gui/platform/qt_text.h"
@@ -182,53 +188,157 @@ QPageSize PaperPageSize(int width, int height) {
                    QPageSize::ExactMatch);
 }
 
-std::unique_ptr<QPrinter> PdfPrinter(const std::filesystem::path& file, int width, int height) {
-  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  p->setOutputFormat(QPrinter::PdfFormat);
-  p->setOutputFileName(PathToQt(file.string()));
-  p->setFullPage(true);
-  p->setPageLayout(QPageLayout(PaperPageSize(width, height), QPageLayout::Portrait,
-                               QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-  p->setCreator("Norv");
-  return p;
+}  // namespace
+
+PdfFile::~PdfFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-std::filesystem::path TempBeside(const std::filesystem::path& target) {
-  std::filesystem::path t = target;
-  t += ".part";
-  return t;
+void PdfFile::Failed(const std::string& what) {
+  if (error_.empty()) error_ = what + ": " + std::strerror(errno);
+}
+
+bool PdfFile::Create(const std::filesystem::path& target) {
+  std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) {
+    Failed("Cannot write " + target.string());
+    return false;
+  }
+  path_ = name;
+  return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 PdfFile::writeData(const char* data, qint64 size) {
+  if (!error_.empty() || fd_ < 0) return -1;
+  buffer_.append(data, static_cast<std::size_t>(size));
+  written_ += size;
+  if (buffer_.size() >= 256 * 1024 && !Flush()) return -1;
+  return size;
+}
+
+bool PdfFile::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Failed("Writing " + path_.string() + " failed");
+      buffer_.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
+void PdfFile::close() {
+  // Qt closes the device when the document ends; the bytes stay until Finish.
+  QIODevice::close();
+}
+
+bool PdfFile::Finish() {
+  if (fd_ < 0) return error_.empty();
+  const bool flushed = error_.empty() && Flush();
+  if (::close(fd_) != 0 && flushed) Failed("Writing " + path_.string() + " failed");
+  fd_ = -1;
+  if (!error_.empty()) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path_, ec);
+  if (ec || static_cast<long long>(size) != written_) {
+    error_ = "Writing " + path_.string() + " failed: the file is shorter than what was written";
+    return false;
+  }
+  // A document that ended writes its trailer last.
+  std::ifstream in(path_, std::ios::binary);
+  in.seekg(-7, std::ios::end);
+  std::string tail(7, '\0');
+  in.read(tail.data(), 7);
+  if (!in || tail.find("%%EOF") == std::string::npos) {
+    error_ = "Writing " + path_.string() + " failed: the document has no end";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+QPageLayout PdfPageLayout(int width, int height) {
+  return QPageLayout(PaperPageSize(width, height), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Inch);
 }
 
 }  // namespace
 
 PdfDevice::PdfDevice(const std::filesystem::path& target, int paperWidth, int paperHeight)
-    : OwnPrinter{PdfPrinter(TempBeside(target), paperWidth, paperHeight)},
-      PrinterDevice(*own),
-      target_(target),
-      temp_(TempBeside(target)) {}
+    : target_(target), writer_(&file_), canvas_(&writer_) {
+  writer_.setResolution(1200);
+  writer_.setPageLayout(PdfPageLayout(paperWidth, paperHeight));
+  writer_.setCreator("Norv");
+  canvas_.SetFont(canvas_.Font());  // measured at the writer's resolution
+  if (!file_.Create(target_)) error_ = file_.Error();
+}
 
 PdfDevice::~PdfDevice() {
   // What an abandoned job wrote never replaces the target.
-  EndIfActive();
+  canvas_.SetPainter(nullptr);
+  if (painter_.isActive()) painter_.end();
+  file_.Finish();
   std::error_code ec;
-  if (!committed_) std::filesystem::remove(temp_, ec);
+  if (!committed_ && !file_.Path().empty()) std::filesystem::remove(file_.Path(), ec);
+}
+
+void PdfDevice::Fail(const std::string& why) {
+  if (error_.empty()) error_ = why.empty() ? "Cannot write " + target_.string() : why;
 }
 
 bool PdfDevice::BeginDocument() {
-  if (PrinterDevice::BeginDocument()) return true;
-  error_ = "Cannot write " + target_.string();
-  return false;
+  if (painter_.isActive()) return true;
+  if (!error_.empty()) return false;
+  if (!painter_.begin(&writer_)) {
+    Fail("Cannot write " + target_.string());
+    return false;
+  }
+  canvas_.SetPainter(&painter_);
+  canvas_.SetFont(canvas_.Font());
+  pages_ = 1;
+  return true;
+}
+
+bool PdfDevice::NewPage() {
+  if (!painter_.isActive() || !file_.Error().empty()) {
+    Fail(file_.Error());
+    return false;
+  }
+  if (!writer_.newPage()) return false;
+  ++pages_;
+  return true;
 }
 
 bool PdfDevice::EndDocument() {
-  if (!PrinterDevice::EndDocument()) {
-    if (error_.empty()) error_ = "Cannot write " + target_.string();
+  if (!painter_.isActive()) return false;
+  canvas_.SetPainter(nullptr);
+  const bool ended = painter_.end();
+  const bool complete = file_.Finish();
+  if (!ended || !complete) {
+    Fail(file_.Error().empty() ? "" : "Cannot write " + target_.string() + ": " + file_.Error());
+    return false;
+  }
+  ended_ = true;
+  return true;
+}
+
+bool PdfDevice::Commit() {
+  if (committed_) return true;
+  if (!ended_) {
+    Fail("");
     return false;
   }
   std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
+  std::filesystem::rename(file_.Path(), target_, ec);
   if (ec) {
-    error_ = "Cannot write " + target_.string() + ": " + ec.message();
+    Fail("Cannot write " + target_.string() + ": " + ec.message());
     return false;
   }
   committed_ = true;

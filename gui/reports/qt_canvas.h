@@ -5,7 +5,9 @@
 // layout of a page does not depend on the machine's font hinting.
 #include <QFont>
 #include <QFontMetrics>
+#include <QIODevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <filesystem>
 #include <memory>
@@ -112,27 +114,69 @@ class PrinterDevice : public reports::ReportDevice {
 // it has no resolution or it would print into nothing); empty when it can.
 std::string PrinterProblem(const QPrinter& printer);
 
-// A PDF file of the given paper (tenths of an inch; A4 and Letter by their names) without
-// printer margins. The pages go to a temporary file beside the target, which takes its
-// place only when the document ended well, so a failed run keeps an old file.
-struct OwnPrinter {
-  std::unique_ptr<QPrinter> own;
+// The bytes of a PDF on their way to its temporary file: written a chunk at a time and
+// every byte counted, so that a write that fails (a full disk) is known and the file can
+// be checked against what was written.
+class PdfFile : public QIODevice {
+ public:
+  PdfFile() = default;
+  ~PdfFile() override;
+  // Creates a fresh file beside target (its name hidden); false with Error() set when it
+  // cannot be made.
+  bool Create(const std::filesystem::path& target);
+  const std::filesystem::path& Path() const { return path_; }
+  // Writes what is left and closes the file; true when every byte is on the disk, the
+  // file is as long as what was written and ends as a PDF ends.
+  bool Finish();
+  const std::string& Error() const { return error_; }
+  void close() override;
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  bool Flush();
+  void Failed(const std::string& what);
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::string buffer_;
+  long long written_ = 0;
+  std::string error_;
 };
 
-class PdfDevice : private OwnPrinter, public PrinterDevice {
+// A PDF file of the given paper (tenths of an inch; A4 and Letter by their names) without
+// printer margins, at 1200 pixels per inch. The pages go to a temporary file beside the
+// target; Commit moves it into place once the document ended complete.
+class PdfDevice : public reports::FileReportDevice {
  public:
   PdfDevice(const std::filesystem::path& target, int paperWidth, int paperHeight);
   ~PdfDevice() override;
+
+  int DpiX() const override { return writer_.resolution(); }
+  int DpiY() const override { return writer_.resolution(); }
+  int PageWidthPixels() const override { return writer_.width(); }
+  int PageHeightPixels() const override { return writer_.height(); }
   bool BeginDocument() override;
+  bool NewPage() override;
   bool EndDocument() override;
-  // Set when the file could not be written or moved into place.
-  const std::string& Error() const { return error_; }
+  reports::ReportCanvas& Canvas() override { return canvas_; }
+  bool Commit() override;
+  std::string Error() const override { return error_; }
+  int PagesBegun() const { return pages_; }
   bool Committed() const { return committed_; }
 
  private:
-  std::filesystem::path target_, temp_;
+  void Fail(const std::string& why);
+  std::filesystem::path target_;
+  PdfFile file_;
+  QPdfWriter writer_;
+  QPainter painter_;
+  QtReportCanvas canvas_;
+  int pages_ = 0;
+  bool ended_ = false, committed_ = false;
   std::string error_;
-  bool committed_ = false;
 };
 
 // The printer's paper in tenths of an inch (its printable size), or nothing when it has

@@ -1,5 +1,6 @@
 #include "gui/reports/qt_targets.h"
 
+#include <QPageLayout>
 #include <filesystem>
 
 #include "gui/platform/qt_text.h"
@@ -30,8 +31,22 @@ reports::ReportDevice& QtReportTargets::Screen(PaperSize paper) {
   return *screen_;
 }
 
-std::unique_ptr<reports::ReportDevice> MakePdfDevice(const std::string& path, PaperSize paper,
-                                                     std::string& error) {
+std::optional<PaperSize> PrinterSheet(const QPrinter& printer) {
+  const QSizeF inches = printer.pageLayout().fullRect(QPageLayout::Inch).size();
+  const int w = static_cast<int>(inches.width() * 10 + 1e-6), h = static_cast<int>(inches.height() * 10 + 1e-6);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  return PaperSize{w, h};
+}
+
+PaperSize QtReportTargets::PdfPaper() {
+  // Print Setup's sheet, not the part of it the printer reaches: a PDF has no margins of
+  // its own.
+  if (const auto sheet = PrinterSheet(printer_)) return *sheet;
+  return reports::DefaultPaper();
+}
+
+std::unique_ptr<reports::FileReportDevice> MakePdfDevice(const std::string& path, PaperSize paper,
+                                                         std::string& error) {
   InstallFontSubstitutions();
   const std::filesystem::path target(path);
   std::error_code ec;
@@ -40,20 +55,17 @@ std::unique_ptr<reports::ReportDevice> MakePdfDevice(const std::string& path, Pa
     error = "Cannot write " + path + ": no such folder";
     return nullptr;
   }
-  return std::make_unique<PdfDevice>(target, paper.Width, paper.Height);
+  auto device = std::make_unique<PdfDevice>(target, paper.Width, paper.Height);
+  if (!device->Error().empty()) {
+    error = device->Error();
+    return nullptr;
+  }
+  return device;
 }
 
-std::unique_ptr<reports::ReportDevice> QtReportTargets::Pdf(const std::string& path,
-                                                            PaperSize paper, std::string& error) {
+std::unique_ptr<reports::FileReportDevice> QtReportTargets::Pdf(const std::string& path,
+                                                                PaperSize paper, std::string& error) {
   return MakePdfDevice(path, paper, error);
-}
-
-bool QtReportTargets::PdfWritten(reports::ReportDevice& pdf, std::string& error) {
-  auto* d = dynamic_cast<PdfDevice*>(&pdf);
-  if (!d) return false;
-  if (d->Committed()) return true;
-  error = d->Error().empty() ? "The PDF file was not written" : d->Error();
-  return false;
 }
 
 }  // namespace norv::gui

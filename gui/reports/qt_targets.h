@@ -20,9 +20,9 @@ class QtReportTargets : public reports::ReportTargets {
   std::string PrinterProblem() override;
   reports::ReportDevice& Printer() override;
   reports::ReportDevice& Screen(reports::PaperSize paper) override;
-  std::unique_ptr<reports::ReportDevice> Pdf(const std::string& path, reports::PaperSize paper,
-                                             std::string& error) override;
-  bool PdfWritten(reports::ReportDevice& pdf, std::string& error) override;
+  reports::PaperSize PdfPaper() override;
+  std::unique_ptr<reports::FileReportDevice> Pdf(const std::string& path, reports::PaperSize paper,
+                                                 std::string& error) override;
 
  private:
   QPrinter& printer_;
@@ -32,7 +32,11 @@ class QtReportTargets : public reports::ReportTargets {
 };
 
 // A PDF device for `norv-cli report --pdf` and the dialog's Print to PDF.
-std::unique_ptr<reports::ReportDevice> MakePdfDevice(const std::string& path,
-                                                     reports::PaperSize paper, std::string& error);
+std::unique_ptr<reports::FileReportDevice> MakePdfDevice(const std::string& path,
+                                                         reports::PaperSize paper, std::string& error);
+
+// The sheet the printer's page layout names, whole, in tenths of an inch (integer
+// division), or nothing when the printer has no page size.
+std::optional<reports::PaperSize> PrinterSheet(const QPrinter& printer);
 
 }  // namespace norv::gui

@@ -64,4 +64,16 @@ class ReportDevice {
   virtual ReportCanvas& Canvas() = 0;
 };
 
+// A device whose pages go to a file (a PDF): written to a temporary file beside it, which
+// takes the file's place only on Commit, after a document that ended complete. Until
+// then, and when anything failed, an old file of that name stays as it was.
+class FileReportDevice : public ReportDevice {
+ public:
+  // Moves the finished document over the file; false (the file untouched) when the
+  // document did not end complete or could not be moved.
+  virtual bool Commit() = 0;
+  // Why the file could not be written, empty while nothing failed.
+  virtual std::string Error() const = 0;
+};
+
 }  // namespace norv::reports

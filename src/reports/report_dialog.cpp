@@ -229,6 +229,18 @@ void TellRunOutcome(const ReportContext& ctx, platform::Prompts& prompts) {
   else if (!range.empty()) tell(range, false);
 }
 
+bool FinishPdf(ReportContext& ctx, FileReportDevice& pdf) {
+  if (ctx.Failed || ctx.Cancelled || ctx.PagesStarted == 0 || !pdf.Commit()) {
+    // The file's own failure says more than the engine's "could not finish".
+    if (!pdf.Error().empty() && !ctx.Cancelled) {
+      ctx.Failed = true;
+      ctx.FailureMessage = pdf.Error();
+    }
+    return false;
+  }
+  return true;
+}
+
 ReportDialogModel::Outcome ReportDialogModel::RunToPrinter() {
   const std::string problem = targets_.PrinterProblem();
   if (!problem.empty()) {
@@ -266,13 +278,16 @@ ReportDialogModel::Outcome ReportDialogModel::RunToPdf() {
   if (!file) return Outcome::StayOpen;
   if (file->empty()) return Outcome::Close;
   std::string error;
+  // A PDF is a sheet of the paper chosen, not the printable part of it.
+  ctx_.Paper = targets_.PdfPaper();
+  ctx_.Page = ClampPageSettings(ctx_.Page, ctx_.Paper);
   // The box chart's poster is one page as large as the whole chart.
   if (kind_ == ReportKind::DescendantBoxChart && ctx_.Options.Poster) {
     ctx_.device = &targets_.Screen(ctx_.Paper);  // measures as the PDF will
     ctx_.Paper = BoxChartPosterPaper(ctx_);
     ctx_.device = nullptr;
   }
-  std::unique_ptr<ReportDevice> pdf = targets_.Pdf(*file, ctx_.Paper, error);
+  std::unique_ptr<FileReportDevice> pdf = targets_.Pdf(*file, ctx_.Paper, error);
   if (!pdf) {
     Tell(error, "Error");
     return Outcome::Close;
@@ -281,10 +296,7 @@ ReportDialogModel::Outcome ReportDialogModel::RunToPdf() {
   ctx_.device = pdf.get();
   Output_Report(ctx_, reports_);
   ctx_.device = nullptr;
-  if (!ctx_.Failed && !ctx_.Cancelled && ctx_.PagesStarted > 0 && !targets_.PdfWritten(*pdf, error)) {
-    ctx_.Failed = true;
-    ctx_.FailureMessage = error;
-  }
+  FinishPdf(ctx_, *pdf);
   TellRunOutcome(ctx_, prompts_);
   return Outcome::Close;
 }

@@ -34,12 +34,13 @@ class ReportTargets {
   virtual ReportDevice& Printer() = 0;
   // The screen, which measures text-file runs and the preview's preparing run.
   virtual ReportDevice& Screen(PaperSize paper) = 0;
-  // A PDF file of that paper, written into place when its document ends well; null
-  // with error set when it cannot be made.
-  virtual std::unique_ptr<ReportDevice> Pdf(const std::string& path, PaperSize paper,
-                                            std::string& error) = 0;
-  // After a PDF run: whether the file took its place (else error says why).
-  virtual bool PdfWritten(ReportDevice& pdf, std::string& error) = 0;
+  // The paper a PDF is made on: the sheet chosen in Print Setup, whole (not the part a
+  // printer prints on), or the default page when there is no printer.
+  virtual PaperSize PdfPaper() = 0;
+  // A PDF file of that paper, moved into place by its Commit; null with error set when
+  // it cannot be made.
+  virtual std::unique_ptr<FileReportDevice> Pdf(const std::string& path, PaperSize paper,
+                                                std::string& error) = 0;
 };
 
 enum class OutputChoice { Preview, Print, Pdf, File };
@@ -125,6 +126,11 @@ class ReportDialogModel {
 // pages A to B", or that the page range cut it short. Silent for a run that went well
 // or was cancelled.
 void TellRunOutcome(const ReportContext& ctx, platform::Prompts& prompts);
+
+// After a PDF run: the file takes its place when the run printed pages, was neither
+// cancelled nor failed, and the document ended complete. Otherwise the old file stays and,
+// for a failure of the file, ctx says why. True when the file was written.
+bool FinishPdf(ReportContext& ctx, FileReportDevice& pdf);
 
 // The name a chosen PDF file is saved under: folders whole, the file name's extension
 // ".PDF" unless a ".pdf" in any letter case was typed.

@@ -126,5 +126,30 @@ TEST_F(ReportSmokeTest, PdfRangeBeyondTheReportWritesNothingAndAnOldFileStays) {
   EXPECT_EQ(missing.code, 1) << missing.err;
 }
 
+TEST_F(ReportSmokeTest, APdfOnAFullDiskFailsAndTheOldFileStays) {
+  if (!NORV_CLI_HAS_PDF) GTEST_SKIP() << "built without the GUI: no PDF output";
+  const std::string pdf = Write("OLD.PDF", "old");
+  const std::string settings = Write("full.ini", "[NorvFT]\nPrintBoxHeading=T\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"current-person"}, {"pedigree-tree"}, {"kinship", "--person2", "2"},
+      {"descendant-box-chart"}, {"descendant-box-chart", "--poster"}, {"descendant-story"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0] + (c.size() > 1 ? " " + c[1] : ""));
+    std::vector<std::string> args = {"report", c[0], Sample(), "--person", "1", "--settings",
+                                     settings, "--overwrite", "--pdf", pdf};
+    args.insert(args.end(), c.begin() + 1, c.end());
+    // Room for 4 KB more on the disk: every one of these PDFs is larger.
+    Result r = Run(args, "trap '' XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("OLD.PDF"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(pdf) == "old");
+    // No temporary file is left beside it (the settings, the old file, the config folder).
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files += e.path().filename().string().find("OLD.PDF") != std::string::npos;
+    EXPECT_EQ(files, 1);
+  }
+}
+
 }  // namespace
 }  // namespace norv::test

@@ -222,16 +222,22 @@ struct PosterTargets : ReportTargets {
   std::string PrinterProblem() override { return {}; }
   ReportDevice& Printer() override { return printer; }
   ReportDevice& Screen(PaperSize) override { return screen; }
-  std::unique_ptr<ReportDevice> Pdf(const std::string&, PaperSize paper, std::string&) override {
+  PaperSize PdfPaper() override { return PaperA4; }
+  // The file device reports its rectangles when the dialog commits it.
+  struct Pdf : test::FixedFileDevice {
+    std::size_t* rects = nullptr;
+    bool Commit() override {
+      *rects = device.canvas.Only("rect").size();
+      return FixedFileDevice::Commit();
+    }
+  };
+  std::unique_ptr<FileReportDevice> Pdf(const std::string&, PaperSize paper, std::string&) override {
     pdfPaper = paper;
-    auto d = std::make_unique<test::FixedDevice>();
-    d->pageWidth = paper.Width * 10;
-    d->pageHeight = paper.Height * 10;
+    auto d = std::make_unique<struct Pdf>();
+    d->device.pageWidth = paper.Width * 10;
+    d->device.pageHeight = paper.Height * 10;
+    d->rects = &rects;
     return d;
-  }
-  bool PdfWritten(ReportDevice& pdf, std::string&) override {
-    rects = static_cast<test::FixedDevice&>(pdf).canvas.Only("rect").size();
-    return true;
   }
   std::size_t rects = 0;
 };

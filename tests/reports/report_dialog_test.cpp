@@ -55,10 +55,16 @@ struct FakeTargets : ReportTargets {
     return printer;
   }
   ReportDevice& Screen(PaperSize) override { return screen; }
-  std::unique_ptr<ReportDevice> Pdf(const std::string&, PaperSize, std::string&) override {
-    return std::make_unique<test::FixedDevice>();
+  PaperSize pdfPaper = PaperA4;
+  bool pdfDiskFull = false;
+  PaperSize pdfMadeOn{};
+  PaperSize PdfPaper() override { return pdfPaper; }
+  std::unique_ptr<FileReportDevice> Pdf(const std::string&, PaperSize p, std::string&) override {
+    pdfMadeOn = p;
+    auto d = std::make_unique<test::FixedFileDevice>();
+    d->device.failEnd = pdfDiskFull;
+    return d;
   }
-  bool PdfWritten(ReportDevice&, std::string&) override { return true; }
 };
 
 struct ReportDialogTest : ::testing::Test {
@@ -302,6 +308,25 @@ TEST_F(ReportDialogTest, ThePdfChoiceNamesItsFileAndIsAPrinterRun) {
   EXPECT_EQ(ctx.Target, OutputTarget::Printer);
   EXPECT_EQ(prompts.saveDialogs.at(0).Filter, "PDF files|*.PDF|");
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ReportDialogTest, APdfIsMadeOnPrintSetupsSheetAndAFullDiskIsAnError) {
+  test::ScratchDir dir;
+  targets.paper = PaperSize{78, 112};  // what the printer reaches of its A4 sheet
+  Show(ReportKind::CurrentPerson);
+  dialog.controls.Output = OutputChoice::Pdf;
+  prompts.saveResults.push_back((dir / "a").string());
+  dialog.OKBtnClick();
+  EXPECT_EQ(targets.pdfMadeOn, PaperA4);
+  EXPECT_EQ(ctx.Paper, PaperA4);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  targets.pdfDiskFull = true;
+  prompts.saveResults.push_back((dir / "b").string());
+  dialog.OKBtnClick();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Error");
+  EXPECT_EQ(prompts.messages[0].Text, "disk full");
 }
 
 // --- The preview.

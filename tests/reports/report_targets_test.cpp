@@ -38,10 +38,10 @@ struct DialogTargets : ReportTargets {
   std::string PrinterProblem() override { return {}; }
   ReportDevice& Printer() override { return printer; }
   ReportDevice& Screen(PaperSize) override { return screen; }
-  std::unique_ptr<ReportDevice> Pdf(const std::string&, PaperSize, std::string&) override {
-    return std::make_unique<test::FixedDevice>();
+  PaperSize PdfPaper() override { return PaperA4; }
+  std::unique_ptr<FileReportDevice> Pdf(const std::string&, PaperSize, std::string&) override {
+    return std::make_unique<test::FixedFileDevice>();
   }
-  bool PdfWritten(ReportDevice&, std::string&) override { return true; }
 };
 
 TEST(ReportTargets, EveryReportToEveryTargetAfterAPreviewAsksThroughTheDialog) {

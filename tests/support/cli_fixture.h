@@ -32,8 +32,9 @@ class CliTest : public ::testing::Test {
  protected:
   // Runs norv-cli with the user's configuration and data folders pointed at empty scratch
   // folders, so that nobody's own settings take part and no log lands in their home.
-  Result Run(const std::vector<std::string>& args) {
-    std::string command = "env XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+  // shellPrefix runs first in the same shell (a ulimit, a trap).
+  Result Run(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+    std::string command = shellPrefix + "env XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
                           " XDG_DATA_HOME=" + Quote((dir / "data").string()) + " " +
                           Quote(CliPath().string());
     for (const auto& a : args) command += " " + Quote(a);

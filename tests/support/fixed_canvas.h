@@ -97,4 +97,35 @@ class FixedDevice : public reports::ReportDevice {
   reports::ReportCanvas& Canvas() override { return canvas; }
 };
 
+// A FixedDevice that stands for a file: Commit succeeds after a document that ended,
+// unless failCommit is set.
+class FixedFileDevice : public reports::FileReportDevice {
+ public:
+  FixedDevice device;
+  bool failCommit = false;
+  bool ended = false, committed = false;
+  std::string error;
+
+  int DpiX() const override { return device.DpiX(); }
+  int DpiY() const override { return device.DpiY(); }
+  int PageWidthPixels() const override { return device.PageWidthPixels(); }
+  int PageHeightPixels() const override { return device.PageHeightPixels(); }
+  bool BeginDocument() override { return device.BeginDocument(); }
+  bool NewPage() override { return device.NewPage(); }
+  bool EndDocument() override {
+    ended = device.EndDocument();
+    if (!ended) error = "disk full";
+    return ended;
+  }
+  reports::ReportCanvas& Canvas() override { return device.Canvas(); }
+  bool Commit() override {
+    if (!ended || failCommit) {
+      if (error.empty()) error = "disk full";
+      return false;
+    }
+    return committed = true;
+  }
+  std::string Error() const override { return error; }
+};
+
 }  // namespace norv::test

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
 
 #include "gui/reports/qt_canvas.h"
@@ -93,13 +94,56 @@ TEST(ReportCanvas, PdfFileTakesItsPlaceOnlyWhenTheDocumentEndedWell) {
     ASSERT_TRUE(pdf.NewPage());
     EXPECT_EQ(pdf.PagesBegun(), 2);
     ASSERT_TRUE(pdf.EndDocument());
+    EXPECT_TRUE(test::ReadFile(target) == "old");  // ended, not yet committed
+    ASSERT_TRUE(pdf.Commit());
     EXPECT_TRUE(pdf.Committed());
   }
   EXPECT_EQ(test::ReadFile(target).substr(0, 5), "%PDF-");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
   std::string error;
   EXPECT_EQ(MakePdfDevice((dir / "no" / "such" / "X.PDF").string(), reports::PaperA4, error), nullptr);
   EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+}
+
+TEST(ReportCanvas, APdfOnAFullDiskFailsAndTheOldFileStays) {
+  test::ScratchDir dir;
+  const auto target = dir / "OUT.PDF";
+  test::WriteFile(target, "old");
+  // One page, as Current Person or the pedigree: the whole document is written at its end.
+  for (const std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{1000}, std::uintmax_t{4000}}) {
+    SCOPED_TRACE(room);
+    std::string error;
+    {
+      test::FileSizeLimit full(room);
+      PdfDevice pdf(target, 82, 116);
+      ASSERT_TRUE(pdf.BeginDocument());
+      for (int line = 0; line < 40; ++line)
+        pdf.Canvas().DrawText(1200, 1200 + 200 * line, "A line of the report, number " + std::to_string(line));
+      EXPECT_FALSE(pdf.EndDocument());
+      EXPECT_FALSE(pdf.Commit());
+      error = pdf.Error();
+    }
+    EXPECT_NE(error.find("OUT.PDF"), std::string::npos) << error;
+    EXPECT_TRUE(test::ReadFile(target) == "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+TEST(ReportCanvas, ThePdfsPaperIsPrintSetupsSheetNotItsPrintableArea) {
+  test::ScratchDir dir;
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "printer.pdf").string()));
+  // Print Setup's properties: A4 with the margins a printer cannot reach.
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(9, 7, 9, 7), QPageLayout::Millimeter));
+  QtReportTargets targets(printer);
+  EXPECT_LT(targets.PrinterPaper().Width, reports::PaperA4.Width);
+  EXPECT_EQ(targets.PdfPaper(), reports::PaperA4);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                    QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+  EXPECT_EQ(targets.PdfPaper(), reports::PaperLetter);
 }
 
 }  // namespace
