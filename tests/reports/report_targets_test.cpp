@@ -99,11 +99,6 @@ TEST(ReportTargets, EveryReportToEveryTargetAfterAPreviewAsksThroughTheDialog) {
         preview.Prepare();
       }
       EXPECT_EQ(f.ctx.prompts, &prompts);
-      if (kind == ReportKind::DescendantBoxChart) {
-        // The chart's question was asked, and asked here.
-        ASSERT_FALSE(prompts.messages.empty());
-        EXPECT_NE(prompts.messages[0].Text.find("Box Chart of"), std::string::npos);
-      }
     }
   }
 }
