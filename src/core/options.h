@@ -45,6 +45,16 @@ struct Options {
   char Measure = '0';  // "iMeasure" of the international values: '0' metric
 };
 
+// The kinship report's words for a person of unknown sex, from the language file's
+// "[Kinship]" section; a language file without one keeps these.
+struct KinshipWords {
+  std::string Child = "child";
+  std::string Parent = "parent";
+  std::string Sibling = "sibling";
+  std::string NieceOrNephew = "niece or nephew";
+  std::string UncleOrAunt = "uncle or aunt";
+};
+
 // 1-based tables, index 0 unused, so that the numbers match the language file's.
 struct LanguageTables {
   std::array<std::string, 24> LanguageLabel{};  // 1..23, capacity 30
@@ -52,6 +62,7 @@ struct LanguageTables {
   std::array<std::string, 17> ReportText{};     // 1..16, capacity 60
   std::array<std::string, 21> ReportLabel{};    // 1..20, capacity 30
   std::string BaptismWord;                      // derived, capacity 30
+  KinshipWords Kinship;
 };
 
 }  // namespace norv

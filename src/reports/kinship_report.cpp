@@ -22,11 +22,13 @@ class Ancestry {
  public:
   Ancestry() : generation_(NumberSpace, Unseen), below_(NumberSpace, 0), coupleSeen_(NumberSpace) {}
 
-  // Walks up from start; stops early when found(person) or foundCouple(parents' rel)
-  // says the target is met, and returns the person (or child) where it was met.
-  template <class PersonTarget, class CoupleTarget>
+  // Walks up from start; stops early when isTarget(person) or isTargetCouple(parents'
+  // rel) says the target is met, and returns the person (or child) where it was met.
+  // Above a person that is not the target the walk goes on only when blocks(person) is
+  // false and passes(parents' rel) true.
+  template <class PersonTarget, class CoupleTarget, class Blocks, class Passes>
   PersonNo Walk(const RecordStore& s, PersonNo start, PersonTarget isTarget,
-                CoupleTarget isTargetCouple, bool* viaCouple) {
+                CoupleTarget isTargetCouple, Blocks blocks, Passes passes, bool* viaCouple) {
     for (PersonNo p : queue_) generation_[p] = Unseen;
     for (RelNo r : couples_) coupleSeen_[r] = false;
     queue_.clear();
@@ -41,6 +43,7 @@ class Ancestry {
         *viaCouple = false;
         return q;
       }
+      if (blocks(q)) continue;
       const RelNo r = ParentsRelOf(s, q);
       if (r == 0 || !s.RelationshipAt(r)) continue;
       if (isTargetCouple(r)) {
@@ -48,7 +51,7 @@ class Ancestry {
         return q;
       }
       const int up = generation_[q] + 1;
-      if (up > MaxKinshipGenerations) continue;
+      if (up > MaxKinshipGenerations || !passes(r)) continue;
       if (!coupleSeen_[r]) {
         coupleSeen_[r] = true;
         couples_.push_back(r);
@@ -65,7 +68,9 @@ class Ancestry {
 
   void WalkAll(const RecordStore& s, PersonNo start) {
     bool unused = false;
-    Walk(s, start, [](PersonNo) { return false; }, [](RelNo) { return false; }, &unused);
+    Walk(
+        s, start, [](PersonNo) { return false; }, [](RelNo) { return false; },
+        [](PersonNo) { return false; }, [](RelNo) { return true; }, &unused);
   }
 
   bool Contains(PersonNo p) const { return generation_[p] != Unseen; }
@@ -97,36 +102,91 @@ bool SameCouple(const RecordStore& s, RelNo r, PersonNo husband, PersonNo wife) 
   return HusbandOf(s, r) == husband && WifeOf(s, r) == wife;
 }
 
-// A relationship on the first person's line of the same couple as r, when both partners
-// of r are ancestors of the first person and r itself is not on that line: their
+// A relationship on the other person's line of the same couple as r, when both partners
+// of r are ancestors of the other person and r itself is not on that line: their
 // children of either record are full siblings.
-RelNo SameCoupleOnLine(const RecordStore& s, const Ancestry& first, RelNo r) {
+RelNo SameCoupleOnLine(const RecordStore& s, const Ancestry& other, RelNo r) {
   const PersonNo h = HusbandOf(s, r), w = WifeOf(s, r);
-  if (h == 0 || w == 0 || !first.Contains(h) || !first.Contains(w)) return 0;
-  for (RelNo other : RelationshipsOf(s, h))
-    if (other != r && SameCouple(s, other, h, w) && first.ContainsCouple(other)) return other;
+  if (h == 0 || w == 0 || !other.Contains(h) || !other.Contains(w)) return 0;
+  for (RelNo rel : RelationshipsOf(s, h))
+    if (rel != r && SameCouple(s, rel, h, w) && other.ContainsCouple(rel)) return rel;
   return 0;
 }
 
-// Fills in the lines and generations of a link from both ancestries.
-void TraceLink(const RecordStore& s, PersonNo start, KinshipLink& link, bool second,
-               Ancestry& walk) {
-  bool viaCouple = false;
-  const PersonNo met = walk.Walk(
-      s, start, [&](PersonNo p) { return link.IsPerson() && p == link.Person; },
-      [&](RelNo r) { return !link.IsPerson() && SameCouple(s, r, link.Husband, link.Wife); },
-      &viaCouple);
-  int& generations = second ? link.B : link.A;
-  std::vector<RelNo>& line = second ? link.Line2 : link.Line1;
-  line = walk.LineTo(s, met);
-  generations = walk.GenerationOf(met);
-  if (viaCouple) {
-    line.push_back(ParentsRelOf(s, met));
-    ++generations;
-  }
+// The relationship of other's ancestry that the couple of r stands for, or 0.
+RelNo CoupleOnLine(const RecordStore& s, const Ancestry& other, RelNo r) {
+  return other.ContainsCouple(r) ? r : SameCoupleOnLine(s, other, r);
 }
 
-const char* Word(bool male, const char* m, const char* f) { return male ? m : f; }
+// A link as the walk up from one person meets it, before its lines are known.
+struct MetLink {
+  PersonNo Person = 0, Husband = 0, Wife = 0;
+  bool operator==(const MetLink&) const = default;
+};
+
+// Depth first up from start, the father's line before the mother's, not going above an
+// ancestor of the other person (a common ancestor) nor through a couple on the other's
+// line: the links in the order met. Each parents' relationship is walked once, so the
+// walk ends however the links loop.
+std::vector<MetLink> MeetingLinks(const RecordStore& s, PersonNo start, const Ancestry& other) {
+  std::vector<MetLink> links;
+  auto add = [&](MetLink l) {
+    if (std::find(links.begin(), links.end(), l) == links.end()) links.push_back(l);
+  };
+  struct Step {
+    PersonNo person;
+    int generation;
+  };
+  std::vector<Step> stack{{start, 0}};
+  std::vector<bool> walked(NumberSpace);
+  while (!stack.empty()) {
+    const Step at = stack.back();
+    stack.pop_back();
+    if (other.Contains(at.person)) {
+      add({at.person, 0, 0});
+      continue;
+    }
+    const RelNo c = ParentsRelOf(s, at.person);
+    if (c == 0 || !s.RelationshipAt(c) || at.generation + 1 > MaxKinshipGenerations) continue;
+    if (CoupleOnLine(s, other, c)) {
+      add({0, HusbandOf(s, c), WifeOf(s, c)});
+      continue;
+    }
+    if (walked[c]) continue;
+    walked[c] = true;
+    if (PersonNo w = WifeOf(s, c); w && s.PersonAt(w)) stack.push_back({w, at.generation + 1});
+    if (PersonNo h = HusbandOf(s, c); h && s.PersonAt(h)) stack.push_back({h, at.generation + 1});
+  }
+  return links;
+}
+
+// The line from start up to the link: the parents' relationships (the last one the
+// couple's for a couple link) and so its length; none when the link is not reached.
+// With other, the line keeps clear of the other person's ancestry, as the walk that met
+// the link did: it neither passes a common ancestor nor goes through a couple on the
+// other's line. Without it, the shortest line of all.
+std::vector<RelNo> LineUp(const RecordStore& s, PersonNo start, const MetLink& link,
+                          const Ancestry* other, Ancestry& walk, bool* reached) {
+  bool viaCouple = false;
+  const bool isPerson = link.Person != 0;
+  const PersonNo met = walk.Walk(
+      s, start, [&](PersonNo p) { return isPerson && p == link.Person; },
+      [&](RelNo r) { return !isPerson && SameCouple(s, r, link.Husband, link.Wife); },
+      [&](PersonNo p) { return other && other->Contains(p); },
+      [&](RelNo r) { return !other || !CoupleOnLine(s, *other, r); },
+      &viaCouple);
+  *reached = met != 0;
+  if (!met) return {};
+  std::vector<RelNo> line = walk.LineTo(s, met);
+  if (viaCouple) line.push_back(ParentsRelOf(s, met));
+  return line;
+}
+
+const char* Word(char sex, const char* m, const char* f, const std::string& neutral) {
+  if (sex == 'M') return m;
+  if (sex == 'F') return f;
+  return neutral.c_str();
+}
 
 std::string Ordinal(int k) {
   const int last2 = k % 100;
@@ -139,9 +199,14 @@ std::string Ordinal(int k) {
   return std::to_string(k) + suffix;
 }
 
-// "g" n times, then the step word, then the base word.
+// "g" n times, then the step word, then the base word; no blank in front when there is
+// no "g" ("grand son", "g grand son").
 std::string Generations(int gs, const char* step, const char* base) {
-  return std::string(static_cast<std::size_t>(std::max(gs, 0)), 'g') + step + base;
+  std::string out(static_cast<std::size_t>(std::max(gs, 0)), 'g');
+  out += step;
+  out += base;
+  const std::size_t first = out.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : out.substr(first);
 }
 
 }  // namespace
@@ -149,70 +214,79 @@ std::string Generations(int gs, const char* step, const char* base) {
 KinshipFinding FindKinship(const RecordStore& s, PersonNo p1, PersonNo p2) {
   KinshipFinding out;
   if (!s.PersonAt(p1) || !s.PersonAt(p2)) return out;
-  Ancestry first;
+  Ancestry first, second;
   first.WalkAll(s, p1);
+  second.WalkAll(s, p2);
 
-  auto addLink = [&](KinshipLink link) {
-    for (const KinshipLink& l : out.Links)
-      if (l.Person == link.Person && l.Husband == link.Husband && l.Wife == link.Wife) return;
-    if (out.Links.size() >= static_cast<std::size_t>(MaxKinshipLinks)) {
-      out.TooManyLinks = true;
-      return;
-    }
-    out.Links.push_back(link);
-  };
-
-  // Depth first up from p2, the father's line before the mother's, not going above a
-  // common ancestor; each parents' relationship is walked once, so the walk ends however
-  // the links loop.
-  struct Step {
-    PersonNo person;
-    int generation;
-  };
-  std::vector<Step> stack{{p2, 0}};
-  std::vector<bool> walked(NumberSpace);
-  while (!stack.empty()) {
-    const Step at = stack.back();
-    stack.pop_back();
-    if (first.Contains(at.person)) {
-      KinshipLink link;
-      link.Person = at.person;
-      addLink(link);
-      continue;
-    }
-    const RelNo c = ParentsRelOf(s, at.person);
-    if (c == 0 || !s.RelationshipAt(c) || at.generation + 1 > MaxKinshipGenerations) continue;
-    RelNo onLine = first.ContainsCouple(c) ? c : SameCoupleOnLine(s, first, c);
-    if (onLine) {
-      KinshipLink link;
-      link.Rel = onLine;
-      link.Husband = HusbandOf(s, c);
-      link.Wife = WifeOf(s, c);
-      addLink(link);
-      continue;
-    }
-    if (walked[c]) continue;
-    walked[c] = true;
-    if (PersonNo w = WifeOf(s, c); w && s.PersonAt(w)) stack.push_back({w, at.generation + 1});
-    if (PersonNo h = HusbandOf(s, c); h && s.PersonAt(h)) stack.push_back({h, at.generation + 1});
+  // The links the walk up from p2 meets, then those the walk up from p1 meets besides,
+  // so that both orders of the two persons name the same links.
+  const std::vector<MetLink> fromSecond = MeetingLinks(s, p2, first);
+  const std::vector<MetLink> fromFirst = MeetingLinks(s, p1, second);
+  std::vector<MetLink> met = fromSecond;
+  for (const MetLink& l : fromFirst)
+    if (std::find(met.begin(), met.end(), l) == met.end()) met.push_back(l);
+  if (met.size() > static_cast<std::size_t>(MaxKinshipLinks)) {
+    out.TooManyLinks = true;
+    met.resize(static_cast<std::size_t>(MaxKinshipLinks));
   }
 
-  Ancestry trace;
-  for (KinshipLink& link : out.Links) {
-    TraceLink(s, p1, link, false, trace);
-    TraceLink(s, p2, link, true, trace);
+  // Each link's pair of lines: the line of the person whose walk met it keeps clear of
+  // the other's ancestry, and the other person's line, wholly inside that ancestry, is
+  // then separate from it. A link met from both sides has two such pairs: the shorter
+  // one in all is taken, then the one of more even lengths, then the one where the person
+  // of the lower number has the shorter line, so that the choice is the same whichever
+  // person comes first.
+  Ancestry walk;
+  for (const MetLink& m : met) {
+    struct Pair {
+      std::vector<RelNo> line1, line2;
+    };
+    std::vector<Pair> pairs;
+    bool reached1 = false, reached2 = false;
+    if (std::find(fromSecond.begin(), fromSecond.end(), m) != fromSecond.end()) {
+      Pair p;
+      p.line2 = LineUp(s, p2, m, &first, walk, &reached2);
+      p.line1 = LineUp(s, p1, m, nullptr, walk, &reached1);
+      if (reached1 && reached2) pairs.push_back(std::move(p));
+    }
+    if (std::find(fromFirst.begin(), fromFirst.end(), m) != fromFirst.end()) {
+      Pair p;
+      p.line1 = LineUp(s, p1, m, &second, walk, &reached1);
+      p.line2 = LineUp(s, p2, m, nullptr, walk, &reached2);
+      if (reached1 && reached2) pairs.push_back(std::move(p));
+    }
+    if (pairs.empty()) continue;
+    auto rank = [&](const Pair& p) {
+      const int a = static_cast<int>(p.line1.size()), b = static_cast<int>(p.line2.size());
+      const int lower = p1 <= p2 ? a : b;
+      return std::make_tuple(a + b, std::abs(a - b), lower);
+    };
+    const Pair& best = *std::min_element(pairs.begin(), pairs.end(),
+                                         [&](const Pair& x, const Pair& y) { return rank(x) < rank(y); });
+    KinshipLink link;
+    link.Person = m.Person;
+    link.Husband = m.Husband;
+    link.Wife = m.Wife;
+    link.Line1 = best.line1;
+    link.Line2 = best.line2;
+    link.A = static_cast<int>(link.Line1.size());
+    link.B = static_cast<int>(link.Line2.size());
+    if (!link.IsPerson()) link.Rel = link.Line1.back();
+    out.Links.push_back(std::move(link));
   }
   return out;
 }
 
-std::string RelationName(int a, int b, char sex, bool half) {
-  const bool male = sex == 'M';
+std::string RelationName(int a, int b, char sex, bool half, const KinshipWords& words) {
   if (a == 0 && b == 0) return "self";
-  if (b == 0) return Generations(a - 2, a >= 2 ? " grand " : "", Word(male, "son", "daughter"));
-  if (a == 0) return Generations(b - 2, b >= 2 ? " grand " : "", Word(male, "father", "mother"));
-  if (a == 1 && b == 1) return std::string(half ? "half " : "") + Word(male, "brother", "sister");
-  if (b == 1) return Generations(a - 3, a >= 3 ? " grand " : "", Word(male, "nephew", "niece"));
-  if (a == 1) return Generations(b - 3, b >= 3 ? " great " : "", Word(male, "uncle", "aunt"));
+  if (b == 0) return Generations(a - 2, a >= 2 ? " grand " : "", Word(sex, "son", "daughter", words.Child));
+  if (a == 0) return Generations(b - 2, b >= 2 ? " grand " : "", Word(sex, "father", "mother", words.Parent));
+  if (a == 1 && b == 1)
+    return std::string(half ? "half " : "") + Word(sex, "brother", "sister", words.Sibling);
+  if (b == 1)
+    return Generations(a - 3, a >= 3 ? " grand " : "", Word(sex, "nephew", "niece", words.NieceOrNephew));
+  if (a == 1)
+    return Generations(b - 3, b >= 3 ? " great " : "", Word(sex, "uncle", "aunt", words.UncleOrAunt));
   std::string name = Ordinal(std::min(a, b) - 1) + "cousin";
   if (a != b) name += " " + std::to_string(std::abs(a - b)) + " times removed";
   return name;
@@ -232,6 +306,9 @@ void CoupleLines(ReportContext& ctx, RelNo r, int n) {
 // One line of descent, from the link down to the person at generation 1.
 void Lineage(ReportContext& ctx, const KinshipLink& link, PersonNo person, int generations,
              const std::vector<RelNo>& line) {
+  // The heading in the column of the report's other lines, also after the first lineage
+  // has left its generation label behind.
+  SetGenLabel(ctx, " ");
   TreeLine(ctx, "Lineage");
   for (int d = generations + 1; d >= 2 && !ctx.Stopped; --d) {
     if (link.IsPerson() && d == generations + 1) {
@@ -247,7 +324,8 @@ void Lineage(ReportContext& ctx, const KinshipLink& link, PersonNo person, int g
 }
 
 void PrintLink(ReportContext& ctx, const KinshipLink& link, PersonNo p1, PersonNo p2, char sex1) {
-  const std::string name = RelationName(link.A, link.B, sex1, link.IsPerson());
+  const std::string name =
+      RelationName(link.A, link.B, sex1, link.IsPerson(), ctx.S().language.Kinship);
   const bool ancestors = ctx.Options.ShowCommonAncestors;
   if (ancestors) PersonBlock(ctx, p1, 1);
   TreeLine(ctx, ancestors ? "is " + name + " of" : name);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/options.h"
 #include "core/store.h"
 #include "core/types.h"
 #include "reports/context.h"
@@ -38,20 +39,24 @@ struct KinshipLink {
 };
 
 struct KinshipFinding {
-  std::vector<KinshipLink> Links;  // in the order the walk from the second person met them
+  std::vector<KinshipLink> Links;  // as the walk from the second person, then the first, met them
   bool TooManyLinks = false;       // more than MaxKinshipLinks were met and refused
 };
 
 // Finds every link between the ancestries of p1 and p2 (each a person of the store): the
-// walk up from p2 stops at the first common ancestors it meets, fathers before mothers.
-// Each line is then the shortest one from its person to the link. No record mark is
-// read or changed; every walk ends on files whose links loop.
+// walk up from p2 stops at the first common ancestors it meets, fathers before mothers,
+// and the walk up from p1 adds those it meets besides, so that both orders name the same
+// links. Each link has a pair of separate lines (no person shared but the link): the line
+// of the person whose walk met it passes no other common ancestor, the other person's is
+// the shortest; of two such pairs the shorter in all is kept. No record mark is read or
+// changed; every walk ends on files whose links loop.
 KinshipFinding FindKinship(const RecordStore& s, PersonNo p1, PersonNo p2);
 
 // What the first person is to the second, a generations below the link and the second b
-// generations below it: "self", "son", " grand daughter", "half brother", "gg great
-// uncle", "2nd cousin 1 times removed" ... The masculine word when sex is "M".
-std::string RelationName(int a, int b, char sex, bool half);
+// generations below it: "self", "son", "grand daughter", "half brother", "gg great
+// uncle", "2nd cousin 1 times removed" ... The masculine word when sex is "M", the
+// feminine when "F", the neutral word of the language file otherwise ("child").
+std::string RelationName(int a, int b, char sex, bool half, const KinshipWords& words = {});
 
 // The report routine: the two kinship persons of the run, each link named, with the
 // common ancestors and both lines of descent on request.

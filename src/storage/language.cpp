@@ -36,6 +36,29 @@ class LineReader {
   std::istream& in_;
 };
 
+// The "[Kinship]" section, when the file has one after the story words: "Key=word"
+// lines, each key at most once. What the file does not name keeps its English word.
+void ReadKinshipWords(LineReader& lines, KinshipWords& words) {
+  words = KinshipWords{};
+  while (!lines.AtEnd() && lines.Next() != KinshipSection) {
+  }
+  const std::pair<std::string_view, std::string KinshipWords::*> keys[] = {
+      {"Child", &KinshipWords::Child},
+      {"Parent", &KinshipWords::Parent},
+      {"Sibling", &KinshipWords::Sibling},
+      {"NieceOrNephew", &KinshipWords::NieceOrNephew},
+      {"UncleOrAunt", &KinshipWords::UncleOrAunt},
+  };
+  while (!lines.AtEnd()) {
+    const std::string line = lines.Next();
+    if (line.starts_with("[")) break;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    for (const auto& [key, member] : keys)
+      if (line.compare(0, eq, key) == 0) words.*member = CutTo(line.substr(eq + 1), LanguageLabelCapacity);
+  }
+}
+
 }  // namespace
 
 void UpdateBaptismWording(LanguageTables& tables, const Options& options) {
@@ -64,6 +87,7 @@ void ReadLanguageFile(std::istream& in, LanguageTables& tables, DateContext& dat
   for (int i = 1; i <= 16; ++i) tables.ReportText[i] = lines.Next(ReportTextCapacity);
   lines.Next();
   for (int i = 1; i <= 20; ++i) tables.ReportLabel[i] = lines.Next(ReportLabelCapacity);
+  ReadKinshipWords(lines, tables.Kinship);
 
   SetParseMonthsFromDisplay(dates);
   UpdateBaptismWording(tables, options);

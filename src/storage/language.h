@@ -1,6 +1,7 @@
 #pragma once
-// The language file: month names, event labels, report titles, the date check messages
-// and the story words, read from a plain text file chosen by the "Language" setting.
+// The language file: month names, event labels, report titles, the date check messages,
+// the story words and the kinship report's neutral words, read from a plain text file
+// chosen by the "Language" setting.
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
@@ -14,6 +15,7 @@ namespace norv {
 inline constexpr std::string_view LanguageFileExtension = ".LNG";
 inline constexpr std::string_view ReportTitleSection = "[RepTitle]";
 inline constexpr std::string_view ReportTextSection = "[Rep13]";
+inline constexpr std::string_view KinshipSection = "[Kinship]";
 
 inline constexpr std::size_t MonthNameCapacity = 3;
 inline constexpr std::size_t LanguageLabelCapacity = 30;

@@ -49,7 +49,7 @@ TEST_F(TreeCli, TreesAndKinshipToTextFiles) {
       {{"pedigree-tree", "--person", "4"}, " ", " (1900 - )"},
       // The last bookmark is the first person, the one before it the second.
       {{"kinship"}, "Between TREE Abe", " uncle"},
-      {{"kinship", "--person", "4", "--person2", "1"}, "Between TREE Cat", "  grand daughter"},
+      {{"kinship", "--person", "4", "--person2", "1"}, "Between TREE Cat", " grand daughter"},
       // The start points found by the find options: Ben alone, with his daughter.
       {{"descendant-tree", "--option", "Find Start points", "--special", "current", "--person", "3",
         "--level", "1"},

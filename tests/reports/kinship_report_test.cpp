@@ -63,16 +63,16 @@ TEST_F(KinshipNames, TheNameSaysWhatTheFirstPersonIsToTheSecond) {
       {18, 7, {"brother"}},
       {6, 3, {"son"}},
       {3, 6, {"father"}},
-      {11, 3, {" grand son"}},
-      {13, 4, {" grand daughter"}},
+      {11, 3, {"grand son"}},
+      {13, 4, {"grand daughter"}},
       {15, 1, {"gg grand son"}},
       {1, 15, {"gg grand father"}},
-      {2, 9, {" grand mother"}},
+      {2, 9, {"grand mother"}},
       {3, 9, {"uncle"}},
       {4, 6, {"aunt"}},
       {9, 3, {"nephew"}},
-      {13, 3, {" grand niece"}},
-      {3, 13, {" great uncle"}},
+      {13, 3, {"grand niece"}},
+      {3, 13, {"great uncle"}},
       {3, 15, {"g grand father"}},
       {4, 15, {"g great aunt"}},
       {6, 9, {"1st cousin"}},
@@ -144,8 +144,8 @@ TEST(KinshipLinks, ACoupleReachedTwiceThroughCousinsWhoMarriedIsOneLink) {
   PutFamily(s, 2, 3, 5, {7});
   PutFamily(s, 3, 6, 4, {8});
   PutFamily(s, 4, 7, 8, {9});
-  EXPECT_EQ(Names(s, 10, 9), std::vector<std::string>{" great uncle"});
-  EXPECT_EQ(Names(s, 9, 10), std::vector<std::string>{" grand nephew"});
+  EXPECT_EQ(Names(s, 10, 9), std::vector<std::string>{"great uncle"});
+  EXPECT_EQ(Names(s, 9, 10), std::vector<std::string>{"grand nephew"});
 }
 
 TEST(KinshipLinks, ALoopInTheFileEndsTheWalks) {
@@ -153,8 +153,9 @@ TEST(KinshipLinks, ALoopInTheFileEndsTheWalks) {
   for (PersonNo n = 1; n <= 4; ++n) PutPerson(s, n, n % 2 ? "M" : "F");
   PutFamily(s, 1, 1, 2, {3});
   PutFamily(s, 2, 3, 4, {1});  // 1 is his own grandfather
-  EXPECT_EQ(Names(s, 3, 1).size(), 1u);
-  EXPECT_EQ(Names(s, 3, 4), std::vector<std::string>{" grand son"});
+  // Each is the other's ancestor here: a link on each side.
+  EXPECT_EQ(Names(s, 3, 1), (std::vector<std::string>{"son", "father"}));
+  EXPECT_EQ(Names(s, 3, 4), std::vector<std::string>{"grand son"});
   EXPECT_TRUE(Names(s, 2, 4).empty());
   EXPECT_EQ(Names(s, 2, 2), std::vector<std::string>{"self"});
 }

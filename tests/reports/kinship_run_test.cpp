@@ -68,7 +68,7 @@ TEST(KinshipReport, CommonAncestorsAndBothLinesOfDescent) {
                          "    KIN Dora        (F) 1905 - ",
                          "1 KIN Ed        (M) 1906 - ",
                          RuleLine,
-                         "  Lineage",
+                         " Lineage",
                          "3  KIN Old        (M) 1901 - ",
                          "    Married  ",
                          "    KIN Nan        (F) 1902 - ",
@@ -89,7 +89,7 @@ TEST(KinshipReport, APersonLinkPrintsTheAncestorAloneAtTheTopOfTheLine) {
   f.ctx.Options.ShowLineage = true;
   const Lines l = f.Run();
   ASSERT_GE(l.size(), 16u);
-  EXPECT_EQ(l[4], " is  grand son of");
+  EXPECT_EQ(l[4], " is grand son of");
   EXPECT_EQ(l[7], " Common Ancestor of");
   EXPECT_EQ(l[8], " KIN Old        (M) 1901 - ");
   EXPECT_EQ(l[11], "3 KIN Old        (M) 1901 - ");

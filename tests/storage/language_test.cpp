@@ -177,6 +177,31 @@ TEST(LanguageFile, PathIgnoresLetterCaseOfTheName) {
   EXPECT_EQ(LanguageFilePath(dir.path(), "FRANCAIS"), dir / "FRANCAIS.LNG");
 }
 
+TEST_F(LanguageTest, KinshipWordsByKeyWithEnglishDefaults) {
+  auto lines = WithTitles(16);
+  lines.push_back("[Story]");
+  AddNumbered(lines, "Word", 20);
+  const std::string story = Join(lines);
+  // Keys in any order, unknown keys and lines without "=" passed over, values cut at the
+  // capacity of a label.
+  lines.push_back("[Kinship]");
+  lines.push_back("Sibling=Geschwister");
+  lines.push_back("Unknown=x");
+  lines.push_back("no key here");
+  lines.push_back("Child= Kind");
+  lines.push_back("UncleOrAunt=" + std::string(40, 'o'));
+  Load(Join(lines));
+  EXPECT_EQ(tables.Kinship.Sibling, "Geschwister");
+  EXPECT_EQ(tables.Kinship.Child, " Kind");
+  EXPECT_EQ(tables.Kinship.UncleOrAunt, std::string(30, 'o'));
+  EXPECT_EQ(tables.Kinship.Parent, "parent");
+  EXPECT_EQ(tables.ReportLabel[20], "Word 20");
+  // A file without the section gives the English words again.
+  Load(story);
+  EXPECT_EQ(tables.Kinship.Sibling, "sibling");
+  EXPECT_EQ(tables.Kinship.Child, "child");
+}
+
 TEST(LanguageFile, EnglishFileIsComplete) {
   const fs::path file = test::ShareDir() / "ENGLISH.LNG";
   const std::string bytes = test::ReadFile(file);
@@ -200,6 +225,9 @@ TEST(LanguageFile, EnglishFileIsComplete) {
   }
   for (int i = 1; i <= 20; ++i) EXPECT_FALSE(tables.ReportLabel[i].empty()) << "word " << i;
   EXPECT_EQ(tables.ReportTitles[13], "Date Check");
+  const KinshipWords english;
+  EXPECT_EQ(tables.Kinship.Child, english.Child);
+  EXPECT_EQ(tables.Kinship.NieceOrNephew, english.NieceOrNephew);
   EXPECT_EQ(tables.LanguageLabel[7], tables.LanguageLabel[5]);
 }
 
