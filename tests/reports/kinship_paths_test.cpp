@@ -20,6 +20,7 @@
 #include "gedcom/import.h"
 #include "reports/kinship_report.h"
 #include "storage/session.h"
+#include "support/kinship_names.h"
 #include "support/records_fixture.h"
 #include "support/test_support.h"
 
@@ -28,13 +29,7 @@ namespace {
 
 using test::PutFamily;
 using test::PutPerson;
-
-std::vector<std::string> Names(const RecordStore& s, PersonNo p1, PersonNo p2) {
-  std::vector<std::string> names;
-  for (const KinshipLink& l : FindKinship(s, p1, p2).Links)
-    names.push_back(RelationName(l.A, l.B, SexOf(s, p1), l.IsPerson()));
-  return names;
-}
+using test::KinshipNames;
 
 // The parents of p, when its parents' relationship exists.
 std::vector<PersonNo> ParentsOf(const RecordStore& s, PersonNo p) {
@@ -163,7 +158,7 @@ TEST(KinshipPaths, ALineThroughANearerCommonAncestorIsNotTheSecondPersonsLine) {
   PutFamily(s, 6, 9, 0, {12});
   PutFamily(s, 7, 12, 13, {20});
   PutFamily(s, 8, 0, 4, {8});
-  EXPECT_EQ(Names(s, 7, 20), (std::vector<std::string>{"2nd cousin 2 times removed", "aunt"}));
+  EXPECT_EQ(KinshipNames(s, 7, 20), (std::vector<std::string>{"2nd cousin 2 times removed", "aunt"}));
   EXPECT_EQ(Disagreement(s, 7, 20), "");
   const KinshipFinding f = FindKinship(s, 7, 20);
   ASSERT_EQ(f.Links.size(), 2u);
@@ -180,8 +175,8 @@ TEST(KinshipPaths, BothDirectionsNameTheSameRelationships) {
   PutFamily(s, 2, 3, 5, {6});
   PutFamily(s, 3, 7, 4, {8});
   PutFamily(s, 4, 6, 8, {9});
-  EXPECT_EQ(Names(s, 6, 9), (std::vector<std::string>{"father", "1st cousin 1 times removed"}));
-  EXPECT_EQ(Names(s, 9, 6), (std::vector<std::string>{"son", "1st cousin 1 times removed"}));
+  EXPECT_EQ(KinshipNames(s, 6, 9), (std::vector<std::string>{"father", "1st cousin 1 times removed"}));
+  EXPECT_EQ(KinshipNames(s, 9, 6), (std::vector<std::string>{"son", "1st cousin 1 times removed"}));
   EXPECT_EQ(Disagreement(s, 9, 6), "");
   // The wife's line gives the lineage from the son's side too.
   const KinshipFinding f = FindKinship(s, 9, 6);

@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "reports/run.h"
+#include "support/kinship_names.h"
 #include "support/records_fixture.h"
 #include "support/report_fixture.h"
 
@@ -17,10 +18,7 @@ using test::PutFamily;
 using test::PutPerson;
 
 std::vector<std::string> Names(const RecordStore& s, PersonNo p1, PersonNo p2) {
-  std::vector<std::string> names;
-  for (const KinshipLink& l : FindKinship(s, p1, p2).Links)
-    names.push_back(RelationName(l.A, l.B, SexOf(s, p1), l.IsPerson()));
-  return names;
+  return test::KinshipNames(s, p1, p2);
 }
 
 // Four generations below the couple 1 x 2 (rel 1):
