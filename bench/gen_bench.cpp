@@ -1,7 +1,9 @@
 // GEN load and save of a 65534-person family through the file functions, against a
 // plain copy of the same file's bytes to another file, measured in one run. At the end
 // the two ratios (load / copy, save / copy) are printed from the medians of the runs,
-// and the save against a copy that is forced to the disk as the save's file is.
+// and the save against a copy that is forced to the disk as the save's file is. The same
+// family with the extras an import leaves is loaded and saved beside it: load and save
+// with extras against without (budget 1.3 each).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,13 +36,16 @@ struct BenchFiles {
   std::uintmax_t bytes = 0;
   Session session;     // the family, for the save benchmark
 
-  BenchFiles() {
-    dir = fs::temp_directory_path() / ("norv-gen-bench-" + std::to_string(::getpid()));
+  explicit BenchFiles(bool extras) {
+    const std::string kind = extras ? "extras-" : "";
+    dir = fs::temp_directory_path() / ("norv-gen-bench-" + kind + std::to_string(::getpid()));
     fs::create_directories(dir);
     family = (dir / "FAMILY.GEN").string();
     saved = (dir / "SAVED.GEN").string();
     copied = (dir / "COPIED.GEN").string();
-    GenerateFamily(session, FamilyOptions{});
+    FamilyOptions options;
+    options.extras = extras;
+    GenerateFamily(session, options);
     platform::SilentPrompts prompts;
     session.CurrentFileName = family;
     if (!SaveGenFile(session, prompts)) throw std::runtime_error("cannot write " + family);
@@ -52,13 +57,15 @@ struct BenchFiles {
   }
 };
 
-BenchFiles& Files() {
-  static BenchFiles files;
-  return files;
+BenchFiles& Files(bool extras = false) {
+  static BenchFiles plain(false);
+  if (!extras) return plain;
+  static BenchFiles with(true);
+  return with;
 }
 
-void BM_GenLoad(benchmark::State& state) {
-  BenchFiles& f = Files();
+void BM_GenLoad(benchmark::State& state, bool extras) {
+  BenchFiles& f = Files(extras);
   Session s;
   platform::SilentPrompts prompts;
   for (auto _ : state) {
@@ -73,8 +80,8 @@ void BM_GenLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
-void BM_GenSave(benchmark::State& state) {
-  BenchFiles& f = Files();
+void BM_GenSave(benchmark::State& state, bool extras) {
+  BenchFiles& f = Files(extras);
   platform::SilentPrompts prompts;
   for (auto _ : state) {
     f.session.CurrentFileName = f.saved;
@@ -121,8 +128,10 @@ void BM_FileCopy(benchmark::State& state, bool synced) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(f.bytes));
 }
 
-BENCHMARK(BM_GenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GenLoad, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GenSave, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GenLoad, extras, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GenSave, extras, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FileCopy, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FileCopy, synced, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -136,8 +145,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   double copy = reporter.Time("BM_FileCopy/plain");
-  double load = reporter.Time("BM_GenLoad");
-  double save = reporter.Time("BM_GenSave");
+  double load = reporter.Time("BM_GenLoad/plain");
+  double save = reporter.Time("BM_GenSave/plain");
   if (copy > 0 && load > 0 && save > 0) {
     std::printf("\nfamily file: %ju bytes\n", norv::bench::Files().bytes);
     std::printf("GEN load / file copy: %.2f (%.2f ms / %.2f ms)\n", load / copy, load, copy);
@@ -145,6 +154,17 @@ int main(int argc, char** argv) {
     if (double synced = reporter.Time("BM_FileCopy/synced"); synced > 0)
       std::printf("GEN save / file copy forced to disk: %.2f (%.2f ms / %.2f ms)\n", save / synced,
                   save, synced);
+  }
+  double loadX = reporter.Time("BM_GenLoad/extras");
+  double saveX = reporter.Time("BM_GenSave/extras");
+  if (load > 0 && save > 0 && loadX > 0 && saveX > 0) {
+    const auto with = norv::bench::Files(true).bytes, without = norv::bench::Files().bytes;
+    std::printf("\nfamily file with extras: %ju bytes, %.0f %% of them the extras\n", with,
+                100.0 * static_cast<double>(with - without) / static_cast<double>(with));
+    std::printf("GEN load with extras / without: %.2f (%.2f ms / %.2f ms, budget 1.3)\n",
+                loadX / load, loadX, load);
+    std::printf("GEN save with extras / without: %.2f (%.2f ms / %.2f ms, budget 1.3)\n",
+                saveX / save, saveX, save);
   }
   return 0;
 }

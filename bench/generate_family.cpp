@@ -316,11 +316,85 @@ class Generator {
   PersonNo lastChild_ = 1;
 };
 
+ExtraLine Line(std::string tag, std::string value, std::vector<ExtraLine> sub = {}) {
+  ExtraLine l;
+  l.Tag = std::move(tag);
+  l.Value = std::move(value);
+  l.Sub = std::move(sub);
+  return l;
+}
+
+ExtraLine SourceCitation(unsigned source, unsigned page) {
+  ExtraLine l = Line("SOUR", {}, {Line("PAGE", "folio " + std::to_string(page))});
+  l.Pointer = ExtraPointer::Record;
+  l.Key = "S" + std::to_string(source);
+  return l;
+}
+
+void AddExtras(Session& s, std::uint64_t seed) {
+  Random rnd(seed ^ 0x5EEDull);
+  Words w;
+  BuildPools(w, rnd);
+  std::vector<std::string> places;
+  for (const auto& p : w.places) places.push_back(Cp1252ToUtf8(p));
+  constexpr unsigned Sources = 2000, Repositories = 100;
+  auto year = [&] { return std::to_string(rnd.Between(1750, 1950)); };
+  s.store.UpdateScanLimits();
+  for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n) {
+    if (!s.store.PersonAt(n)) continue;
+    RecordExtras& e = s.extras.EditPerson(static_cast<PersonNo>(n));
+    if (rnd.Percent(60))
+      e.Facts.push_back(Line("RESI", {}, {Line("DATE", "ABT " + year()), Line("PLAC", rnd.Pick(places)),
+                                          SourceCitation(1 + rnd.Below(Sources), rnd.Below(400))}));
+    if (rnd.Percent(30))
+      e.Facts.push_back(Line("EVEN", {}, {Line("TYPE", "Census"), Line("DATE", year()),
+                                          Line("PLAC", rnd.Pick(places))}));
+    if (rnd.Percent(15))
+      e.Facts.push_back(Line("OBJE", {}, {Line("FILE", "photos/person" + std::to_string(n) + ".jpg",
+                                               {Line("FORM", "jpg")})}));
+    if (rnd.Percent(5)) {
+      ExtraLine asso = Line("ASSO", {}, {Line("RELA", "Godparent")});
+      asso.Pointer = ExtraPointer::Person;
+      asso.Number = static_cast<PersonNo>(1 + rnd.Below(s.store.PersonScanLimit));
+      if (s.store.PersonAt(asso.Number)) e.Facts.push_back(asso);
+    }
+    if (rnd.Percent(10)) {
+      PersonBuffer b;
+      ClearPerson(b);
+      LoadPerson(s.store, b, static_cast<PersonNo>(n));
+      e.Originals.push_back(FieldOriginal{{FieldValue{pfDateOfBirth, b.Field(pfDateOfBirth)}},
+                                          Line("DATE", "BET " + year() + " AND " + year())});
+    }
+    if (rnd.Percent(5)) e.Texts.push_back(TrueText{pfFirstName, "Lukasz", "Łukasz"});
+  }
+  for (unsigned n = 1; n <= s.store.RelScanLimit; ++n)
+    if (s.store.RelationshipAt(n) && rnd.Percent(50))
+      s.extras.EditRelationship(static_cast<RelNo>(n))
+          .Facts.push_back(Line("MARB", {}, {Line("DATE", year()), Line("PLAC", rnd.Pick(places))}));
+  for (unsigned i = 1; i <= Sources; ++i) {
+    ExtraLine repo = Line("REPO", {});
+    repo.Pointer = ExtraPointer::Record;
+    repo.Key = "R" + std::to_string(1 + rnd.Below(Repositories));
+    ExtraLine r = Line("SOUR", {}, {Line("TITL", "Parish registers of " + rnd.Pick(places)),
+                                    Line("AUTH", "Church of " + rnd.Pick(places)),
+                                    Line("PUBL", "Microfilm " + std::to_string(rnd.Below(100000))),
+                                    repo});
+    r.Key = "S" + std::to_string(i);
+    s.extras.FileRecords.push_back(std::move(r));
+  }
+  for (unsigned i = 1; i <= Repositories; ++i) {
+    ExtraLine r = Line("REPO", {}, {Line("NAME", "Archive of " + rnd.Pick(places))});
+    r.Key = "R" + std::to_string(i);
+    s.extras.FileRecords.push_back(std::move(r));
+  }
+}
+
 }  // namespace
 
 void GenerateFamily(Session& s, const FamilyOptions& options) {
   ResetStore(s);
   Generator(s, options).Run();
+  if (options.extras) AddExtras(s, options.seed);
   s.CurrentPerson = s.store.PersonCount > 0 ? 1 : 0;
   s.CurrentRelationship = s.store.RelCount > 0 ? 1 : 0;
 }

@@ -33,6 +33,13 @@ struct FamilyOptions {
   // real family file has a few mistakes.
   bool consistentDates = false;
   unsigned inconsistentPercent = 3;
+  // Extras as an import from another program leaves them, about five lines a person (what
+  // the shared GEDCOM files of other programs have beyond what the records hold): a
+  // residence with date, place and a source citation, a census event, a photo, an
+  // association with another person, the original of a changed birth date or the true
+  // text of a name, each for some of the persons; half the relationships a second event;
+  // a few thousand source and repository records.
+  bool extras = false;
 };
 
 // Fills s with a generated family through the store's own operations (NewPersonNo,

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation poppler-utils
   libgedcom-perl

@@ -18,19 +18,59 @@ void DropInRecord(RecordExtras& e, const std::function<bool(const ExtraLine&)>& 
   for (auto& o : e.Originals) DropLines(o.Line.Sub, gone);
 }
 
-// Gives every pointer to a person or relationship its new number; pointers to records that
-// are gone (new number 0) are dropped with their lines.
-void RenumberLines(std::vector<ExtraLine>& lines, const std::function<PersonNo(PersonNo)>& person,
-                   const std::function<RelNo(RelNo)>& relationship) {
-  for (auto& l : lines) {
-    if (l.Pointer == ExtraPointer::Person) l.Number = person(l.Number);
-    if (l.Pointer == ExtraPointer::Relationship) l.Number = relationship(l.Number);
-    RenumberLines(l.Sub, person, relationship);
-  }
-  std::erase_if(lines, [](const ExtraLine& l) {
-    return (l.Pointer == ExtraPointer::Person || l.Pointer == ExtraPointer::Relationship) &&
-           l.Number == 0;
-  });
+bool PointsToNothing(const ExtraLine& l) {
+  return (l.Pointer == ExtraPointer::Person || l.Pointer == ExtraPointer::Relationship) &&
+         l.Number == 0;
+}
+
+std::size_t RenumberLines(std::vector<ExtraLine>& lines,
+                          const std::function<PersonNo(PersonNo)>& person,
+                          const std::function<RelNo(RelNo)>& relationship);
+
+// Gives the line's pointer and those below it their new numbers; below a line whose own
+// pointer is gone (new number 0) nothing is looked at, since it goes whole. Returns how
+// many lines below it were dropped.
+std::size_t RenumberLine(ExtraLine& l, const std::function<PersonNo(PersonNo)>& person,
+                         const std::function<RelNo(RelNo)>& relationship) {
+  if (l.Pointer == ExtraPointer::Person) l.Number = person(l.Number);
+  if (l.Pointer == ExtraPointer::Relationship) l.Number = relationship(l.Number);
+  return PointsToNothing(l) ? 0 : RenumberLines(l.Sub, person, relationship);
+}
+
+// The same for every line, dropping those whose pointer is gone. Returns how many lines
+// were dropped.
+std::size_t RenumberLines(std::vector<ExtraLine>& lines,
+                          const std::function<PersonNo(PersonNo)>& person,
+                          const std::function<RelNo(RelNo)>& relationship) {
+  std::size_t dropped = 0;
+  for (auto& l : lines) dropped += RenumberLine(l, person, relationship);
+  return dropped + std::erase_if(lines, PointsToNothing);
+}
+
+std::size_t RenumberInRecord(RecordExtras& e, const std::function<PersonNo(PersonNo)>& person,
+                             const std::function<RelNo(RelNo)>& relationship) {
+  std::size_t dropped = RenumberLines(e.Facts, person, relationship);
+  for (auto& o : e.Originals) dropped += RenumberLine(o.Line, person, relationship);
+  return dropped + std::erase_if(e.Originals,
+                                 [](const FieldOriginal& o) { return PointsToNothing(o.Line); });
+}
+
+// Points the line and its sub-lines that name a file record by a key of renamed to its
+// new key.
+void Rekey(ExtraLine& l, const std::vector<std::pair<std::string, std::string>>& renamed) {
+  if (l.Pointer == ExtraPointer::Record)
+    for (const auto& [from, to] : renamed)
+      if (l.Key == from) {
+        l.Key = to;
+        break;
+      }
+  for (auto& s : l.Sub) Rekey(s, renamed);
+}
+
+void Append(RecordExtras& to, RecordExtras&& from) {
+  for (auto& l : from.Facts) to.Facts.push_back(std::move(l));
+  for (auto& o : from.Originals) to.Originals.push_back(std::move(o));
+  for (auto& t : from.Texts) to.Texts.push_back(std::move(t));
 }
 
 }  // namespace
@@ -67,8 +107,8 @@ void ExtrasStore::RemoveRelationship(RelNo n) {
       [n](const ExtraLine& l) { return l.Pointer == ExtraPointer::Relationship && l.Number == n; });
 }
 
-void ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& person,
-                           const std::function<RelNo(RelNo)>& relationship) {
+std::size_t ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& person,
+                                  const std::function<RelNo(RelNo)>& relationship) {
   auto move = [](Table& t, const std::function<unsigned(unsigned)>& to) {
     Table moved;
     for (unsigned n = 0; n < t.size(); ++n) {
@@ -82,13 +122,44 @@ void ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& person,
   };
   move(persons_, [&](unsigned n) { return person(static_cast<PersonNo>(n)); });
   move(relationships_, [&](unsigned n) { return relationship(static_cast<RelNo>(n)); });
+  std::size_t dropped = 0;
   for (auto* table : {&persons_, &relationships_})
     for (auto& e : *table)
-      if (e) {
-        RenumberLines(e->Facts, person, relationship);
-        for (auto& o : e->Originals) RenumberLines(o.Line.Sub, person, relationship);
-      }
-  for (auto& r : FileRecords) RenumberLines(r.Sub, person, relationship);
+      if (e) dropped += RenumberInRecord(*e, person, relationship);
+  for (auto& r : FileRecords) dropped += RenumberLines(r.Sub, person, relationship);
+  return dropped;
+}
+
+void ExtrasStore::Merge(ExtrasStore&& other, const std::function<PersonNo(PersonNo)>& person,
+                        const std::function<RelNo(RelNo)>& relationship) {
+  other.Renumber(person, relationship);
+  std::vector<std::pair<std::string, std::string>> renamed;
+  for (auto& r : other.FileRecords) {
+    if (r.Key.empty() || !FileRecord(r.Key)) continue;
+    std::string key;
+    for (int i = 2;; ++i) {
+      key = r.Key + "_" + std::to_string(i);
+      if (!FileRecord(key) && !other.FileRecord(key)) break;
+    }
+    renamed.emplace_back(r.Key, key);
+    r.Key = key;
+  }
+  if (!renamed.empty()) {
+    for (auto* table : {&other.persons_, &other.relationships_})
+      for (auto& e : *table)
+        if (e) {
+          for (auto& l : e->Facts) Rekey(l, renamed);
+          for (auto& o : e->Originals) Rekey(o.Line, renamed);
+        }
+    for (auto& r : other.FileRecords)
+      for (auto& l : r.Sub) Rekey(l, renamed);
+  }
+  for (auto [mine, theirs] : {std::pair{&persons_, &other.persons_},
+                              std::pair{&relationships_, &other.relationships_}})
+    for (unsigned n = 0; n < theirs->size(); ++n)
+      if ((*theirs)[n] && !(*theirs)[n]->Empty()) Append(Edit(*mine, n), std::move(*(*theirs)[n]));
+  for (auto& r : other.FileRecords) FileRecords.push_back(std::move(r));
+  other.Clear();
 }
 
 const ExtraLine* ExtrasStore::FileRecord(std::string_view key) const {
@@ -117,6 +188,19 @@ bool ExtrasStore::Empty() const {
     for (const auto& e : *table)
       if (e && !e->Empty()) return false;
   return true;
+}
+
+bool operator==(const ExtrasStore& a, const ExtrasStore& b) {
+  if (a.FileRecords != b.FileRecords) return false;
+  auto same = [](const ExtrasStore::Table& x, const ExtrasStore::Table& y) {
+    for (std::size_t n = 0; n < std::max(x.size(), y.size()); ++n) {
+      const RecordExtras* p = n < x.size() && x[n] && !x[n]->Empty() ? x[n].get() : nullptr;
+      const RecordExtras* q = n < y.size() && y[n] && !y[n]->Empty() ? y[n].get() : nullptr;
+      if ((p == nullptr) != (q == nullptr) || (p && *p != *q)) return false;
+    }
+    return true;
+  };
+  return same(a.persons_, b.persons_) && same(a.relationships_, b.relationships_);
 }
 
 void ExtrasStore::Clear() {

@@ -30,6 +30,10 @@ enum class ExtraPointer : std::uint8_t {
   Void,          // a pointer to nothing (GEDCOM 7 @VOID@)
 };
 
+// Lines nest at most this deep below a record's own line (GEDCOM's levels end at 99); every
+// walk over them recurses, and the family file's reader refuses deeper ones.
+inline constexpr int MaxExtraDepth = 100;
+
 // One GEDCOM line with its sub-lines. A file-level record keeps its own cross-reference
 // (without the @ signs) in Key, its tag in Tag and its payload in Value.
 struct ExtraLine {
@@ -86,8 +90,11 @@ struct RecordExtras {
 class ExtrasStore {
  public:
   ExtrasStore() = default;
+  // Not copied by accident (a family's extras can be large); moved as a whole.
   ExtrasStore(const ExtrasStore&) = delete;
   ExtrasStore& operator=(const ExtrasStore&) = delete;
+  ExtrasStore(ExtrasStore&&) = default;
+  ExtrasStore& operator=(ExtrasStore&&) = default;
 
   // nullptr when the record has no extras.
   const RecordExtras* Person(PersonNo n) const { return Find(persons_, n); }
@@ -104,8 +111,19 @@ class ExtrasStore {
   void RemovePerson(PersonNo n);
   void RemoveRelationship(RelNo n);
   // New numbers for persons and relationships (0: the record is gone, its pointers go).
-  void Renumber(const std::function<PersonNo(PersonNo)>& person,
-                const std::function<RelNo(RelNo)>& relationship);
+  // Returns how many lines were dropped because they pointed to a record that is gone
+  // (a line with its sub-lines counts once).
+  std::size_t Renumber(const std::function<PersonNo(PersonNo)>& person,
+                       const std::function<RelNo(RelNo)>& relationship);
+
+  // Takes in the extras of a family merged into this one (an import read into a store of
+  // its own): each of other's records goes to the number person(n) or relationship(n)
+  // gives it here, after what that record has here already, and its pointers follow (0:
+  // the record was not taken; its extras and the lines pointing to it go). other's file
+  // records come after this store's; one whose key is taken here gets a new key (the key
+  // with "_2", "_3" ... added) and other's lines that point to it follow.
+  void Merge(ExtrasStore&& other, const std::function<PersonNo(PersonNo)>& person,
+             const std::function<RelNo(RelNo)>& relationship);
 
   // The file's top-level records, in the order they were read.
   std::vector<ExtraLine> FileRecords;
@@ -117,6 +135,9 @@ class ExtrasStore {
 
   bool Empty() const;
   void Clear();
+
+  // The same extras for the same records (records without extras count as absent).
+  friend bool operator==(const ExtrasStore& a, const ExtrasStore& b);
 
  private:
   using Table = std::vector<std::unique_ptr<RecordExtras>>;

@@ -18,6 +18,7 @@
 
 #include "core/codepage.h"
 #include "core/records.h"
+#include "storage/gen_extras.h"
 
 namespace norv {
 
@@ -55,6 +56,8 @@ class GenRecordReader {
     return std::min(n, filled_ - pos_);
   }
   std::uint8_t* Here() const { return space_->Data() + pos_; }
+  // The bytes readable at Here() without reading on.
+  std::size_t Available() const { return filled_ - pos_; }
   void Skip(std::size_t n) { pos_ += n; }
   // A record stays where it was read: its space must outlive the load.
   void Keep() { kept_ = true; }
@@ -232,6 +235,32 @@ std::size_t BytesLeft(std::istream& in) {
   return end > here ? static_cast<std::size_t>(end - here) : 0;
 }
 
+// Takes in the extras read from the file, or says why they could not be. Extras of records
+// the file does not hold (a record skipped as damaged) go, and so do the lines that point
+// to such records.
+void ReadExtras(std::string_view payload, Session& s, GenLoadReport& report) {
+  ExtrasStore x;
+  std::string problem;
+  if (!DecodeExtrasPayload(payload, x, problem)) {
+    report.Problems.push_back("Other facts not loaded: " + problem +
+                              "; the persons and relationships are not affected");
+    return;
+  }
+  unsigned records = 0;
+  for (PersonNo p : x.PersonsWithExtras()) records += s.store.PersonAt(p) == nullptr;
+  for (RelNo r : x.RelationshipsWithExtras()) records += s.store.RelationshipAt(r) == nullptr;
+  const std::size_t lines = x.Renumber(
+      [&](PersonNo p) -> PersonNo { return s.store.PersonAt(p) ? p : 0; },
+      [&](RelNo r) -> RelNo { return s.store.RelationshipAt(r) ? r : 0; });
+  if (records > 0)
+    report.Problems.push_back("Other facts of " + std::to_string(records) +
+                              " record(s) not in the file dropped");
+  if (lines > 0)
+    report.Problems.push_back(std::to_string(lines) +
+                              " line(s) of other facts pointing to records not in the file dropped");
+  s.extras = std::move(x);
+}
+
 }  // namespace
 
 GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
@@ -250,17 +279,40 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
   store.PersonCount = 0;
   store.RelCount = 0;
   unsigned unknownKinds = 0;
+  std::string extras;  // the payloads of the extras' units, one after the other
   GenRecordReader reader(in, BytesLeft(in), store);
   for (;;) {
     const std::size_t n = reader.Want(RecordHeaderSize);
     if (n == 0) break;
     if (n < RecordHeaderSize) {
-      report.Problems.push_back("The file ends inside a record header: the last " +
-                                std::to_string(n) + " bytes are ignored");
+      // A cut extras unit is told by the extras' own check.
+      if (static_cast<char>(reader.Here()[0]) != ExtrasUnitKind || extras.empty())
+        report.Problems.push_back("The file ends inside a record header: the last " +
+                                  std::to_string(n) + " bytes are ignored");
+      else
+        extras.append(reinterpret_cast<const char*>(reader.Here()) + 1, n - 1);
       break;
     }
     const std::uint8_t* rh = reader.Here();
     const char kind = static_cast<char>(rh[0]);
+    if (kind == ExtrasUnitKind) {
+      // The run of units a piece at a time: a large family's extras are millions of them.
+      while (reader.Want(RecordHeaderSize) == RecordHeaderSize) {
+        const std::uint8_t* p = reader.Here();
+        const std::size_t whole = reader.Available() / RecordHeaderSize;
+        std::size_t units = 0;
+        while (units < whole && static_cast<char>(p[units * RecordHeaderSize]) == ExtrasUnitKind)
+          ++units;
+        const std::size_t had = extras.size();
+        extras.resize(had + units * ExtrasUnitPayload);
+        for (std::size_t u = 0; u < units; ++u)
+          std::memcpy(extras.data() + had + u * ExtrasUnitPayload, p + u * RecordHeaderSize + 1,
+                      ExtrasUnitPayload);
+        reader.Skip(units * RecordHeaderSize);
+        if (units < whole) break;  // a unit of another kind follows
+      }
+      continue;
+    }
     if (kind != 'P' && kind != 'R') {
       ++unknownKinds;
       reader.Skip(RecordHeaderSize);
@@ -322,6 +374,7 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
   if (unknownKinds > 0)
     report.Problems.push_back(std::to_string(unknownKinds) +
                               " record header(s) of unknown kind skipped");
+  if (!extras.empty()) ReadExtras(extras, s, report);
   return GenReadResult::Loaded;
 }
 
@@ -345,6 +398,18 @@ void WriteGen(std::ostream& out, Session& s) {
   };
   writeTable(store.persons, 'P', store.PersonScanLimit);
   writeTable(store.relationships, 'R', store.RelScanLimit);
+  // A family without extras ends here, as files always did.
+  const std::string extras = EncodeExtrasPayload(s.extras);
+  constexpr std::size_t UnitsAtOnce = 4096;
+  std::uint8_t units[UnitsAtOnce * RecordHeaderSize];
+  for (std::size_t at = 0; at < extras.size();) {
+    std::size_t n = 0;
+    for (; n < UnitsAtOnce && at < extras.size(); ++n, at += ExtrasUnitPayload) {
+      units[n * RecordHeaderSize] = static_cast<std::uint8_t>(ExtrasUnitKind);
+      std::memcpy(units + n * RecordHeaderSize + 1, extras.data() + at, ExtrasUnitPayload);
+    }
+    w.Write(units, n * RecordHeaderSize);
+  }
   w.Flush();
 }
 

@@ -20,13 +20,15 @@ struct GenLoadReport {
 
 enum class GenReadResult { Loaded, NotGen };
 
-// Reads the header and the records into an already reset store. NotGen when the header
-// is not a GEN header or the input is shorter than it; the store is then left as it was
-// passed in (empty). Damaged records are skipped or repaired and listed in report.
+// Reads the header, the records and the extras (see storage/gen_extras.h) into an already
+// reset store. NotGen when the header is not a GEN header or the input is shorter than it;
+// the store is then left as it was passed in (empty). Damaged records are skipped or
+// repaired and listed in report; damaged extras are not loaded, which report says too.
 GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report);
 
 // Writes the header (with the current person and relationship put into it first) and
-// every record, persons then relationships, in number order.
+// every record, persons then relationships, in number order, then the extras' units if
+// there are extras.
 void WriteGen(std::ostream& out, Session& s);
 
 // Why the file cannot be loaded, in the words LoadGenFile shows (missing, not a file,

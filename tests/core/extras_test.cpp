@@ -54,6 +54,51 @@ TEST(ExtrasStore, RenumberingMovesRecordsAndPointers) {
   EXPECT_EQ(x.PersonsWithExtras(), std::vector<PersonNo>{11});
 }
 
+TEST(ExtrasStore, RenumberingTellsHowManyLinesWentAndReachesOriginals) {
+  ExtrasStore x;
+  Fill(x);
+  x.EditPerson(3).Originals.push_back(
+      FieldOriginal{{FieldValue{2, "1850"}}, PointerLine("_LINK", ExtraPointer::Person, 2)});
+  // The association of person 1, the witness of relationship 1 and the original of person 3.
+  EXPECT_EQ(x.Renumber([](PersonNo p) -> PersonNo { return p == 2 ? 0 : p; },
+                       [](RelNo r) -> RelNo { return r; }),
+            3u);
+  EXPECT_TRUE(x.Person(3) == nullptr || x.Person(3)->Empty());
+  EXPECT_EQ(x.Person(1)->Facts[0].Sub.size(), 1u);
+}
+
+// An import read into a store of its own joins the family's: its records under their new
+// numbers, its file records under keys of their own.
+TEST(ExtrasStore, MergeRenumbersTheImportAndGivesTakenKeysNewOnes) {
+  ExtrasStore family;
+  Fill(family);
+  ExtrasStore imported;
+  ExtraLine source{"SOUR", "", ExtraPointer::Record, 0, "N1", {}};
+  ExtraLine event{"EVEN", "", ExtraPointer::None, 0, "", {source, PointerLine("ASSO", ExtraPointer::Person, 2)}};
+  imported.EditPerson(1).Facts.push_back(event);
+  imported.EditPerson(3).Facts.push_back(ExtraLine{"_X", "gone", ExtraPointer::None, 0, "", {}});
+  imported.EditRelationship(1).Facts.push_back(PointerLine("_WITN", ExtraPointer::Person, 1));
+  imported.FileRecords.push_back(ExtraLine{"NOTE", "theirs", ExtraPointer::None, 0, "N1", {}});
+  imported.FileRecords.push_back(ExtraLine{"NOTE", "also theirs", ExtraPointer::None, 0, "N1_2", {}});
+
+  family.Merge(std::move(imported), [](PersonNo p) -> PersonNo { return p == 3 ? 0 : p + 10; },
+               [](RelNo r) -> RelNo { return r + 1; });
+  ASSERT_NE(family.Person(11), nullptr);
+  const ExtraLine& merged = family.Person(11)->Facts[0];
+  EXPECT_EQ(merged.Sub[0].Key, "N1_3");
+  EXPECT_EQ(merged.Sub[1].Number, 12);
+  EXPECT_EQ(family.Person(13), nullptr);
+  EXPECT_EQ(family.Relationship(2)->Facts[0].Number, 11);
+  // The family's own extras stay as they were.
+  EXPECT_EQ(family.Person(1)->Facts[0].Sub[0].Number, 2);
+  EXPECT_EQ(family.Relationship(1)->Facts.size(), 1u);
+  ASSERT_EQ(family.FileRecords.size(), 3u);
+  EXPECT_EQ(family.FileRecords[0].Value, "shared");
+  EXPECT_EQ(family.FileRecords[1].Key, "N1_3");
+  EXPECT_EQ(family.FileRecords[1].Value, "theirs");
+  EXPECT_EQ(family.FileRecords[2].Key, "N1_2");
+}
+
 TEST(ExtrasStore, TrueTextCountsOnlyWhileTheFieldHoldsItsStandIn) {
   ExtrasStore x;
   EXPECT_TRUE(x.Empty());
