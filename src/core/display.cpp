@@ -111,8 +111,10 @@ void LoadRelationshipLine(CoreState& c, RelNo n) {
 
 std::string NameWithTitle(CoreState& c) {
   auto& b = c.person;
-  if (!b.Field(pfTitle).empty()) b.SetField(pfTitle, b.Field(pfTitle) + " ");
-  const std::string& title = b.Field(pfTitle);
+  // The blank between title and given names, also after a title of the field's full
+  // width, which the field itself has no room to keep.
+  const std::string title = b.Field(pfTitle).empty() ? std::string() : TrimRight(b.Field(pfTitle)) + " ";
+  if (!title.empty()) b.SetField(pfTitle, title);
   if (c.options.First) return title + c.texts.DisplayName;
   return c.texts.FamilyNameText + " " + title + b.Field(pfFirstName);
 }

@@ -95,14 +95,15 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
     else if (s.options.Upper) out += UpperWindows1252(last);
     else out += last;
   };
-  // The title with its blank, within the title field's width.
+  // The title with its blank, as NameWithTitle has it.
   std::string_view title = f[pfTitle];
+  while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
   char titleText[16];
   std::size_t titleLen = 0;
   if (!title.empty()) {
-    titleLen = std::min<std::size_t>(title.size() + 1, PersonFieldTable[pfTitle].Width);
-    std::memcpy(titleText, title.data(), std::min(title.size(), titleLen));
-    if (titleLen > title.size()) titleText[title.size()] = ' ';
+    std::memcpy(titleText, title.data(), title.size());
+    titleText[title.size()] = ' ';
+    titleLen = title.size() + 1;
   }
   out.clear();
   if (s.options.First) {

@@ -50,6 +50,25 @@ const AgeRange* AgeCheck(int number) {
   return nullptr;
 }
 
+// A child may be born up to ten months after the father's death: the checked date
+// (see CheckedDate) ten months after d, as precise as d. A year alone becomes the next
+// year, which the comparison at the shorter precision lets any date of that year pass.
+std::string RightAligned(int n, std::size_t width) {
+  std::string s = std::to_string(n);
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+std::string TenMonthsAfter(const std::string& d) {
+  int year = 0;
+  for (char c : d.substr(0, 4)) year = year * 10 + (c == ' ' ? 0 : c - '0');
+  const int month = d.size() >= 6 ? (d[4] == '1' ? 10 : 0) + (d[5] >= '0' && d[5] <= '9' ? d[5] - '0' : 0) : 0;
+  if (month < 1 || month > 12) return RightAligned(year + 1, 4);
+  const int later = month + 10;
+  std::string out = RightAligned(year + (later - 1) / 12, 4) +
+                    RightAligned((later - 1) % 12 + 1, 2);
+  return out + d.substr(6);
+}
+
 // "(" + the date as shown + ")": how a date stands in a message.
 std::string Shown(const DateContext& dates, std::string_view date) {
   return "(" + TrimBoth(FormatDate(dates, date)) + ")";
@@ -147,7 +166,7 @@ class Checker {
       const int years = SubtractDateParts(StoredDateToParts(d1), StoredDateToParts(d2)).Year;
       if (years >= age->low && years <= age->high) return;
       Message(n, d1, std::to_string(years));
-    } else if (DateAfter(d1, d2)) {
+    } else if (n == 12 ? DateAfter(d1, TenMonthsAfter(d2)) : DateAfter(d1, d2)) {
       Message(n, d1, Shown(s_.dates, d2));
     }
   }

@@ -1,5 +1,7 @@
 #include "reports/family_reports.h"
 
+#include <map>
+
 #include <cstdio>
 
 #include "core/records.h"
@@ -126,28 +128,31 @@ void FamilySummaryRun(ReportContext& ctx) {
   const bool counts = ctx.Options.ShowCountMaleFemale;
   const FindEntryList& list = s.FindEntries;
   const std::uint32_t n = list.Count();
-  long people = 0, males = 0, females = 0, totalMales = 0, totalFemales = 0, groups = 0;
+  // The groups by family name without the blanks around it (" AMR" is AMR), in the order
+  // of the names; persons without a family name are the "unknown" row, which is no family
+  // name. A person of unknown sex counts as neither male nor female.
+  struct Group {
+    long people = 0, males = 0, females = 0;
+  };
+  std::map<std::string, Group> byName;
+  long totalMales = 0, totalFemales = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {
+    Group& g = byName[TrimBoth(list.Key1(i).substr(0, 50))];
+    ++g.people;
+    const char sex = SexOf(s.store, list.At(i).Number);
+    if (sex == 'M') ++g.males, ++totalMales;
+    if (sex == 'F') ++g.females, ++totalFemales;
+  }
+  long groups = 0;
+  for (const auto& [name, g] : byName) {
     if (ctx.Stopped || ctx.Failed) break;
-    ++people;
-    if (SexOf(s.store, list.At(i).Number) == 'M') {
-      ++males;
-      ++totalMales;
-    } else {
-      ++females;
-      ++totalFemales;
-    }
-    const std::string_view name = list.Key1(i).substr(0, 50);
-    const std::string_view next = i < n ? list.Key1(i + 1).substr(0, 50) : std::string_view{};
-    if (i < n && name == next) continue;
-    Emit(ctx, 'L', 0, name.empty() ? std::string_view("unknown") : name);
-    EmitAtInches(ctx, 'r', 2.5, Count6(people));
+    Emit(ctx, 'L', 0, name.empty() ? std::string_view("unknown") : std::string_view(name));
+    EmitAtInches(ctx, 'r', 2.5, Count6(g.people));
     if (counts) {
-      EmitAtInches(ctx, 'r', 3.5, Count6(males));
-      EmitAtInches(ctx, 'r', 4.5, Count6(females));
+      EmitAtInches(ctx, 'r', 3.5, Count6(g.males));
+      EmitAtInches(ctx, 'r', 4.5, Count6(g.females));
     }
-    people = males = females = 0;
-    ++groups;
+    if (!name.empty()) ++groups;
   }
   if (ctx.Stopped || ctx.Failed) return;
   const auto& label = s.language.LanguageLabel;

@@ -149,7 +149,8 @@ TEST_F(DisplayTest, NameWithTitle) {
     const char* text;
   } cases[] = {
       {false, 1, "SMITH Dr John"},        {true, 1, "Dr John SMITH"},
-      {false, 2, "SMITH ReverendJohn"},   {true, 3, "John SMITH"},
+      {false, 2, "SMITH Reverend John"},  {true, 2, "Reverend John SMITH"},
+      {true, 3, "John SMITH"},
       {false, 3, "SMITH John"},
   };
   for (const auto& k : cases) {

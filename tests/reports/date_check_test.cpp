@@ -2,6 +2,7 @@
 // total line, and the copy of the people with messages to the find list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,42 @@ TEST_F(DateCheckTest, ParentsAndChildrenAndRelationships) {
   // One person line per person with messages, then the total.
   EXPECT_EQ(lines.size(), 4 + expected.size() + 1);
   EXPECT_EQ(lines.back(), "7 messages");
+}
+
+TEST_F(DateCheckTest, AChildMayBeBornUpToTenMonthsAfterItsFathersDeath) {
+  struct Case {
+    const char *what, *fatherDeath, *childBirth;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {"a few months after", "1900 3 5", "1900 9 1", false},
+      {"ten months to the day", "1900 3 5", "1901 1 5", false},
+      {"a day more", "1900 3 5", "1901 1 6", true},
+      {"a year later", "1900 3 5", "1901 6", true},
+      {"death known to the year, birth the next", "1900", "1901 8", false},
+      {"two years later", "1900", "1902", true},
+      {"death in December, birth in the autumn", "190012", "1901 9 3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetStore(s);
+    Person(1, "M", "1860", c.fatherDeath);
+    Person(2, "F", "1870", "1950");
+    Person(3, "M", c.childBirth);
+    PutFamily(s.store, 1, 1, 2, {3});
+    const auto m = Messages(Run());
+    const bool flagged = std::find_if(m.begin(), m.end(), [](const std::string& l) {
+                           return l.starts_with("Child's Birth");
+                         }) != m.end();
+    EXPECT_EQ(flagged, c.flagged);
+  }
+  // The mother's death before the birth stays a message.
+  ResetStore(s);
+  Person(1, "M", "1860", "1950");
+  Person(2, "F", "1870", "1900 3 5");
+  Person(3, "M", "1900 9 1");
+  PutFamily(s.store, 1, 1, 2, {3});
+  EXPECT_EQ(Messages(Run()), std::vector<std::string>{"Child's Birth (1 Sep 1900) after Mother's Death (5 Mar 1900)"});
 }
 
 TEST_F(DateCheckTest, DamagedLinksInACircleAreWalkedOnce) {

@@ -93,7 +93,7 @@ TEST_F(FamilyReportsTest, FamilySummaryCountsByFamilyName) {
       "Total People     5",
       "Males     2",
       "Females     3",
-      "Family Names     3",
+      "Family Names     2",
   };
   EXPECT_EQ(Run(ReportKind::FamilySummary), expected);
   // The list is made once; a repaint prints the same.
@@ -101,6 +101,24 @@ TEST_F(FamilyReportsTest, FamilySummaryCountsByFamilyName) {
   // The find list holds real people afterwards, sorted by family name.
   ASSERT_EQ(s.FindEntries.Count(), 5u);
   EXPECT_EQ(s.FindEntries.At(1).Number, 4);
+}
+
+TEST_F(FamilyReportsTest, FamilySummaryCountsOnlyKnownSexesAndNamesAndIgnoresBlanksAroundNames) {
+  PutPerson(s.store, 1, "M", "Amr", "A");
+  PutPerson(s.store, 2, "F", " Amr", "B");   // a leading blank: the same name
+  PutPerson(s.store, 3, " ", "Amr ", "C");   // unknown sex: neither male nor female
+  PutPerson(s.store, 4, "?", "", "D");
+  PutPerson(s.store, 5, "F", "Bell", "E");
+  ctx.Options.ShowCountMaleFemale = true;
+  EXPECT_EQ(Run(ReportKind::FamilySummary), (std::vector<std::string>{
+                                                "unknown     1     0     0",
+                                                "Amr     3     1     1",
+                                                "Bell     1     0     1",
+                                                "Total People     5",
+                                                "Males     1",
+                                                "Females     2",
+                                                "Family Names     2",
+                                            }));
 }
 
 TEST_F(FamilyReportsTest, FamilySummaryWithoutCountsAndWithSelectionCancelled) {
