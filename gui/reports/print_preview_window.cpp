@@ -1,6 +1,10 @@
 #include "gui/reports/print_preview_window.h"
 
+#include <QComboBox>
 #include <QFontDialog>
+#include <QWheelEvent>
+#include <cmath>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,6 +55,8 @@ PrintPreviewWindow::PrintPreviewWindow(reports::ReportContext& ctx, reports::Rep
   bar->setSpacing(2);
   connect(AddButton("PrintSpeedButton", "Print", "Print on Printer"), &QToolButton::clicked, this,
           &PrintPreviewWindow::PrintSpeedButtonClick);
+  connect(AddButton("FirstPageButton", "|<", "First Page (Home)"), &QToolButton::clicked, this,
+          &PrintPreviewWindow::FirstPageClick);
   connect(AddButton("PreviousSpeedButton", "<", "Previous Page"), &QToolButton::clicked, this,
           &PrintPreviewWindow::PreviousSpeedButtonClick);
   label1_ = new QLabel(panel_);
@@ -61,6 +67,24 @@ PrintPreviewWindow::PrintPreviewWindow(reports::ReportContext& ctx, reports::Rep
   controls_["Label1"] = label1_;
   connect(AddButton("NextPageSpeedButton", ">", "Next Page"), &QToolButton::clicked, this,
           &PrintPreviewWindow::NextPageSpeedButtonClick);
+  connect(AddButton("LastPageButton", ">|", "Last Page (End)"), &QToolButton::clicked, this,
+          &PrintPreviewWindow::LastPageClick);
+  zoomBox_ = new QComboBox(panel_);
+  zoomBox_->setObjectName("ZoomBox");
+  zoomBox_->setToolTip("Zoom (Ctrl++, Ctrl+-, Ctrl and the mouse wheel)");
+  zoomBox_->setFocusPolicy(Qt::NoFocus);
+  zoomBox_->addItem("Fit page");
+  zoomBox_->addItem("Fit width");
+  for (int percent : {50, 75, 100, 125, 150, 200, 300, 400}) zoomBox_->addItem(QString("%1 %").arg(percent), percent);
+  panel_->layout()->addWidget(zoomBox_);
+  controls_["ZoomBox"] = zoomBox_;
+  connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+    using Z = reports::PrintPreviewModel::ZoomMode;
+    if (index == 0) model_.Zoom = Z::FitPage;
+    else if (index == 1) model_.Zoom = Z::FitWidth;
+    else model_.SetZoomPercent(zoomBox_->itemData(index).toInt());
+    ZoomChanged();
+  });
   connect(AddButton("CancelSpeedButton", "Cancel", ""), &QToolButton::clicked, this, &QDialog::reject);
   connect(AddButton("FontSpeedButton", "Font", "Change Font"), &QToolButton::clicked, this,
           &PrintPreviewWindow::FontSpeedButtonClick);
@@ -75,6 +99,7 @@ PrintPreviewWindow::PrintPreviewWindow(reports::ReportContext& ctx, reports::Rep
   grid->addWidget(panel_, 0, 0, 1, 2);
 
   surface_ = new PreviewSurface(*this, this);
+  surface_->installEventFilter(this);
   grid->addWidget(surface_, 1, 0);
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 1);
@@ -144,8 +169,19 @@ void PrintPreviewWindow::PrepareNow() {
 }
 
 void PrintPreviewWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->modifiers() & Qt::ControlModifier) {
+    switch (e->key()) {
+      case Qt::Key_Plus: case Qt::Key_Equal: ZoomIn(); return;
+      case Qt::Key_Minus: ZoomOut(); return;
+      case Qt::Key_Home: FirstPageClick(); return;
+      case Qt::Key_End: LastPageClick(); return;
+      default: break;
+    }
+  }
   switch (e->key()) {
     case Qt::Key_F1: help_.ShowContext(model_.HelpContext); return;
+    case Qt::Key_Home: FirstPageClick(); return;
+    case Qt::Key_End: LastPageClick(); return;
     case Qt::Key_PageDown: NextPageSpeedButtonClick(); return;
     case Qt::Key_PageUp: PreviousSpeedButtonClick(); return;
     case Qt::Key_Down: vbar_->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
@@ -156,8 +192,51 @@ void PrintPreviewWindow::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == surface_ && e->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(e);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      if (wheel->angleDelta().y() > 0) ZoomIn();
+      else if (wheel->angleDelta().y() < 0) ZoomOut();
+      return true;
+    }
+    // The wheel alone scrolls the page.
+    QApplication::sendEvent(wheel->angleDelta().y() != 0 ? static_cast<QObject*>(vbar_) : hbar_, e);
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+double PrintPreviewWindow::Scale() const {
+  const int dpiX = surface_->logicalDpiX(), dpiY = surface_->logicalDpiY();
+  const int pageWidth = ctx_.Paper.Width * dpiX / 10, pageHeight = ctx_.Paper.Height * dpiY / 10;
+  // A little paper-coloured room around the page when it is fitted.
+  return model_.Scale(pageWidth + 8, pageHeight + 8, surface_->width(), surface_->height());
+}
+
+void PrintPreviewWindow::ZoomIn() {
+  model_.ZoomIn(Scale());
+  ZoomChanged();
+}
+
+void PrintPreviewWindow::ZoomOut() {
+  model_.ZoomOut(Scale());
+  ZoomChanged();
+}
+
+void PrintPreviewWindow::ZoomChanged() {
+  const int index = zoomBox_->findText(ToQt(model_.ZoomText()));
+  if (index >= 0) zoomBox_->setCurrentIndex(index);
+  else zoomBox_->setEditText(ToQt(model_.ZoomText()));
+  Repaint();
+}
+
 void PrintPreviewWindow::PaintPage(QPainter& painter) {
   ScreenDevice device(surface_, ctx_.Paper.Width, ctx_.Paper.Height);
+  // The page is laid out at the printed size and only drawn larger or smaller, so that
+  // zooming changes no line break and no page.
+  const double scale = Scale();
+  painter.scale(scale, scale);
   device.SetPainter(&painter);
   model_.Paint(device);
   device.SetPainter(nullptr);
@@ -173,8 +252,19 @@ void PrintPreviewWindow::Refresh() {
   zoom->setEnabled(model_.ZoomEnabled);
   zoom->setText(ToQt(model_.ZoomCaption));
   zoom->setToolTip(ToQt(model_.ZoomHint));
-  if (hbar_->maximum() != model_.HScrollMax) hbar_->setMaximum(model_.HScrollMax);
-  if (vbar_->maximum() != model_.VScrollMax) vbar_->setMaximum(model_.VScrollMax);
+  // The bars scroll in pixels of the page at its printed size; what the surface shows of
+  // it depends on the zoom.
+  const double scale = Scale();
+  const int hmax = std::max(0, model_.HScrollMax + 8 - static_cast<int>(surface_->width() / scale));
+  const int vmax = std::max(0, model_.VScrollMax + 8 - static_cast<int>(surface_->height() / scale));
+  if (hbar_->maximum() != hmax) hbar_->setMaximum(hmax);
+  if (vbar_->maximum() != vmax) vbar_->setMaximum(vmax);
+  zoomBox_->setCurrentIndex(std::max(0, zoomBox_->findText(ToQt(model_.ZoomText()))));
+  static_cast<QToolButton*>(controls_["FirstPageButton"])->setEnabled(model_.PageShown() > 1);
+  static_cast<QToolButton*>(controls_["PreviousSpeedButton"])->setEnabled(model_.PageShown() > 1);
+  const bool more = model_.PageCount == 0 || model_.PageShown() < model_.PageCount;
+  static_cast<QToolButton*>(controls_["NextPageSpeedButton"])->setEnabled(more);
+  static_cast<QToolButton*>(controls_["LastPageButton"])->setEnabled(model_.PageCount > 0 && more);
   refreshing_ = false;
 }
 
@@ -189,6 +279,14 @@ void PrintPreviewWindow::PreviousSpeedButtonClick() {
 
 void PrintPreviewWindow::NextPageSpeedButtonClick() {
   if (model_.NextPageSpeedButtonClick()) Repaint();
+}
+
+void PrintPreviewWindow::FirstPageClick() {
+  if (model_.FirstPageClick()) Repaint();
+}
+
+void PrintPreviewWindow::LastPageClick() {
+  if (model_.LastPageClick()) Repaint();
 }
 
 void PrintPreviewWindow::PrintSpeedButtonClick() {
@@ -223,7 +321,7 @@ void PrintPreviewWindow::PageSetupSpeedButtonClick() {
 
 void PrintPreviewWindow::ZoomClick() {
   model_.ZoomClick();
-  Repaint();
+  PrepareNow();  // the list changes: its pages are counted again
 }
 
 }  // namespace norv::gui

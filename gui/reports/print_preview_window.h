@@ -12,6 +12,7 @@
 #include "gui/platform/qt_prompts.h"
 #include "reports/print_preview.h"
 
+class QComboBox;
 class QLabel;
 class QScrollBar;
 class QToolButton;
@@ -51,6 +52,12 @@ class PrintPreviewWindow : public QDialog {
 
   void PreviousSpeedButtonClick();
   void NextPageSpeedButtonClick();
+  void FirstPageClick();
+  void LastPageClick();
+  // The scale the page is drawn at now (the zoom on the surface's size).
+  double Scale() const;
+  void ZoomIn();
+  void ZoomOut();
   void PrintSpeedButtonClick();
   void FontSpeedButtonClick();
   void PageSetupSpeedButtonClick();
@@ -59,12 +66,14 @@ class PrintPreviewWindow : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   friend class PreviewSurface;
   void PaintPage(QPainter& painter);
   void Refresh();
   void Repaint();
+  void ZoomChanged();
   QToolButton* AddButton(const char* name, const char* caption, const char* hint);
 
   QtPrompts prompts_;
@@ -77,6 +86,7 @@ class PrintPreviewWindow : public QDialog {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   QWidget* panel_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
   std::map<QString, QWidget*> controls_;
   bool refreshing_ = false;
 };

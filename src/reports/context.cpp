@@ -77,6 +77,9 @@ void PrepareRun(ReportContext& ctx, PaperSize paper) {
     ctx.Page = PageSettingsFrom(ctx.session->options, paper);
   }
   ctx.Paper = paper;
+  // Page starts belong to the preview that recorded them.
+  ctx.RecordPageStarts = ctx.UsePageStarts = false;
+  ctx.PageStarts.clear();
   ctx.Opened = false;
   ctx.Stopped = false;
   ctx.PageStartPending = false;

@@ -141,6 +141,21 @@ struct StoryEntry {
   int Second = 0;
 };
 
+// The state of a run when one of its pages began: the item of the report's main loop
+// being printed then, and the engine's line position, columns and font at that item's
+// start. A run for that page alone starts at the item in this state (ResumeItem).
+struct PageStart {
+  std::size_t Item = 0;
+  int y = 0;
+  int PageNumber = 0;
+  bool BeforeFirstPage = true;
+  bool PageStartPending = false;
+  int GenDepth = 0;
+  int LevelOfDetail = 0;
+  std::string GenLabel, Connectors;
+  FontSpec Font;
+};
+
 struct ReportContext {
   // --- Surroundings, set once by whoever owns the context.
   Session* session = nullptr;
@@ -202,6 +217,15 @@ struct ReportContext {
   bool ClosePreview = false;         // the preview is to close after this run
   bool EventsButtonEnabled = false;  // the preview's Events/Summary button
   int PagesStarted = 0;              // pages inside the range that were begun
+
+  // --- Where each page begins, from the preview's preparing run (a whole run on the
+  // screen): entry n - 1 for page n. Runs use it only while UsePageStarts is set (the
+  // preview's paints, laid out on the same screen with the same font and settings).
+  bool RecordPageStarts = false;
+  bool UsePageStarts = false;
+  std::vector<PageStart> PageStarts;
+  PageStart ItemState;     // at the start of the item being printed (while recording)
+  bool ItemStateSet = false;
 
   // --- The story list, built on a story's first run and kept for its repaints.
   std::vector<StoryEntry> StoryList;

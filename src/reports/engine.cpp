@@ -42,6 +42,17 @@ void FlushFileLine(ReportContext& ctx) {
   ctx.FileLine.clear();
 }
 
+// A page begins: the preparing run notes the item being printed then.
+void PageBegins(ReportContext& ctx) {
+  ctx.PageStartPending = true;
+  ++ctx.PageNumber;
+  ctx.y = ctx.m.topY;
+  if (!ctx.RecordPageStarts || !ctx.ItemStateSet || ctx.PageNumber < 1) return;
+  const auto n = static_cast<std::size_t>(ctx.PageNumber);
+  if (ctx.PageStarts.size() < n) ctx.PageStarts.resize(n, ctx.ItemState);
+  ctx.PageStarts[n - 1] = ctx.ItemState;
+}
+
 // One line further down; past the last line of a page the next page begins at its top.
 // Before the first page the first line is the top of page 1.
 void AdvanceLine(ReportContext& ctx) {
@@ -51,9 +62,7 @@ void AdvanceLine(ReportContext& ctx) {
     ctx.y += ctx.m.lineHeight;
     if (ctx.y <= ctx.m.bottomY) return;
   }
-  ctx.PageStartPending = true;
-  ++ctx.PageNumber;
-  ctx.y = ctx.m.topY;
+  PageBegins(ctx);
 }
 
 // Whether drawing may go on at the current page: the page is inside the range and begun.
@@ -98,6 +107,40 @@ std::string MonthAbbreviation(const Session& s, int month) {
 }  // namespace
 
 bool MayAsk(const ReportContext& ctx) { return ctx.FirstRun && !ctx.Painting; }
+
+void ItemStart(ReportContext& ctx, std::size_t item) {
+  if (!ctx.RecordPageStarts) return;
+  PageStart& st = ctx.ItemState;
+  st.Item = item;
+  st.y = ctx.y;
+  st.PageNumber = ctx.PageNumber;
+  st.BeforeFirstPage = ctx.BeforeFirstPage;
+  st.PageStartPending = ctx.PageStartPending;
+  st.GenDepth = ctx.GenDepth;
+  st.LevelOfDetail = ctx.LevelOfDetail;
+  st.GenLabel = ctx.GenLabel;
+  st.Connectors = ctx.Connectors;
+  st.Font = ctx.Canvas().Font();
+  ctx.ItemStateSet = true;
+}
+
+std::size_t ResumeItem(ReportContext& ctx) {
+  ctx.ItemStateSet = false;
+  if (!ctx.UsePageStarts || ctx.RecordPageStarts || ctx.FirstPage < 1 || ctx.Failed) return 0;
+  const auto n = static_cast<std::size_t>(ctx.FirstPage);
+  if (n > ctx.PageStarts.size()) return 0;
+  const PageStart& st = ctx.PageStarts[n - 1];
+  ctx.y = st.y;
+  ctx.PageNumber = st.PageNumber;
+  ctx.BeforeFirstPage = st.BeforeFirstPage;
+  ctx.PageStartPending = st.PageStartPending;
+  ctx.GenDepth = st.GenDepth;
+  ctx.LevelOfDetail = st.LevelOfDetail;
+  ctx.GenLabel = st.GenLabel;
+  ctx.Connectors = st.Connectors;
+  if (!(ctx.Canvas().Font() == st.Font)) ctx.Canvas().SetFont(st.Font);
+  return st.Item;
+}
 
 bool HasTreeColumn(ReportKind k) {
   return k == ReportKind::DescendantTree || k == ReportKind::AncestorTree;
@@ -216,6 +259,9 @@ void StartPage(ReportContext& ctx) {
   }
   if (ctx.PrintHeading) {
     FontSpec saved = c.Font();
+    // The line stays where the flow put it (below a blank line at the top of the page,
+    // say): a page must lay out the same whether it is drawn or only counted.
+    const int line = ctx.y;
     c.SetFont(FontSpec{"Arial", 13, true, false, false});
     ctx.y = m.headingY;
     Emit(ctx, 'l', 0, ctx.Title);
@@ -228,7 +274,7 @@ void StartPage(ReportContext& ctx) {
     HeadingRule(ctx);
     Emit(ctx, 'l', 0, ctx.session ? FooterDate(ctx.S()) : std::string());
     Emit(ctx, 'c', 0, std::to_string(ctx.PageNumber));
-    ctx.y = m.topY;
+    ctx.y = line;
     c.SetFont(saved);
   } else {
     // Only the page number, at the paper's bottom right; the line position stays where
@@ -323,9 +369,7 @@ void NewPage(ReportContext& ctx) {
     AdvanceLine(ctx);
     return;
   }
-  ctx.PageStartPending = true;
-  ++ctx.PageNumber;
-  ctx.y = ctx.m.topY;
+  PageBegins(ctx);
 }
 
 void Rule(ReportContext& ctx, int level) {

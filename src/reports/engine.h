@@ -78,6 +78,14 @@ void BlankGenLabel(ReportContext& ctx, std::size_t n);
 // GenLabel = text cut to its capacity.
 void SetGenLabel(ReportContext& ctx, std::string_view text);
 
+// A long report's main loop: ResumeItem before it, once the run is opened, gives the item
+// to begin at (0, or for a run of one page that the preparing run saw begin, the item
+// being printed when the page began, with the engine's state as it was at that item's
+// start); ItemStart at the start of every item, numbered from 0 in the order printed.
+// The items must print the same whether the run began at the first or a later one.
+std::size_t ResumeItem(ReportContext& ctx);
+void ItemStart(ReportContext& ctx, std::size_t item);
+
 // Whether the report may ask the user something now (its find, a confirmation): on its
 // first run only, and never while the preview paints a page.
 bool MayAsk(const ReportContext& ctx);

@@ -25,10 +25,14 @@ class PrintPreviewModel : public ReportHost {
   PrintPreviewModel& operator=(const PrintPreviewModel&) = delete;
 
   static constexpr int HelpContext = 9;
+  // The page range of the preparing run: the whole report.
+  static constexpr int WholeReport = 1 << 30;
 
   // What the window shows.
   std::string Caption;
-  std::string PageLabel;  // Label1
+  std::string PageLabel;  // Label1: "Page N of M" once the preparing run counted M
+  // The report's pages, counted by the preparing run (0 before it).
+  int PageCount = 0;
   bool FontEnabled = true;
   bool ZoomEnabled = false;
   std::string ZoomCaption = "Summary";
@@ -50,9 +54,13 @@ class PrintPreviewModel : public ReportHost {
   void Paint(ReportDevice& surface);
   int PaintPrompts() const { return guard_.asked; }
 
-  // The page buttons: true when the page changed (the window repaints).
+  // The page buttons and keys: true when the page changed (the window repaints). None
+  // goes before page 1 or past the last page, however fast they come.
   bool PreviousSpeedButtonClick();
   bool NextPageSpeedButtonClick();
+  bool FirstPageClick();
+  bool LastPageClick();
+  int PageShown() const { return ctx_.FirstPage; }
   void HScrollBarChange(int position);
   void VScrollbarChange(int position);
   // Prints pages 1 to the requested last page and closes the preview; says so instead
@@ -66,8 +74,23 @@ class PrintPreviewModel : public ReportHost {
   // Before the page setup dialog opens, and after it closed (saved: OK was pressed).
   void BeforePageSetup();
   void AfterPageSetup(const Options& options, bool saved);
+  // Events/Summary: the list changes, so the pages are counted again (Prepare).
   void ZoomClick();
   void ZoomInOut();
+
+  // How large the page is shown: the whole page, the whole width, or a percentage.
+  enum class ZoomMode { FitPage, FitWidth, Percent };
+  static constexpr int MinZoomPercent = 50, MaxZoomPercent = 400;
+  ZoomMode Zoom = ZoomMode::FitWidth;  // the preview starts showing the whole width
+  int ZoomPercent = 100;
+  // The scale a page of pageWidth x pageHeight pixels is drawn at on a view of that size.
+  double Scale(int pageWidth, int pageHeight, int viewWidth, int viewHeight) const;
+  // Ctrl++ and Ctrl+- (and the wheel with Ctrl) from the scale shown now: the next step of
+  // 50, 75, 100, 125, 150, 200, 300, 400 %.
+  void ZoomIn(double shownScale);
+  void ZoomOut(double shownScale);
+  void SetZoomPercent(int percent);
+  std::string ZoomText() const;  // "Fit page", "Fit width", "150 %"
 
   // ReportHost.
   void SetScrollRanges(int pageWidth, int pageHeight) override;
@@ -86,6 +109,8 @@ class PrintPreviewModel : public ReportHost {
   };
   void Run(ReportDevice& device);
   void AfterRun();
+  void ShowPage(int page);
+  void Label();
 
   ReportContext& ctx_;
   platform::Prompts& prompts_;

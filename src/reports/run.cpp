@@ -126,6 +126,7 @@ bool Output_Report(ReportContext& ctx, const ReportRegistry& reports) {
   ctx.Cancelled = false;
   ctx.ClosePreview = false;
   ctx.PagesStarted = 0;
+  ctx.ItemStateSet = false;
   ctx.GenLabel.clear();
   ctx.Connectors.clear();
   ctx.GenDepth = 0;

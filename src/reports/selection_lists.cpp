@@ -74,7 +74,10 @@ void PrintPlaceEntry(ReportContext& ctx, std::uint32_t n) {
 void PrintFoundPersons(ReportContext& ctx) {
   Session& s = ctx.S();
   const FindEntryList& list = s.FindEntries;
-  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+  if (!ctx.Opened) OpenReport(ctx);
+  for (std::uint32_t n = static_cast<std::uint32_t>(ResumeItem(ctx)) + 1;
+       n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+    ItemStart(ctx, n - 1);
     const FindEntry& e = list.At(n);
     if (e.Type == ecPerson && s.store.PersonAt(e.Number)) PrintPersonEntry(ctx, e.Number);
   }
@@ -85,7 +88,10 @@ namespace {
 void PrintEntries(ReportContext& ctx) {
   Session& s = ctx.S();
   const FindEntryList& list = s.FindEntries;
-  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+  if (!ctx.Opened) OpenReport(ctx);
+  for (std::uint32_t n = static_cast<std::uint32_t>(ResumeItem(ctx)) + 1;
+       n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+    ItemStart(ctx, n - 1);
     const FindEntry& e = list.At(n);
     if (e.Type == ecPerson) {
       if (s.store.PersonAt(e.Number)) PrintPersonEntry(ctx, e.Number);
@@ -138,7 +144,9 @@ void LdsList(ReportContext& ctx) {
   if (ctx.Failed) return;
   ctx.LevelOfDetail = 6;
   const FindEntryList& list = s.FindEntries;
-  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+  for (std::uint32_t n = static_cast<std::uint32_t>(ResumeItem(ctx)) + 1;
+       n <= list.Count() && !ctx.Stopped && !ctx.Failed; ++n) {
+    ItemStart(ctx, n - 1);
     const FindEntry& e = list.At(n);
     if (e.Type != ecPerson || !s.store.PersonAt(e.Number)) continue;
     // Blocks below level 4 leave their label behind; each starts flush left here.

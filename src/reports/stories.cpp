@@ -101,8 +101,9 @@ class StoryRun {
     for (std::size_t i = 0; i < list.size(); ++i) index_.emplace(list[i].Person, static_cast<int>(i + 1));
     OpenReport(ctx_);
     if (ctx_.Failed) return;
-    for (std::size_t j = 0; j < list.size(); ++j) {
+    for (std::size_t j = ResumeItem(ctx_); j < list.size(); ++j) {
       if (ctx_.Stopped || ctx_.Failed) break;
+      ItemStart(ctx_, j);
       const StoryEntry& e = list[j];
       if (j == 0 || e.Generation != list[j - 1].Generation) {
         const FontSpec saved = ctx_.Canvas().Font();

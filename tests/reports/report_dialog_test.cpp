@@ -16,9 +16,19 @@
 namespace norv::reports {
 namespace {
 
-// 47 lines fit a page of the fixed device, so 100 lines make three pages.
+// 48 lines fit a page of the fixed device, so 100 lines make three pages.
 int gLines = 100;
 int gQuestions = 0;
+int gItemsPrinted = 0;
+// Lines as the items of a long report's main loop, counted as they are printed.
+void Items(ReportContext& ctx) {
+  OpenReport(ctx);
+  for (std::size_t i = ResumeItem(ctx); i < static_cast<std::size_t>(gLines) && !ctx.Stopped; ++i) {
+    ItemStart(ctx, i);
+    ++gItemsPrinted;
+    Emit(ctx, 'L', 0, "line " + std::to_string(i + 1));
+  }
+}
 void Lines(ReportContext& ctx) {
   for (int i = 1; i <= gLines && !ctx.Stopped; ++i) Emit(ctx, 'L', 0, "line " + std::to_string(i));
 }
@@ -38,6 +48,7 @@ const ReportRegistry& TestReports() {
     ReportRegistry reg;
     for (int k = 1; k <= ReportKindCount; ++k) reg.Register(static_cast<ReportKind>(k), &Lines);
     reg.Register(ReportKind::DescendantBoxChart, &Asking);
+    reg.Register(ReportKind::DescendantStory, &Items);
     return reg;
   }();
   return r;
@@ -357,14 +368,14 @@ TEST_F(PreviewTest, PagesTurnWithinTheReport) {
   Open(ReportKind::CurrentPerson);
   EXPECT_EQ(preview->Caption, "Print Preview - Title 1 - SMITH JOHN");
   auto page = Paint();
-  EXPECT_EQ(preview->PageLabel, "Page 1");
+  EXPECT_EQ(preview->PageLabel, "Page 1 of 3");
   EXPECT_TRUE(Has(page, "line 1"));
   EXPECT_FALSE(preview->PreviousSpeedButtonClick());  // "<" stops at page 1
   EXPECT_EQ(ctx.FirstPage, 1);
   ASSERT_TRUE(preview->NextPageSpeedButtonClick());
   ASSERT_TRUE(preview->NextPageSpeedButtonClick());
   page = Paint();
-  EXPECT_EQ(preview->PageLabel, "Page 3");
+  EXPECT_EQ(preview->PageLabel, "Page 3 of 3");
   EXPECT_TRUE(Has(page, "line 100"));
   EXPECT_FALSE(Has(page, "line 1"));
   EXPECT_FALSE(preview->NextPageSpeedButtonClick());  // the last page
@@ -374,6 +385,68 @@ TEST_F(PreviewTest, PagesTurnWithinTheReport) {
   EXPECT_EQ(ctx.LastPage, 2);
   EXPECT_EQ(preview->HScrollMax, 820);
   EXPECT_EQ(preview->VScrollMax, 1160);
+}
+
+TEST_F(PreviewTest, PagesAreCountedAndNoTurnGoesPastTheLast) {
+  gLines = 1000;  // 48 lines a page: 21 pages
+  Open(ReportKind::CurrentPerson);
+  EXPECT_EQ(preview->PageCount, 21);
+  EXPECT_EQ(preview->PageLabel, "Page 1 of 21");
+  // Page Down held: the repeats come faster than the paints.
+  for (int i = 0; i < 40; ++i) preview->NextPageSpeedButtonClick();
+  EXPECT_EQ(ctx.FirstPage, 21);
+  EXPECT_EQ(ctx.LastPage, 21);
+  EXPECT_FALSE(Paint().empty());
+  EXPECT_FALSE(preview->LastPageClick());
+  EXPECT_TRUE(preview->FirstPageClick());
+  EXPECT_EQ(preview->PageLabel, "Page 1 of 21");
+  EXPECT_FALSE(preview->FirstPageClick());
+  EXPECT_TRUE(preview->LastPageClick());
+  EXPECT_EQ(preview->PageShown(), 21);
+  EXPECT_TRUE(Has(Paint(), "line 1000"));
+}
+
+TEST_F(PreviewTest, APageIsLaidOutFromWhereItBeganNotFromPageOne) {
+  gLines = 2000;
+  Open(ReportKind::DescendantStory);
+  ASSERT_EQ(preview->PageCount, 42);
+  ASSERT_TRUE(preview->LastPageClick());
+  gItemsPrinted = 0;
+  const auto last = Paint();
+  EXPECT_TRUE(Has(last, "line 2000"));
+  EXPECT_FALSE(Has(last, "line 1968"));
+  EXPECT_LE(gItemsPrinted, 48);  // the last page's lines, not the 2000 before
+  // Page 2 as a whole run from page 1 draws it.
+  preview->FirstPageClick();
+  preview->NextPageSpeedButtonClick();
+  const auto second = Paint();
+  EXPECT_TRUE(Has(second, "line 49"));
+  EXPECT_TRUE(Has(second, "line 96"));
+  EXPECT_FALSE(Has(second, "line 48"));
+  EXPECT_FALSE(Has(second, "line 97"));
+}
+
+TEST_F(PreviewTest, ZoomFitsThePageOrTheWidthOrStepsThroughThePercentages) {
+  Open(ReportKind::CurrentPerson);
+  EXPECT_EQ(preview->Zoom, PrintPreviewModel::ZoomMode::FitWidth);
+  EXPECT_EQ(preview->ZoomText(), "Fit width");
+  EXPECT_DOUBLE_EQ(preview->Scale(800, 1100, 400, 300), 0.5);
+  preview->Zoom = PrintPreviewModel::ZoomMode::FitPage;
+  EXPECT_DOUBLE_EQ(preview->Scale(800, 1100, 400, 275), 0.25);
+  preview->ZoomIn(0.25);
+  EXPECT_EQ(preview->ZoomText(), "50 %");
+  preview->ZoomIn(0.5);
+  preview->ZoomIn(0.75);
+  EXPECT_EQ(preview->ZoomPercent, 100);
+  for (int i = 0; i < 10; ++i) preview->ZoomIn(preview->ZoomPercent / 100.0);
+  EXPECT_EQ(preview->ZoomPercent, 400);
+  preview->ZoomOut(4.0);
+  EXPECT_EQ(preview->ZoomPercent, 300);
+  preview->ZoomOut(1.1);  // from a fitted scale between the steps
+  EXPECT_EQ(preview->ZoomPercent, 100);
+  for (int i = 0; i < 10; ++i) preview->ZoomOut(preview->ZoomPercent / 100.0);
+  EXPECT_EQ(preview->ZoomPercent, 50);
+  EXPECT_DOUBLE_EQ(preview->Scale(800, 1100, 400, 275), 0.5);
 }
 
 TEST_F(PreviewTest, ScrollingShiftsThePage) {
@@ -395,7 +468,7 @@ TEST_F(PreviewTest, ScrollingShiftsThePage) {
 
 TEST_F(PreviewTest, PrintFromThePreviewPrintsFromPageOneToTheRequestedLast) {
   Open(ReportKind::CurrentPerson, "3", "5");
-  EXPECT_EQ(preview->PageLabel, "Page 3");
+  EXPECT_EQ(preview->PageLabel, "Page 3 of 3");
   preview->PrintSpeedButtonClick();
   EXPECT_TRUE(preview->CloseRequested);
   EXPECT_EQ(ctx.FirstPage, 1);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,14 +102,29 @@ TEST_F(ReportFormsTest, CurrentPersonThroughTheDialogIntoThePreview) {
       QApplication::processEvents();
       EXPECT_GT(preview->Surface()->Paints(), 0);
       EXPECT_EQ(preview->model().PaintPrompts(), 0);
-      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1");
+      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1 of 1");
+      // The whole width first; Ctrl++ and Ctrl+- step through the percentages.
+      auto* zoom = Find<QComboBox>(preview, "ZoomBox");
+      EXPECT_EQ(zoom->currentText(), "Fit width");
+      const double fitted = preview->Scale();
+      QTest::keyClick(preview, Qt::Key_Plus, Qt::ControlModifier);
+      EXPECT_GT(preview->Scale(), fitted);
+      EXPECT_TRUE(zoom->currentText().endsWith(" %")) << zoom->currentText().toStdString();
+      QTest::keyClick(preview, Qt::Key_Minus, Qt::ControlModifier);
+      QTest::keyClick(preview, Qt::Key_Minus, Qt::ControlModifier);
+      EXPECT_LT(preview->Scale(), fitted + 1e-9);
+      // Home and End on a one-page report stay on it.
+      QTest::keyClick(preview, Qt::Key_End);
+      QTest::keyClick(preview, Qt::Key_Home, Qt::ControlModifier);
+      EXPECT_FALSE(Find<QToolButton>(preview, "LastPageButton")->isEnabled());
       auto* vbar = Find<QScrollBar>(preview, "VScrollbar");
-      EXPECT_EQ(vbar->maximum(), commands->context().Paper.Height * preview->Surface()->logicalDpiY() / 10);
+      EXPECT_EQ(preview->model().VScrollMax, commands->context().Paper.Height * preview->Surface()->logicalDpiY() / 10);
+      EXPECT_LE(vbar->maximum(), preview->model().VScrollMax);
       EXPECT_EQ(vbar->pageStep(), 250);
       // One page only: neither button moves.
       Find<QToolButton>(preview, "NextPageSpeedButton")->click();
       Find<QToolButton>(preview, "PreviousSpeedButton")->click();
-      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1");
+      EXPECT_EQ(Find<QLabel>(preview, "Label1")->text(), "Page 1 of 1");
       EXPECT_FALSE(Find<QToolButton>(preview, "Zoom")->isEnabled());
       EXPECT_TRUE(Find<QToolButton>(preview, "FontSpeedButton")->isEnabled());
       QTest::keyClick(preview, Qt::Key_F1);
