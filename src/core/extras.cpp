@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/records.h"
+
 namespace norv {
 
 namespace {
@@ -207,6 +209,33 @@ void ExtrasStore::Clear() {
   persons_.clear();
   relationships_.clear();
   FileRecords.clear();
+}
+
+void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value) {
+  auto holds = [&](int field, const std::string& was) {
+    const std::string* now = value(field);
+    return now == nullptr || *now == was;
+  };
+  std::erase_if(extras.Originals, [&](const FieldOriginal& o) {
+    return !std::all_of(o.Fields.begin(), o.Fields.end(),
+                        [&](const FieldValue& f) { return holds(f.Field, f.Value); });
+  });
+  std::erase_if(extras.Texts, [&](const TrueText& t) { return !holds(t.Field, t.StandIn); });
+}
+
+void DropStale(RecordExtras& extras, const PersonBuffer& person) {
+  DropStale(extras, [&](int field) -> const std::string* {
+    if (field >= 1 && field <= PersonFieldCount) return &person.Field(field);
+    return field == PersonNotesField ? &person.Notes : nullptr;
+  });
+}
+
+void DropStale(RecordExtras& extras, const RelationshipBuffer& relationship) {
+  DropStale(extras, [&](int field) -> const std::string* {
+    const int f = field - RelationshipFieldBase;
+    if (f >= 1 && f <= RelationshipFieldCount) return &relationship.Field(f);
+    return field == RelationshipNotesField ? &relationship.Notes : nullptr;
+  });
 }
 
 const std::string* TrueTextOf(const RecordExtras* extras, int field, std::string_view fieldValue) {

@@ -153,6 +153,17 @@ class ExtrasStore {
   Table relationships_;
 };
 
+struct PersonBuffer;
+struct RelationshipBuffer;
+
+// Drops a record's originals and true texts that no longer count: a field of theirs holds
+// another value now (an edit wins). value(field) gives the field's value, or nullptr for a
+// field number the record does not have (what names such a field is kept).
+void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value);
+// The same against the fields of a person or relationship as they are about to be stored.
+void DropStale(RecordExtras& extras, const PersonBuffer& person);
+void DropStale(RecordExtras& extras, const RelationshipBuffer& relationship);
+
 // The true text of a field when it has one that still counts, else nullptr.
 const std::string* TrueTextOf(const RecordExtras* extras, int field, std::string_view fieldValue);
 

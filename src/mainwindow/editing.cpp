@@ -391,8 +391,13 @@ bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, i
     UnlinkSpouse(st, rel, 'M');
     UnlinkSpouse(st, rel, 'F');
     DeleteRelationshipRecord(st, rel);
+    // Its other facts go with it, and so does every line of others that points to it.
+    s.extras.RemoveRelationship(rel);
   }
-  if (code == eaDeletePerson || code == eaDeletePersonAndRelationships) DeletePersonRecord(st, p);
+  if (code == eaDeletePerson || code == eaDeletePersonAndRelationships) {
+    DeletePersonRecord(st, p);
+    s.extras.RemovePerson(p);
+  }
 
   s.DataChanged = true;
   if (st.PersonCount == 0) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/records.h"
+
 namespace norv {
 namespace {
 
@@ -97,6 +99,39 @@ TEST(ExtrasStore, MergeRenumbersTheImportAndGivesTakenKeysNewOnes) {
   EXPECT_EQ(family.FileRecords[1].Key, "N1_3");
   EXPECT_EQ(family.FileRecords[1].Value, "theirs");
   EXPECT_EQ(family.FileRecords[2].Key, "N1_2");
+}
+
+// An edit wins: what was kept for a field goes once the field holds another value.
+TEST(ExtrasStore, OriginalsAndTrueTextsOfChangedFieldsAreDropped) {
+  PersonBuffer p;
+  ClearPerson(p);
+  p.SetField(pfDateOfBirth, "1850");
+  p.SetField(pfPlaceOfBirth, "Leeds");
+  p.SetField(pfLastName, "LUKASZ");
+  p.SetNotes("n");
+  RecordExtras e;
+  ExtraLine birth{"BIRT", "", ExtraPointer::None, 0, "", {}};
+  e.Originals.push_back({{{pfDateOfBirth, "1850"}, {pfPlaceOfBirth, "Leeds"}}, birth});  // stays
+  e.Originals.push_back({{{pfDateOfBirth, "1850"}, {pfPlaceOfBirth, "York"}}, birth});   // goes
+  e.Originals.push_back({{{PersonNotesField, "n"}}, birth});                             // stays
+  e.Originals.push_back({{{99, "whatever"}}, birth});  // a field persons lack: stays
+  e.Texts.push_back({pfLastName, "LUKASZ", "ŁUKASZ"});   // stays
+  e.Texts.push_back({pfFirstName, "Jozef", "Józef"});    // goes: the field is empty now
+  DropStale(e, p);
+  ASSERT_EQ(e.Originals.size(), 3u);
+  EXPECT_EQ(e.Originals[1].Fields[0].Field, PersonNotesField);
+  ASSERT_EQ(e.Texts.size(), 1u);
+  EXPECT_EQ(e.Texts[0].Field, pfLastName);
+
+  RelationshipBuffer r;
+  ClearRelationship(r);
+  r.SetField(rfPlaceOfRel, "Leeds");
+  RecordExtras m;
+  m.Originals.push_back({{{RelationshipFieldBase + rfPlaceOfRel, "Leeds"}}, birth});
+  m.Originals.push_back({{{RelationshipFieldBase + rfDateOfRel, "1870"}}, birth});
+  DropStale(m, r);
+  ASSERT_EQ(m.Originals.size(), 1u);
+  EXPECT_EQ(m.Originals[0].Fields[0].Field, RelationshipFieldBase + rfPlaceOfRel);
 }
 
 TEST(ExtrasStore, TrueTextCountsOnlyWhileTheFieldHoldsItsStandIn) {

@@ -5,6 +5,7 @@
 #include "core/display.h"
 #include "mainwindow/bookmarks.h"
 #include "support/editing_fixture.h"
+#include "support/extras_fixture.h"
 
 namespace norv {
 namespace {
@@ -472,6 +473,75 @@ TEST_F(Editing, DeletingTheLastPersonLeavesNoCurrentPerson) {
   EXPECT_EQ(s.store.PersonCount, 0);
   EXPECT_EQ(s.CurrentPerson, 0);
   EXPECT_TRUE(v.IndividualEntries.empty());
+}
+
+// --- the other facts (extras) of the records ---
+
+// Paul (5) and Ellen (6) in relationship 2; other facts that point across the family.
+class EditingExtras : public Editing {
+ protected:
+  void SetUp() override {
+    Editing::SetUp();
+    PutFamily(s.store, 2, 5, 6);
+    using test::Line;
+    using test::PointerTo;
+    x().EditPerson(5).Facts.push_back(Line("EVEN", "", {PointerTo("ASSO", ExtraPointer::Person, 1)}));
+    x().EditPerson(6).Facts.push_back(Line("_X", "Ellen's"));
+    x().EditPerson(1).Facts.push_back(PointerTo("ASSO", ExtraPointer::Person, 5));
+    x().EditRelationship(1).Facts.push_back(PointerTo("_WITN", ExtraPointer::Person, 5));
+    x().EditRelationship(2).Facts.push_back(Line("NOTE", "A couple"));
+    x().FileRecords.push_back(test::FileRecord("N1", "NOTE", "", {PointerTo("_FAM", ExtraPointer::Relationship, 2)}));
+  }
+  ExtrasStore& x() { return s.extras; }
+  std::size_t Facts(PersonNo p) { return x().Person(p) ? x().Person(p)->Facts.size() : 0; }
+  std::size_t RelFacts(RelNo r) { return x().Relationship(r) ? x().Relationship(r)->Facts.size() : 0; }
+};
+
+TEST_F(EditingExtras, DeletingTakesTheRecordsFactsAndTheLinesPointingToIt) {
+  struct Case {
+    int code;
+    PersonNo person;
+    RelNo rel;
+    std::size_t paul, paulsPartner, john, johnsMarriage, couple, fileNote;
+  } cases[] = {
+      // Paul goes: his facts, John's association with him, the witness line; the couple
+      // stays a relationship (Ellen's) with its facts.
+      {eaDeletePerson, 5, 2, 0, 1, 0, 0, 1, 1},
+      // Paul and the couple go, and the file note's line about the couple.
+      {eaDeletePersonAndRelationships, 5, 2, 0, 1, 0, 0, 0, 0},
+      {eaDeleteRelationship, 5, 2, 1, 1, 1, 1, 0, 0},
+      // Disconnecting deletes nothing: every fact stays.
+      {eaDisconnectFromRelationship, 5, 2, 1, 1, 1, 1, 1, 1},
+      {eaDisconnectFromParents, 5, 0, 1, 1, 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ActionCaption(c.code));
+    ResetStore(s);
+    SetUp();
+    Show(c.person, c.rel);
+    prompts.answers.push_back(Answer::Yes);
+    ASSERT_TRUE(DisconnectOrDelete(s, v, prompts, c.code));
+    EXPECT_EQ(Facts(5), c.paul);
+    EXPECT_EQ(Facts(6), c.paulsPartner);
+    EXPECT_EQ(Facts(1), c.john);
+    EXPECT_EQ(RelFacts(1), c.johnsMarriage);
+    EXPECT_EQ(RelFacts(2), c.couple);
+    EXPECT_EQ(x().FileRecord("N1")->Sub.size(), c.fileNote);
+  }
+}
+
+TEST_F(EditingExtras, ARelationshipWithNoMembersKeepsItsFacts) {
+  Show(5, 2);
+  prompts.answers.push_back(Answer::Yes);
+  ASSERT_TRUE(DisconnectOrDelete(s, v, prompts, eaDisconnectFromRelationship));
+  Show(6, 2);
+  prompts.answers.push_back(Answer::Yes);
+  ASSERT_TRUE(DisconnectOrDelete(s, v, prompts, eaDeletePerson));
+  ASSERT_NE(s.store.RelationshipAt(2), nullptr);
+  EXPECT_EQ(HusbandOf(s.store, 2), 0);
+  EXPECT_EQ(WifeOf(s.store, 2), 0);
+  EXPECT_EQ(RelFacts(2), 1u);
+  EXPECT_EQ(x().FileRecord("N1")->Sub.size(), 1u);
 }
 
 // --- bookmarks ---
