@@ -15,6 +15,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "gedcom/export.h"
+#include "gedcom/gedzip.h"
 #include "gedcom/import.h"
 #include "platform/prompts.h"
 #include "storage/file_lock.h"
@@ -206,12 +207,30 @@ PersonNo SelectionPerson(const Context& c, const Selection& sel) {
 
 namespace {
 
+// The version of a GEDCOM export: --gedcom 5 (5.5.1, the default) or 7 (7.0).
+GedcomVersion ParseGedcomVersion(const Context& c) {
+  const auto v = c.args.Option("--gedcom");
+  if (!v || *v == "5" || *v == "5.5.1") return GedcomVersion::V551;
+  if (*v == "7" || *v == "7.0") return GedcomVersion::V70;
+  BadUsage("--gedcom must be 5 or 7, not '" + *v + "'");
+}
+
 // Written to exactly the name given, with the selection of --select and --person.
 void SaveGedcom(Context& c, const std::string& path) {
+  const GedcomVersion version = ParseGedcomVersion(c);
   const Selection sel = ParseSelection(c);
   std::string error;
-  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error))
+  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error, version))
     BadInput(error);
+}
+
+// A GEDZIP archive: always GEDCOM 7.0, with the media its FILE lines name.
+void SaveGedzip(Context& c, const std::string& path) {
+  if (ParseGedcomVersion(c) != GedcomVersion::V70 && c.args.Option("--gedcom"))
+    BadUsage("a GEDZIP archive (.gdz) holds GEDCOM 7.0: --gedcom 5 does not go with it");
+  const Selection sel = ParseSelection(c);
+  std::string error;
+  if (!WriteGedzipFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error)) BadInput(error);
 }
 
 // A GEDCOM file is imported into an empty family, or merged into the GEN file of --into.
@@ -241,6 +260,35 @@ void LoadGedcom(Context& c, const std::string& path) {
   if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
 }
 
+// A GEDZIP archive is imported as its gedcom.ged; convert copies its media into OUT.media
+// beside the family file it writes, other commands read the GEDCOM text alone.
+void LoadGedzip(Context& c, const std::string& path) {
+  Session& s = c.session;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
+  if (auto into = c.args.Option("--into"))
+    LoadGen(c, *into);
+  else
+    ResetStore(s);
+  const bool convert = c.args.words[0] == "convert";
+  fs::path log;
+  if (auto given = c.args.Option("--log"))
+    log = *given;
+  else
+    log = fs::path(convert ? c.Words()[1] : path).parent_path() / ImportLogName;
+  log = fs::absolute(log, ec);
+  const fs::path media = convert ? fs::absolute(MediaFolderFor(c.Words()[1]), ec) : fs::path();
+  const GedzipFileImport r = ReadGedzipFile(path, media, s, {}, log);
+  if (!r.Import.Opened) BadInput(r.Error);
+  std::string summary = ImportSummaryText(r.Import);
+  for (std::size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.replace(at, 2, "\n");
+  (convert ? c.out : c.err) << summary << '\n';
+  if (!r.Media.empty())
+    (convert ? c.out : c.err) << r.Media.size() << " media files copied to " << media.string() << '\n';
+  for (const std::string& refused : r.Refused) c.Warn("not copied: " + refused);
+  if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
+}
+
 struct FileFormat {
   std::string_view extension;  // without the dot, compared without regard to case
   void (*load)(Context&, const std::string& path);
@@ -250,6 +298,7 @@ struct FileFormat {
 const FileFormat kFormats[] = {
     {"gen", LoadGen, SaveGen},
     {"ged", LoadGedcom, SaveGedcom},
+    {"gdz", LoadGedzip, SaveGedzip},
 };
 
 }  // namespace

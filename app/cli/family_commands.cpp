@@ -122,11 +122,13 @@ int RunDump(Context& c) {
 
 int RunConvert(Context& c) {
   ExpectWords(c, 2, 2);
-  if ((c.args.Option("--select") || c.args.Option("--person")) &&
-      ExtensionOf(c.Words()[1]) != "ged")
-    BadUsage("convert: --select and --person go with a GEDCOM output file (.ged)");
-  if ((c.args.Option("--into") || c.args.Option("--log")) && ExtensionOf(c.Words()[0]) != "ged")
-    BadUsage("convert: --into and --log go with a GEDCOM input file (.ged)");
+  const std::string out = ExtensionOf(c.Words()[1]), in = ExtensionOf(c.Words()[0]);
+  if ((c.args.Option("--select") || c.args.Option("--person")) && out != "ged" && out != "gdz")
+    BadUsage("convert: --select and --person go with a GEDCOM output file (.ged or .gdz)");
+  if (c.args.Option("--gedcom") && out != "ged" && out != "gdz")
+    BadUsage("convert: --gedcom goes with a GEDCOM output file (.ged or .gdz)");
+  if ((c.args.Option("--into") || c.args.Option("--log")) && in != "ged" && in != "gdz")
+    BadUsage("convert: --into and --log go with a GEDCOM input file (.ged or .gdz)");
   ParseSelection(c);
   LoadFamily(c, c.Words()[0]);
   SaveFamily(c, c.Words()[1]);
@@ -215,13 +217,17 @@ void AddFamilyCommands(std::vector<Command>& table) {
        {{"--person"}, {"--rel"}}, false, false, RunDump},
       {"convert",
        {{"convert IN OUT", "load IN and save it as OUT (.GEN)"},
-        {"convert IN OUT.ged [--select CHOICE] [--person N]",
-         "export IN, or a selection of it, as GEDCOM"},
+        {"convert IN OUT.ged [--select CHOICE] [--person N] [--gedcom 5|7]",
+         "export IN, or a selection of it, as GEDCOM 5.5.1 (the default) or 7.0"},
+        {"convert IN OUT.gdz [--select CHOICE] [--person N]",
+         "export as a GEDZIP archive: GEDCOM 7.0 with the media files its FILE lines name"},
+        {"convert IN.gdz OUT [--into EXISTING.GEN] [--log FILE]",
+         "import a GEDZIP archive; its media files go into OUT.media beside OUT"},
         {"convert IN.ged OUT [--into EXISTING.GEN] [--log FILE]",
          "import IN, into an empty file or merged into EXISTING; the error log goes "
          "beside OUT or to FILE"},
         {"convert IN OUT.GEN --force", "write OUT even while a Norv window holds it"}},
-       {{"--select"}, {"--person"}, {"--into"}, {"--log"}}, true, false, RunConvert},
+       {{"--select"}, {"--person"}, {"--into"}, {"--log"}, {"--gedcom"}}, true, false, RunConvert},
       {"select",
        {{"select FILE.GEN --select CHOICE [--person N]",
          "the numbers of the persons a kinship selection marks"}},

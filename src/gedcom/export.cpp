@@ -56,18 +56,19 @@ std::string GedcomExportName(std::string_view path) {
   return out;
 }
 
-void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads) {
+void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads, GedcomVersion version) {
   StreamSink sink(out);
-  WriteExport(sink, s, threads);
+  WriteExport(sink, s, threads, version);
 }
 
-void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current) {
+void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current,
+                 GedcomVersion version) {
   SelectByKinship(s.store, choice, current);
-  WriteMarkedGedcom(out, s);
+  WriteMarkedGedcom(out, s, 0, version);
 }
 
 bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
-                     std::string* error) {
+                     std::string* error, GedcomVersion version) {
   struct stat st;
   const bool existed = ::stat(path.c_str(), &st) == 0;
   auto fail = [&](int err) {
@@ -89,7 +90,7 @@ bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, 
   if (err == 0) {
     SelectByKinship(s.store, choice, current);
     FileSink sink(fd);
-    WriteExport(sink, s, 0);
+    WriteExport(sink, s, 0, version);
     err = sink.Error();
   }
   // On disk before it replaces an existing file, so that a crash cannot swap a good file

@@ -16,6 +16,10 @@ namespace norv {
 // The character set of an export: UTF-8 unless the settings say "GCharset" = "ANSI"
 // (Windows-1252, labelled ANSI); "GTranslate" on wins and writes the IBM PC code page.
 enum class GedcomExportCharset { Utf8, Ansi, IbmPc };
+
+// The version of GEDCOM an export writes: 5.5.1 in the character set of the settings, or
+// 7.0 (always UTF-8).
+enum class GedcomVersion { V551, V70 };
 GedcomExportCharset ExportCharset(const Options& options);
 
 // The export file name: the text after the last "." of the file name (after the last
@@ -30,16 +34,18 @@ std::string GedcomExportName(std::string_view path);
 // the scan limits. threads: how many threads write the records of a large export, 1 for
 // the calling thread alone, 0 for as many as the machine has to spare; the text is the
 // same whatever their number.
-void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads = 0);
+void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads = 0,
+                       GedcomVersion version = GedcomVersion::V551);
 
 // SelectByKinship (choice, current), then WriteMarkedGedcom.
-void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current);
+void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current,
+                 GedcomVersion version = GedcomVersion::V551);
 
 // Writes the export to exactly this path through a temporary file beside it that
 // replaces the path only when complete, so a failed export never leaves half a file or
 // harms a file already there. Returns false with a message for the user in *error.
 bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, GedcomVersion version = GedcomVersion::V551);
 
 enum class ExportStatus {
   NoCurrentPerson,  // nothing was asked or written

@@ -180,10 +180,11 @@ constexpr unsigned MostThreads = 6;
 
 }  // namespace
 
-void WriteExport(TextSink& sink, Session& s, unsigned threads) {
+void WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion version) {
   const RecordStore& st = s.store;
   s.store.UpdateScanLimits();
-  auto tables = std::make_unique<ExportTables>(s.options);
+  auto tables = std::make_unique<ExportTables>(
+      s.options, version, version == GedcomVersion::V70 ? Gedcom7Today(s.dates) : std::string());
   tables->ReadLinks(st);
   GedcomWriter writer(sink, *tables);
   writer.WriteHeader(s);

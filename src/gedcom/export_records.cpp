@@ -196,7 +196,10 @@ void WriteAddress(LineCursor& out, std::string_view text) {
 
 }  // namespace
 
-ExportTables::ExportTables(const Options& options) : Charset(ExportCharset(options)) {
+ExportTables::ExportTables(const Options& options, GedcomVersion version, std::string today)
+    : Charset(version == GedcomVersion::V70 ? GedcomExportCharset::Utf8 : ExportCharset(options)),
+      Version7(version == GedcomVersion::V70),
+      Today(std::move(today)) {
   if (Charset == GedcomExportCharset::Utf8) Utf8 = MakeUtf8Table();
   if (Charset == GedcomExportCharset::IbmPc) {
     std::string table(256, '\0');
@@ -231,6 +234,7 @@ void ExportTables::ReadLinks(const RecordStore& st) {
 }
 
 void GedcomWriter::WriteHeader(const Session& s) {
+  if (v7_) return WriteHeader7(s);
   Line("0 HEAD");
   Line("1 SOUR NORV");
   if (!s.options.SUBM.empty()) Line("1 SUBM @S0@");
@@ -246,6 +250,7 @@ void GedcomWriter::WriteHeader(const Session& s) {
 }
 
 void GedcomWriter::WriteSubmitter(const Options& o) {
+  if (v7_) return WriteSubmitter7(o);
   if (o.SUBM.empty()) return;
   std::string text;
   auto line = [&](std::string_view tag, const std::string& value) {
@@ -268,14 +273,21 @@ void GedcomWriter::WriteSubmitter(const Options& o) {
 void GedcomWriter::WritePersons(const RecordStore& st, unsigned first, unsigned last) {
   for (unsigned n = first; n <= last; ++n) {
     Prefetch(st.PersonAt(n + PrefetchDistance));
-    if (person_[n].State == Linked::Written) WritePerson(static_cast<PersonNo>(n), st.PersonAt(n));
+    if (person_[n].State != Linked::Written) continue;
+    if (v7_)
+      WritePerson7(static_cast<PersonNo>(n), st.PersonAt(n));
+    else
+      WritePerson(static_cast<PersonNo>(n), st.PersonAt(n));
   }
 }
 
 void GedcomWriter::WriteRelationships(const RecordStore& st, unsigned first, unsigned last) {
   for (unsigned n = first; n <= last; ++n) {
     Prefetch(st.RelationshipAt(n + PrefetchDistance));
-    if (rel_[n].State == Linked::Written)
+    if (rel_[n].State != Linked::Written) continue;
+    if (v7_)
+      WriteRelationship7(static_cast<RelNo>(n), st.RelationshipAt(n));
+    else
       WriteRelationship(static_cast<RelNo>(n), st.RelationshipAt(n));
   }
 }

@@ -152,7 +152,8 @@ struct Links {
 // What every writer of one export reads and none changes: the code tables and the links
 // of every record, by number (0 to 65535: every link word is a valid index).
 struct ExportTables {
-  explicit ExportTables(const Options& options);
+  explicit ExportTables(const Options& options, GedcomVersion version = GedcomVersion::V551,
+                        std::string today = {});
 
   // A relationship gets a FAM record when it is marked and links somebody; only such
   // records are pointed at, so the file never refers to a record it lacks. A person gets
@@ -160,6 +161,8 @@ struct ExportTables {
   void ReadLinks(const RecordStore& st);
 
   GedcomExportCharset Charset;
+  bool Version7 = false;
+  std::string Today;  // the day of the export as a 7.0 date, for the states of ordinances
   std::array<std::uint8_t, 256> Oem{};
   Utf8Table Utf8{};
   std::vector<Links> Person = std::vector<Links>(65536);
@@ -170,8 +173,8 @@ struct ExportTables {
 class GedcomWriter {
  public:
   GedcomWriter(TextSink& sink, const ExportTables& tables)
-      : own_(sink), charset_(tables.Charset), oem_(tables.Oem), utf8_(tables.Utf8),
-        person_(tables.Person), rel_(tables.Rel) {}
+      : own_(sink), charset_(tables.Charset), v7_(tables.Version7), today_(tables.Today),
+        oem_(tables.Oem), utf8_(tables.Utf8), person_(tables.Person), rel_(tables.Rel) {}
 
   // The header names the GEDCOM version and form that readers check, and the character
   // set the bytes are really in.
@@ -198,6 +201,14 @@ class GedcomWriter {
  private:
   void WritePerson(PersonNo n, const std::uint8_t* rec);
   void WriteRelationship(RelNo r, const std::uint8_t* rec);
+  // The same records in GEDCOM 7.0 (export_gedcom7.cpp).
+  void WriteHeader7(const Session& s);
+  void WriteSubmitter7(const Options& o);
+  void WritePerson7(PersonNo n, const std::uint8_t* rec);
+  void WriteRelationship7(RelNo r, const std::uint8_t* rec);
+  template <class Texts, std::size_t N>
+  void Ordinance7(const Texts& t, const char (&head)[N], int date, int place, int source,
+                  RelNo sealedTo, bool toParents);
 
   const std::uint8_t* Oem() const {
     return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
@@ -207,6 +218,8 @@ class GedcomWriter {
   LineBuffer own_;
   LineBuffer* out_ = &own_;
   const GedcomExportCharset charset_;
+  const bool v7_;
+  const std::string& today_;
   const std::array<std::uint8_t, 256>& oem_;
   const Utf8Table& utf8_;
   const std::vector<Links>& person_;
@@ -221,6 +234,9 @@ class GedcomWriter {
 // The whole export: header, submitter, the records of the marked persons and the
 // relationships between them, trailer. threads: how many threads write the records, 1
 // for the calling thread alone, 0 for as many as the machine has to spare.
-void WriteExport(TextSink& sink, Session& s, unsigned threads);
+void WriteExport(TextSink& sink, Session& s, unsigned threads,
+                 GedcomVersion version = GedcomVersion::V551);
+// Today as a 7.0 date ("5 MAR 1997").
+std::string Gedcom7Today(const DateContext& dates);
 
 }  // namespace norv::gedcom_export

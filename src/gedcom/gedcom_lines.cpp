@@ -383,11 +383,12 @@ void GedcomLineSource::Detect(bool translate) {
     charset_ = GedcomCharset::Utf16BE;
     return;
   }
-  // Look for "1 CHAR" in the first record; read on until that record has ended.
+  // Look for "1 CHAR" in the first record; read on until that record has ended. A GEDCOM
+  // 7.0 file (GEDC.VERS 7.x) has no CHAR line: it is UTF-8.
   for (;;) {
     std::string_view all(buf_.data() + pos_, end_ - pos_);
     std::size_t at = 0;
-    bool first = true, done = false;
+    bool first = true, done = false, gedc = false;
     while (at < all.size()) {
       std::size_t eol = all.find_first_of("\r\n", at);
       if (eol == std::string_view::npos) {
@@ -405,8 +406,19 @@ void GedcomLineSource::Detect(bool translate) {
       }
       first = false;
       std::size_t tag = line.find_first_not_of(' ', 1);
+      if (line[0] == '2' && gedc && line.size() > 1 && line[1] == ' ' && tag != std::string_view::npos) {
+        const std::string_view rest = line.substr(tag);
+        if (rest.size() >= 6 && UpperAscii(rest.substr(0, 5)) == "VERS " &&
+            rest.substr(5).find_first_not_of(' ') != std::string_view::npos &&
+            rest.substr(rest.find_first_not_of(' ', 5), 2) == "7.") {
+          charset_ = GedcomCharset::Utf8;
+          return;
+        }
+      }
       if (line[0] == '1' && line.size() > 1 && line[1] == ' ' && tag != std::string_view::npos) {
         std::string_view rest = line.substr(tag);
+        gedc = rest.size() >= 4 && UpperAscii(rest.substr(0, 4)) == "GEDC" &&
+               (rest.size() == 4 || rest[4] == ' ');
         if (rest.size() >= 4 && UpperAscii(rest.substr(0, 4)) == "CHAR" &&
             (rest.size() == 4 || rest[4] == ' ')) {
           charset_ = CharsetFromName(rest.substr(4), translate);

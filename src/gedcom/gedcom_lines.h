@@ -17,8 +17,9 @@ namespace norv {
 enum class GedcomCharset { Windows1252, Oem437, Ansel, Utf8, Utf16LE, Utf16BE, MacRoman };
 
 // Longest raw line kept (bytes, or UTF-16 units); the rest of a longer line is skipped.
-// Far above the 253 characters a line may have, so a cut always happens after them.
-inline constexpr std::size_t MaxRawLine = 4096;
+// Far above the 253 characters a 5.5.1 line may have, so a cut always happens after them,
+// and room for the longest line of notes in UTF-8, as GEDCOM 7.0 has no limit of its own.
+inline constexpr std::size_t MaxRawLine = 1 << 17;
 
 // True when no byte of text is above 0x7F. The bytes are gathered eight or four at a time
 // (the last word overlapping the one before), so that a short text costs no loop over

@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state.h"
+#include "gedcom/import.h"
+#include "search/kinship.h"
+#include "storage/session.h"
+
 namespace norv {
 
 inline constexpr const char* GedzipGedcomName = "gedcom.ged";
@@ -45,5 +50,35 @@ struct GedzipMedia {
 // user in *error; a file already at the path is then left as it was.
 bool WriteGedzip(const std::filesystem::path& archive, std::string_view gedcom,
                  const std::vector<GedzipMedia>& media, std::string* error);
+
+// ---------------------------------------------------------------------------------
+// GEDZIP files of a family
+
+// The media folder of a family file: "X.media" beside X.GEN.
+std::filesystem::path MediaFolderFor(const std::filesystem::path& familyFile);
+
+// The export as a GEDZIP archive: the 7.0 text of the selection as gedcom.ged, and every
+// local file that a FILE line names and that exists (a relative path is taken from the
+// folder of the open family file, else from the current folder). A file whose path is no
+// plain relative one goes into the archive as "media/" and its name, and its FILE line
+// says so; web addresses stay as they are. False with a message in *error.
+bool WriteGedzipFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
+                     std::string* error = nullptr);
+
+struct GedzipFileImport {
+  GedcomFileImport Import;  // Opened false: the archive could not be read (Error says why)
+  std::string Error;
+  std::vector<std::string> Media;    // as ReadGedzip gives them
+  std::vector<std::string> Refused;
+};
+
+// Imports an archive's gedcom.ged as ReadGedcomFile does a file, after copying its media
+// into mediaFolder; every FILE line kept in the extras that names a copied file then names
+// it in that folder, relative to the folder of the family file (mediaFolder's parent).
+// The refused entries are logged too.
+GedzipFileImport ReadGedzipFile(const std::filesystem::path& archive,
+                                const std::filesystem::path& mediaFolder, CoreState& s,
+                                const std::filesystem::path& primaryLog,
+                                const std::filesystem::path& fallbackLog);
 
 }  // namespace norv

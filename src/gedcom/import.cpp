@@ -45,11 +45,15 @@ GedcomImportCounts ReadGedcom(std::istream& in, CoreState& s, std::ostream& log,
 
 GedcomFileImport ReadGedcomFile(const fs::path& gedcom, CoreState& s, const fs::path& primaryLog,
                                 const fs::path& fallbackLog, std::ostream* trace) {
-  GedcomFileImport result;
   std::ifstream in(gedcom, std::ios::binary);
-  if (!in) return result;
-  result.Opened = true;
+  if (!in) return {};
+  return ReadGedcomStream(in, s, primaryLog, fallbackLog, trace);
+}
 
+GedcomFileImport ReadGedcomStream(std::istream& in, CoreState& s, const fs::path& primaryLog,
+                                  const fs::path& fallbackLog, std::ostream* trace) {
+  GedcomFileImport result;
+  result.Opened = true;
   std::ofstream log;
   auto open = [&log](const fs::path& path, bool makeFolder) {
     if (path.empty()) return false;

@@ -55,6 +55,12 @@ GedcomFileImport ReadGedcomFile(const std::filesystem::path& gedcom, CoreState& 
                                 const std::filesystem::path& fallbackLog,
                                 std::ostream* trace = nullptr);
 
+// The same for a text already in memory (the gedcom.ged of a GEDZIP archive).
+GedcomFileImport ReadGedcomStream(std::istream& in, CoreState& s,
+                                  const std::filesystem::path& primaryLog,
+                                  const std::filesystem::path& fallbackLog,
+                                  std::ostream* trace = nullptr);
+
 // The summary message: "Import Complete", the counts and where to look for the errors.
 std::string ImportSummaryText(const GedcomFileImport& result);
 

@@ -12,7 +12,8 @@
 namespace norv::gedcom_import {
 
 void ReadDateLine(ImportState& st, const EventFields& event, std::string_view value) {
-  const GedcomDate date = ReadGedcomDate(value);
+  const GedcomDate date = ReadDateValue(st, value);
+  if (st.version7 && value.empty()) st.phraseField = event.event;
   Assign(st, event.event, date.Stored());
   if (date.Whole) return;
   Log(st, "Date kept in the notes: " + std::string(value), Look::Date);

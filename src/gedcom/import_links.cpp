@@ -175,13 +175,19 @@ void FamilyLine(ImportState& st, Tag tag, std::string_view rest) {
     case T("CHIL"): AddListed(st, rest); return;
     case T("CONT"):
     case T("CONC"):
-    case T("NOTE"): NotesLine(st, tag, rest, RelationshipNotesField); return;
+    case T("NOTE"):
+    case T("SNOT"): NotesLine(st, tag, rest, RelationshipNotesField); return;
+    case T("NO  "):
+      // 7.0's "NO MARR": a couple that did not marry.
+      // And "NO DIV": one that did not divorce.
+      if (!st.version7 || (ValueOf(rest) != "MARR" && ValueOf(rest) != "DIV")) break;
+      st.core.rel.SetField(ValueOf(rest) == "MARR" ? rfMarried : rfDivorced, "N");
+      return;
     case T("DIV "):
       SetValue(st, RelBase + rfDivorced, ValueOf(rest));
       cf = RelBase + rfDateOfDivorce;
       return;
     case T("SLGS"):
-      if (!st.core.options.ShowLDSDetails) break;
       ReadOrdinance(st, rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
       return;
     default: break;

@@ -52,19 +52,20 @@ void AddNotes(ImportState& st, std::string_view text, std::string_view separator
 }
 
 void NotesLine(ImportState& st, Tag tag, std::string_view rest, int notesField) {
-  if (tag != T("NOTE")) {
+  if (tag != T("NOTE") && tag != T("SNOT")) {
     AddNotes(st, NotesOf(rest), tag == T("CONT") ? LineBreak : Joined);
     return;
   }
   std::string_view n = NotesOf(rest);
-  if (IsPointerWord(n))
+  if (!st.escaped && IsPointerWord(n))
     NotePointer(st, PointerWord(n));
-  else
-    AddNotes(st, Unescaped(n), NextNote);
+  else if (tag == T("NOTE"))
+    AddNotes(st, st.version7 ? n : Unescaped(n), NextNote);
   st.currentField = notesField;
 }
 
 void NotePointer(ImportState& st, std::string_view xref) {
+  if (IsVoid(st, xref)) return;
   const bool person = st.kind == RecordKind::Person;
   if (auto it = st.noteRecords.find(std::string(xref)); it != st.noteRecords.end()) {
     it->second.Used = true;
@@ -77,6 +78,10 @@ void NotePointer(ImportState& st, std::string_view xref) {
 }
 
 void SourcePointer(ImportState& st, int field, std::string_view xref) {
+  if (IsVoid(st, xref)) {
+    st.voidSourceField = field;  // its PAGE gives the text
+    return;
+  }
   if (auto it = st.sourceRecords.find(std::string(xref)); it != st.sourceRecords.end()) {
     Assign(st, field, it->second.Best());
     return;

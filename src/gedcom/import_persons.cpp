@@ -28,8 +28,6 @@ void Assign(ImportState& st, int field, std::string_view value) {
     st.core.person.SetField(field, value);
 }
 
-namespace {
-
 void ContinueAddress(ImportState& st, std::string_view value) {
   const std::size_t width = PersonFieldTable[pfPlaceOfAddress].Width;
   if (value.size() > width) {
@@ -48,10 +46,7 @@ void ContinueAddress(ImportState& st, std::string_view value) {
                      old.empty() ? std::string(value) : old + "\r\n" + std::string(value));
 }
 
-}  // namespace
-
 void PersonLine(ImportState& st, Tag tag, std::string_view rest) {
-  const bool lds = st.core.options.ShowLDSDetails;
   int& cf = st.currentField;
   switch (tag) {
     case T("SEX "):
@@ -59,7 +54,9 @@ void PersonLine(ImportState& st, Tag tag, std::string_view rest) {
       if (std::string_view v = ValueOf(rest); !v.empty()) {
         SetValue(st, pfSex, v);
         const char sex = static_cast<char>(st.core.person.Sex() & ~0x20);
-        if (sex != 'M' && sex != 'F' && sex != 'U') Log(st, "Sex not valid");
+        // 7.0 adds X (neither): valid there, though the record holds M and F alone.
+        if (sex != 'M' && sex != 'F' && sex != 'U' && !(st.version7 && sex == 'X'))
+          Log(st, "Sex not valid");
         st.core.person.SetField(pfSex, sex == 'M' ? "M" : sex == 'F' ? "F" : "");
       }
       cf = pfSex;
@@ -81,27 +78,38 @@ void PersonLine(ImportState& st, Tag tag, std::string_view rest) {
     case T("BAPM"): cf = pfDateOfChristening; return;
     case T("CONT"):
     case T("CONC"):
-    case T("NOTE"): NotesLine(st, tag, rest, PersonNotesField); return;
+    case T("NOTE"):
+    case T("SNOT"): NotesLine(st, tag, rest, PersonNotesField); return;
     case T("RELI"): SetValue(st, cf = pfReligion, ValueOf(rest)); return;
     case T("OCCU"): SetValue(st, cf = pfOccupation, ValueOf(rest)); return;
     case T("PHON"): SetValue(st, cf = pfPhone, ValueOf(rest)); return;
     case T("ADDR"): SetValue(st, cf = pfPlaceOfAddress, ValueOf(rest)); return;
     case T("REFN"): SetValue(st, cf = pfREFN, ValueOf(rest)); return;
     case T("TITL"): SetValue(st, cf = pfTitle, ValueOf(rest)); return;
+    case T("RESI"):
+      // 7.0 writes the address and phone as a residence; the first one fills them.
+      if (!st.version7 || !st.core.person.Field(pfPlaceOfAddress).empty() ||
+          !st.core.person.Field(pfPhone).empty())
+        break;
+      st.residence = true;
+      cf = pfPlaceOfAddress;
+      return;
+    case T("_AFN"):
+      if (!st.version7) break;
+      SetValue(st, cf = pfAFN, ValueOf(rest));
+      return;
+    // The LDS data are read whatever "ShowLDSDetails" says: the option is about showing
+    // them, and a round trip must not lose them.
     case T("AFN "):
-      if (!lds) break;
       SetValue(st, cf = pfAFN, ValueOf(rest));
       return;
     case T("BAPL"):
-      if (!lds) break;
       ReadOrdinance(st, rest, cf = pfDateOfLdsBaptism, pfPlaceOfLdsBaptism);
       return;
     case T("ENDL"):
-      if (!lds) break;
       ReadOrdinance(st, rest, cf = pfDateOfEndowment, pfPlaceOfEndowment);
       return;
     case T("SLGC"):
-      if (!lds) break;
       ReadOrdinance(st, rest, cf = pfDateSealToParents, pfPlaceSealToParents);
       return;
     default: break;
@@ -126,18 +134,36 @@ void EventLine(ImportState& st, Tag tag, std::string_view rest) {
       return;
     case T("SOUR"):
       if (!context) return;
-      if (std::string_view v = ValueOf(rest); IsPointerWord(v))
+      if (std::string_view v = ValueOf(rest); !st.escaped && IsPointerWord(v))
         SourcePointer(st, cf = context->source, PointerWord(v));
       else
-        SetValue(st, cf = context->source, Unescaped(v));
+        SetValue(st, cf = context->source, st.version7 ? v : Unescaped(v));
       return;
     case T("NOTE"):
+    case T("SNOT"):
       // A shared note of an event goes to the record's notes; inline text as before.
-      if (std::string_view n = NotesOf(rest); IsPointerWord(n)) {
+      if (std::string_view n = NotesOf(rest); !st.escaped && IsPointerWord(n)) {
         NotePointer(st, PointerWord(n));
         return;
       }
       break;
+    case T("ADDR"):
+    case T("PHON"):
+      if (!st.residence) break;
+      SetValue(st, cf = tag == T("ADDR") ? pfPlaceOfAddress : pfPhone, ValueOf(rest));
+      return;
+    case T("FAMC"):
+      // The family of a sealing to parents: the person's parents, linked already.
+      if (!st.version7 || st.eventContext != pfDateSealToParents) break;
+      return;
+    case T("STAT"):
+      // The state of an LDS ordinance.
+      if (!context || (context->event != pfDateOfLdsBaptism && context->event != pfDateOfEndowment &&
+                       context->event != pfDateSealToParents &&
+                       context->event != RelBase + rfDateSealToSpouse))
+        break;
+      OrdinanceStatus(st, *context, rest);
+      return;
     case T("CAUS"):
       if (st.eventContext != pfDateOfDeath || st.kind != RecordKind::Person) break;
       SetValue(st, cf = pfCauseOfDeath, ValueOf(rest));

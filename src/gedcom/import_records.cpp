@@ -17,6 +17,11 @@ bool PointerText(ImportState& st, std::string_view rest, std::string_view& out) 
   if (v.empty() || v[0] != '@') return false;
   v.remove_prefix(1);
   v = Head(v, FindIn(v, '@'));
+  // @VOID@ of a 7.0 file: a pointer to nothing, never looked up.
+  if (IsVoid(st, v)) {
+    out = {};
+    return true;
+  }
   if (v.size() > MaxPointerText) {
     Log(st, "Pointer too big, truncated to " + std::to_string(MaxPointerText), Look::Cut);
     v = Head(v, MaxPointerText);
@@ -95,6 +100,7 @@ void OpenRecord(ImportState& st, std::string_view line, std::string_view rest) {
   st.currentField = 0;
   st.core.rel.SetField(rfDivorced, " ");
   st.own.clear();
+  st.inHeader = false;
   rest = SkipBlanks(rest);
   if (rest.empty()) {
     Log(st, "No Tag at Level 0");
@@ -104,6 +110,7 @@ void OpenRecord(ImportState& st, std::string_view line, std::string_view rest) {
     // Without a cross-reference no record is taken, whatever its tag.
     const std::string tag = UpperAscii(rest.substr(0, rest.find(' ')));
     st.trailer = tag == "TRLR";
+    st.inHeader = tag == "HEAD";
     if (tag == "NOTE") Log(st, "NOTE without cross-reference not imported");
     return;
   }
@@ -117,7 +124,8 @@ void OpenRecord(ImportState& st, std::string_view line, std::string_view rest) {
     st.kind = RecordKind::Person;
   } else if (tag == T("FAM ")) {
     st.kind = RecordKind::Family;
-  } else if (tag == T("NOTE")) {
+  } else if (tag == T("NOTE") || tag == T("SNOT")) {
+    // A 5.5.1 note record, or a 7.0 shared note (SNOTE).
     st.kind = RecordKind::Note;
     st.note = {};
     st.note.Line = st.counts.LinesRead;
@@ -134,9 +142,10 @@ void OpenRecord(ImportState& st, std::string_view line, std::string_view rest) {
 // Below level 2 only a shared note is taken (its text goes to the record's notes); text of
 // a note is logged, every other line counted.
 void DeepLine(ImportState& st, int depth, Tag tag, std::string_view rest) {
-  if (tag == T("NOTE") || tag == T("TEXT")) {
+  if (st.version7 && DeepLine7(st, depth, tag, rest)) return;
+  if (tag == T("NOTE") || tag == T("TEXT") || tag == T("SNOT")) {
     const std::string_view n = NotesOf(rest);
-    if (tag == T("NOTE") && IsPointerWord(n)) {
+    if (tag != T("TEXT") && !st.escaped && IsPointerWord(n)) {
       NotePointer(st, PointerWord(n));
       return;
     }
@@ -167,7 +176,14 @@ void ReadLine(ImportState& st, std::string_view line) {
     OpenRecord(st, line, rest);
     return;
   }
-  if (st.kind == RecordKind::None) return;
+  if (st.kind == RecordKind::None) {
+    if (st.inHeader) {
+      rest = SkipBlanks(rest);
+      const std::size_t end = WordLength(rest);
+      HeaderLine(st, depth, TagOf(Head(rest, end)), From(rest, end));
+    }
+    return;
+  }
   if (st.kind >= RecordKind::Note) {
     if (depth > 2) return;
     rest = SkipBlanks(rest);
@@ -189,12 +205,15 @@ void ReadLine(ImportState& st, std::string_view line) {
     DeepLine(st, depth, tag, rest);
     return;
   }
+  st.voidSourceField = 0;
+  st.phraseField = 0;
   if (depth == 2 && st.currentField == 0) {
     NotImported(st, 2, tag, "");
     return;
   }
   if (level == '1') {
     st.currentField = 0;
+    st.residence = false;
     if (st.kind == RecordKind::Person)
       PersonLine(st, tag, rest);
     else
@@ -236,9 +255,13 @@ void ReadRecords(ImportState& st, std::istream& in) {
     // The view's two words are read one by one: copied whole, they would be loaded in one
     // piece from the two separate stores that wrote them, which stalls every line.
     const std::size_t size = gl.View.size();
-    const bool cut = gl.Overlong || size > MaxGedcomLine;
-    ReadLine(st, {gl.View.data(), std::min(size, MaxGedcomLine)});
-    if (cut) Log(st, "Line too long, truncated to " + std::to_string(MaxGedcomLine));
+    // A 7.0 line has no length limit: what the line source keeps is read.
+    const std::size_t most = st.version7 ? MaxRawLine : MaxGedcomLine;
+    const bool cut = gl.Overlong || size > most;
+    std::string_view line{gl.View.data(), std::min(size, most)};
+    if (st.version7) line = Unescape7(st, line);
+    ReadLine(st, line);
+    if (cut) Log(st, "Line too long, truncated to " + std::to_string(most));
     if (gl.Unmappable > 0)
       Log(st,
           std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?",

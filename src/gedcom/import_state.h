@@ -7,6 +7,7 @@
 //   import_notes.cpp    notes, note and source records, pointers to them
 //   import_links.cpp    the lines of a family and the links between the records
 //   import_log.cpp      the error log, its summary and the trace
+//   import_gedcom7.cpp  what a GEDCOM 7.0 file reads otherwise
 // import.cpp runs them in order: ReadRecords, ResolvePointers, LinkRecords, WriteLog.
 #include <array>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "core/extras.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "gedcom/gedcom_date.h"
 #include "gedcom/import.h"
 #include "gedcom/import_words.h"
 #include "gedcom/import_xref.h"
@@ -131,6 +133,20 @@ struct ImportState {
   bool headerWritten = true;
   bool sawLevel0 = false;
   bool trailer = false;
+  // The header is being read, its GEDC line open; the file says it is GEDCOM 7.0.
+  bool inHeader = false;
+  bool headerGedc = false;
+  bool version7 = false;
+  // In a 7.0 file: the residence (RESI) whose ADDR and PHON fill the address and phone is
+  // open; the source field of an open citation of no record (SOUR @VOID@), which its PAGE
+  // fills; the date field of an open DATE without a value, which its PHRASE may fill.
+  bool residence = false;
+  // The line's value began with "@@", read as "@" (in 7.0 on every line): it is text, no
+  // pointer. The line without the doubled "@".
+  bool escaped = false;
+  std::string unescapedLine;
+  int voidSourceField = 0;
+  int phraseField = 0;
 
   // Note and source records by their cross-reference, and the record being read.
   std::unordered_map<std::string, NoteRecord> noteRecords;
@@ -170,6 +186,8 @@ void EventLine(ImportState& st, Tag tag, std::string_view rest);
 void SetValue(ImportState& st, int field, std::string_view value);
 // The same, empty values included.
 void Assign(ImportState& st, int field, std::string_view value);
+// A further line of the address (CONT or CONC).
+void ContinueAddress(ImportState& st, std::string_view value);
 
 // Names (import_names.cpp): a person's NAME line.
 void NameLine(ImportState& st, std::string_view rest);
@@ -199,6 +217,23 @@ void FamilyLine(ImportState& st, Tag tag, std::string_view rest);
 void AddListed(ImportState& st, std::string_view rest);
 // After the whole file: children, husbands and wives linked through their pointers.
 void LinkRecords(ImportState& st);
+
+// GEDCOM 7.0 (import_gedcom7.cpp).
+// A line of the header below level 0: GEDC.VERS 7.x makes the file a 7.0 one.
+void HeaderLine(ImportState& st, int depth, Tag tag, std::string_view rest);
+// A pointer that points to nothing on purpose (7.0's @VOID@, xref "VOID").
+bool IsVoid(const ImportState& st, std::string_view xref);
+// A line of a 7.0 file whose value begins with "@@", with one "@" less (escaped set);
+// any other line as it is.
+std::string_view Unescape7(ImportState& st, std::string_view line);
+// A DATE value by the grammar of the file's version.
+GedcomDate ReadDateValue(const ImportState& st, std::string_view value);
+// A 7.0 line below level 2 that fills a field: an address's CONT, a PAGE of a citation of
+// no record, a PHRASE of a date without a value. False when it is none of those.
+bool DeepLine7(ImportState& st, int depth, Tag tag, std::string_view rest);
+// An ordinance's STAT line: SUBMITTED and CLEARED become the stored date's state when the
+// ordinance has no date.
+void OrdinanceStatus(ImportState& st, const EventFields& event, std::string_view value);
 
 // The log (import_log.cpp).
 void Log(ImportState& st, std::string_view text, Look look = Look::Other);

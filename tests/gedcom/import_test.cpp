@@ -381,7 +381,7 @@ TEST_F(ImportTest, LevelTwoLinesAfterUnknownOrFieldlessLevelOneAreSkipped) {
                                                   "Level 1 tag SOUR  not known"}));
 }
 
-TEST_F(ImportTest, LdsOrdinancesFollowTheOption) {
+TEST_F(ImportTest, LdsOrdinancesAreReadWhateverTheOptionSays) {
   s.options.ShowLDSDetails = true;
   Import(Person({"1 BAPL 12 JAN 1950 slake city", "1 ENDL 1960", "1 SLGC ABT 1970 X", "1 AFN 12AB"}));
   auto p = P(1);
@@ -399,15 +399,17 @@ TEST_F(ImportTest, LdsOrdinancesFollowTheOption) {
   EXPECT_EQ(R(1).Field(rfDateSealToSpouse), "1990 5 5");
   EXPECT_EQ(R(1).Field(rfPlaceSealToSpouse), "LOGAN");
 
+  // The option only shows or hides them: an export writes them, so an import with the
+  // option off must not drop them.
   s.options.ShowLDSDetails = false;
   s.store.Clear();
   Import(Person({"1 BAPL 12 JAN 1950 SLAKE", "1 AFN 1"}));
-  EXPECT_EQ(P(1).Field(pfDateOfLdsBaptism), "");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag BAPL  not known",
-                                                  "Level 1 tag AFN   not known"}));
+  EXPECT_EQ(P(1).Field(pfDateOfLdsBaptism), "1950 112");
+  EXPECT_EQ(P(1).Field(pfAFN), "1");
+  EXPECT_EQ(counts.Errors, 0u) << log.str();
   s.store.Clear();
   Import(Family({"1 SLGS 1990"}));
-  EXPECT_TRUE(Logged("Level 1 tag SLGS not known"));
+  EXPECT_EQ(R(1).Field(rfDateSealToSpouse), "1990");
 }
 
 TEST_F(ImportTest, FamilyTags) {

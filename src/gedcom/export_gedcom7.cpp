@@ -1,0 +1,268 @@
+// The records of a GEDCOM 7.0 export: the same persons and relationships as a 5.5.1 one,
+// in the structures 7.0 has for them. Always UTF-8 and without CHAR; a text of several
+// lines goes on CONT lines only (7.0 has no line length, so no CONC); a value that begins
+// with "@" has it doubled on every line; an inline source text is a citation of no source
+// record (@VOID@) with the text as its PAGE; the address and phone are a residence; the
+// Ancestral File Number is the extension _AFN and the LDS state CLEARED the extension value
+// _CLEARED, both described in the header's schema.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/dates.h"
+#include "gedcom/export_records.h"
+#include "gedcom/gedcom7_date.h"
+
+namespace norv::gedcom_export {
+
+namespace {
+
+// Field numbers of an event's sub-lines; 0 where the event has no such line.
+struct Event7 {
+  int Date = 0;
+  int Place = 0;
+  int Cause = 0;
+  int Source = 0;
+};
+
+// A text line "<level> <TAG> <text>": the text, when not empty, with a leading "@"
+// doubled and its line breaks as blanks. An empty text writes the tag alone (7.0 writes
+// no blank after a tag without a value).
+template <std::size_t N>
+void TextLine(LineBuffer& out, const char (&head)[N], std::string_view text, const Utf8Table* utf8) {
+  if (text.empty()) {
+    out.Line(std::string_view(head, N - 2));  // without the blank after the tag
+    return;
+  }
+  if (text[0] == '@')
+    out.Line(head, "@", Encoded{text, utf8});
+  else
+    out.Line(head, Encoded{text, utf8});
+}
+
+// The same for a value that must not be empty: nothing is written for an empty one.
+template <std::size_t N>
+void TextLineIf(LineBuffer& out, const char (&head)[N], std::string_view text) {
+  if (!text.empty()) TextLine(out, head, text, nullptr);
+}
+
+// Lines of a text of several lines: the first on head, each further one on cont.
+template <std::size_t N, std::size_t M>
+void TextLines(LineBuffer& out, const char (&head)[N], const char (&cont)[M], std::string_view text,
+               const Utf8Table* utf8) {
+  bool first = true;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < text.size() && !IsBreak(text[end])) ++end;
+    const std::string_view line = text.substr(start, end - start);
+    if (first)
+      TextLine(out, head, line, utf8);
+    else
+      TextLine(out, cont, line, utf8);
+    first = false;
+    if (end >= text.size()) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
+template <class Texts>
+bool Opens(const Texts& t, Event7 f) {
+  return !t[f.Date].empty() || !t[f.Place].empty() || !t[f.Cause].empty() || !t[f.Source].empty();
+}
+
+// The date of an event; a stored date without a year (which 7.0 cannot say) is an empty
+// date with the words it has as its phrase.
+void DateLine7(LineBuffer& out, std::string_view stored) {
+  if (stored.find_first_not_of(' ') == std::string_view::npos) return;
+  const std::string date = StoredDateToGedcom7(stored);
+  if (!date.empty()) {
+    out.Line("2 DATE ", std::string_view(date));
+    return;
+  }
+  DateParts p = StoredDateToParts(stored);
+  static constexpr const char* Months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  std::string phrase;
+  if (p.Day >= 1 && p.Day <= 31) phrase = std::to_string(p.Day) + " ";
+  if (p.Month >= 1 && p.Month <= 12) phrase += Months[p.Month - 1];
+  while (!phrase.empty() && phrase.back() == ' ') phrase.pop_back();
+  out.Line("2 DATE");
+  if (!phrase.empty()) out.Line("3 PHRASE ", std::string_view(phrase));
+}
+
+// Inline source text: a citation of no source record, the text its page.
+void SourceLines(LineBuffer& out, std::string_view source) {
+  if (source.empty()) return;
+  out.Line("2 SOUR @VOID@");
+  TextLine(out, "3 PAGE ", source, nullptr);
+}
+
+template <class Texts>
+void SubLines7(LineBuffer& out, const Texts& t, Event7 f) {
+  DateLine7(out, t[f.Date]);
+  TextLineIf(out, "2 PLAC ", t[f.Place]);
+  TextLineIf(out, "2 CAUS ", t[f.Cause]);
+  SourceLines(out, t[f.Source]);
+}
+
+template <class Texts, std::size_t N>
+void EventLines7(LineBuffer& out, const Texts& t, const char (&head)[N], Event7 f) {
+  if (!Opens(t, f)) return;
+  out.Line(head);
+  SubLines7(out, t, f);
+}
+
+}  // namespace
+
+std::string Gedcom7Today(const DateContext& dates) { return StoredDateToGedcom7(TodayStoredDate(dates)); }
+
+void GedcomWriter::WriteHeader7(const Session& s) {
+  Line("0 HEAD");
+  Line("1 GEDC");
+  Line("2 VERS 7.0");
+  Line("1 SCHMA");
+  Line("2 TAG _AFN https://gedcom.io/terms/v5.5.1/AFN");
+  Line("2 TAG _CLEARED https://gedcom.io/terms/v5.5.1/enum-CLEARED");
+  Line("1 SOUR NORV");
+  Line("2 NAME Norv");
+  Line("1 DATE ", std::string_view(today_));
+  if (!s.options.SUBM.empty()) Line("1 SUBM @S0@");
+}
+
+void GedcomWriter::WriteSubmitter7(const Options& o) {
+  if (o.SUBM.empty()) return;
+  auto text = [](const std::string& value) {
+    std::string t = value;
+    std::replace_if(t.begin(), t.end(), IsBreak, ' ');
+    return t;
+  };
+  LineBuffer& out = *out_;
+  out.Line("0 @S0@ SUBM");
+  TextLine(out, "1 NAME ", text(o.SUBM), &utf8_);
+  // The address lines as one address; empty lines at its end say nothing.
+  std::vector<std::string> address = {text(o.GEDAdd1), text(o.GEDAdd2), text(o.GEDAdd3)};
+  while (!address.empty() && address.back().empty()) address.pop_back();
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    if (i == 0)
+      TextLine(out, "1 ADDR ", address[i], &utf8_);
+    else
+      TextLine(out, "2 CONT ", address[i], &utf8_);
+  }
+  if (!o.GEDPhone.empty()) TextLine(out, "1 PHON ", text(o.GEDPhone), &utf8_);
+  if (!o.GEDEmail.empty()) TextLine(out, "1 EMAIL ", text(o.GEDEmail), &utf8_);
+}
+
+// An LDS ordinance: its date, or the state SUBMITTED or CLEARED (7.0 gives a state the
+// date it was known on: the day of the export); its temple or place and its source.
+template <class Texts, std::size_t N>
+void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, int place,
+                              int source, RelNo sealedTo, bool toParents) {
+  Event7 f{date, place, 0, source};
+  if (!Opens(t, f)) return;
+  LineBuffer& out = *out_;
+  out.Line(head);
+  const std::string_view status = StoredDateStatus(t[date]);
+  if (status.empty()) DateLine7(out, t[date]);
+  TextLineIf(out, "2 PLAC ", t[place]);
+  if (toParents) {
+    if (rel_[sealedTo].State == Linked::Written)
+      out.Line("2 FAMC @F", Number{sealedTo}, "@");
+    else
+      out.Line("2 FAMC @VOID@");
+  }
+  SourceLines(out, t[source]);
+  if (!status.empty()) {
+    // 7.0 has no CLEARED state of its own: it is an extension value.
+    out.Line(status == "CLEARED" ? "2 STAT _" : "2 STAT ", status);
+    out.Line("3 DATE ", std::string_view(today_));
+  }
+}
+
+void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
+  PersonTexts& t = personTexts_;
+  t.Decode(rec, nullptr, &utf8_);
+  LineBuffer& out = *out_;
+  out.Line("0 @I", Number{n}, "@ INDI");
+  // A name is given names, then the family name between slashes; a slash inside either
+  // would end it early, and 7.0 allows no tab in a name, so both are written as blanks.
+  std::string first(t[pfFirstName]), last(t[pfLastName]);
+  for (std::string* part : {&first, &last})
+    std::replace_if(part->begin(), part->end(), [](char c) { return c == '/' || c == '\t'; }, ' ');
+  if (first.empty())
+    TextLine(out, "1 NAME ", "/" + last + "/", nullptr);
+  else
+    TextLine(out, "1 NAME ", first + " /" + last + "/", nullptr);
+  TextLineIf(out, "1 TITL ", t[pfTitle]);
+  if (t[pfSex] == "M" || t[pfSex] == "F")
+    out.Line("1 SEX ", t[pfSex]);
+  else
+    out.Line("1 SEX U");
+  TextLineIf(out, "1 REFN ", t[pfREFN]);
+  const bool male = rec[person_offset::Sex] == 'M';
+  guard_.Start();
+  for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
+    const Links& rel = rel_[r];
+    if (rel.State == Linked::Missing || guard_.Repeat(r)) break;
+    if (rel.State == Linked::Written) out.Line("1 FAMS @F", Number{r}, "@");
+    r = male ? rel.Next : rel.WifeNext;
+  }
+  const RelNo parents = GetWord(rec, person_offset::ParentsRel);
+  if (rel_[parents].State == Linked::Written) out.Line("1 FAMC @F", Number{parents}, "@");
+  EventLines7(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
+  EventLines7(out, t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
+  EventLines7(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
+  EventLines7(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
+  TextLineIf(out, "1 RELI ", t[pfReligion]);
+  TextLineIf(out, "1 OCCU ", t[pfOccupation]);
+  if (!t[pfPlaceOfAddress].empty() || !t[pfPhone].empty()) {
+    out.Line("1 RESI");
+    if (!t[pfPlaceOfAddress].empty()) TextLines(out, "2 ADDR ", "3 CONT ", t[pfPlaceOfAddress], nullptr);
+    TextLineIf(out, "2 PHON ", t[pfPhone]);
+  }
+  TextLineIf(out, "1 _AFN ", t[pfAFN]);
+  Ordinance7(t, "1 BAPL", pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism, 0, false);
+  Ordinance7(t, "1 ENDL", pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment, 0, false);
+  Ordinance7(t, "1 SLGC", pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents, parents,
+             true);
+  if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+}
+
+void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
+  RelationshipTexts& t = relTexts_;
+  t.Decode(rec, nullptr, &utf8_);
+  LineBuffer& out = *out_;
+  out.Line("0 @F", Number{r}, "@ FAM");
+  if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
+    out.Line("1 HUSB @I", Number{h}, "@");
+  if (PersonNo w = GetWord(rec, rel_offset::Wife); person_[w].State == Linked::Written)
+    out.Line("1 WIFE @I", Number{w}, "@");
+  guard_.Start();
+  for (PersonNo c = GetWord(rec, rel_offset::FirstChild); c != 0;) {
+    const Links& child = person_[c];
+    if (child.State == Linked::Missing || guard_.Repeat(c)) break;
+    if (child.State == Linked::Written) out.Line("1 CHIL @I", Number{c}, "@");
+    c = child.Next;
+  }
+  // Married "N": a couple that did not marry; its date and place are still the
+  // relationship's.
+  if (!t[rfMarried].empty()) out.Line("1 NO MARR");
+  const Event7 marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
+  if (Opens(t, marriage)) {
+    out.Line("1 MARR");
+    SubLines7(out, t, marriage);
+  }
+  // Divorced is one character: "N" says there was none, anything else that there was.
+  const std::string_view d = t[rfDivorced];
+  const bool divorced = !d.empty() && d != " " && d != "N";
+  if (d == "N") out.Line("1 NO DIV");
+  const Event7 divorce{rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce};
+  if (divorced || Opens(t, divorce)) {
+    out.Line(divorced ? "1 DIV Y" : "1 DIV");
+    SubLines7(out, t, divorce);
+  }
+  Ordinance7(t, "1 SLGS", rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse, 0, false);
+  if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+}
+
+}  // namespace norv::gedcom_export
