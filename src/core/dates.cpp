@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -489,6 +490,47 @@ std::string FormatDifference(DateParts parts) {
   return CutTo(out, 20);
 }
 
+namespace {
+
+// How much of a date is known: the year alone, the year and month, or the day too.
+enum class Precision { Year, Month, Day };
+
+Precision PrecisionOf(std::string_view stored) {
+  const std::string s = PadRight(CutTo(stored, kStoredLength), kStoredLength);
+  if (s[4] == ' ' && s[5] == ' ') return Precision::Year;
+  if (s[6] == ' ' && s[7] == ' ') return Precision::Month;
+  return Precision::Day;
+}
+
+bool Qualified(std::string_view stored) {
+  return stored.size() >= kStoredLength && stored[8] >= '1' && stored[8] <= '4';
+}
+
+// The period from the calendar date e to the later calendar date l that, added to e,
+// gives l: whole months first (a day past the end of a month stands at its last day),
+// then the days, so a day short borrows the days of the month before l's month.
+// Nothing for parts that are no calendar date.
+std::optional<DateParts> CalendarDifference(DateParts e, DateParts l) {
+  auto valid = [](DateParts p) {
+    return p.Month >= 1 && p.Month <= 12 && p.Day >= 1 && p.Day <= DaysInMonth(p.Year, p.Month);
+  };
+  if (!valid(e) || !valid(l)) return std::nullopt;
+  long months = (long{l.Year} * 12 + l.Month) - (long{e.Year} * 12 + e.Month);
+  int days = l.Day - e.Day;
+  if (days < 0 && months > 0) {
+    --months;
+    const int year = l.Month == 1 ? l.Year - 1 : l.Year;
+    const int month = l.Month == 1 ? 12 : l.Month - 1;
+    const int before = DaysInMonth(year, month);
+    days = before - std::min<int>(e.Day, before) + l.Day;
+  }
+  if (days < 0 || months < 0) return std::nullopt;
+  return DateParts{ClampToInt16(static_cast<int>(months / 12)), static_cast<std::int16_t>(months % 12),
+                   static_cast<std::int16_t>(days)};
+}
+
+}  // namespace
+
 std::string DateDifference(const DateContext& ctx, std::string_view first,
                            std::string_view second) {
   std::string later = CutTo(first, kStoredLength);
@@ -496,7 +538,24 @@ std::string DateDifference(const DateContext& ctx, std::string_view first,
   std::string earlier = CutTo(second, kStoredLength);
   if (earlier.empty()) earlier = CutTo(TodayStoredDate(ctx), kStoredLength);
   if (earlier > later) std::swap(earlier, later);
-  return FormatDifference(SubtractDateParts(StoredDateToParts(later), StoredDateToParts(earlier)));
+  const DateParts l = StoredDateToParts(later), e = StoredDateToParts(earlier);
+  const std::optional<DateParts> calendar = CalendarDifference(e, l);
+  // Parts that are no calendar date (a damaged field) are counted as the stored form
+  // has always been.
+  DateParts d = calendar ? *calendar : SubtractDateParts(l, e);
+  // As precise as the less precise of the two dates, and approximate when either is.
+  const Precision p = std::min(PrecisionOf(later), PrecisionOf(earlier));
+  std::string text;
+  if (p == Precision::Year) {
+    text = std::to_string(d.Year) + "y";
+  } else if (p == Precision::Month) {
+    if (d.Year != 0) text = std::to_string(d.Year) + "y";
+    if (d.Month != 0 || text.empty()) text += std::to_string(d.Month) + "m";
+  } else {
+    text = FormatDifference(d);
+  }
+  if (Qualified(later) || Qualified(earlier)) text = "ABT " + text;
+  return CutTo(text, 20);
 }
 
 std::string FormatLongDate(DateParts parts) {

@@ -49,7 +49,7 @@ TEST_F(ToolCommandsTest, DateCalculatorAnswers) {
             "Today is Tuesday, 22 Dec 2026\n\n"
             "Sunday, 20 May 1900 is 126y7m2d ago \n"
             "Friday, 10 Mar 1950 is 76y9m12d ago \n\n"
-            "Difference between two dates is 49y9m20d\n"
+            "Difference between two dates is 49y9m18d\n"
             "Addition of period to first date is Wednesday, 20 Jun 1900\n"
             "Subtraction of period from first date is Friday, 20 Apr 1900\n");
   EXPECT_EQ(Run({"date", "calc", "--today", "1 jan 2000"}).out, "Today is Saturday, 01 Jan 2000\n\n");

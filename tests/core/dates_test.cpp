@@ -311,16 +311,45 @@ TEST(FormatDifference, WritesOnlyNonZeroParts) {
 
 TEST(DateDifference, LaterMinusEarlierInEitherOrder) {
   DateContext ctx = EnglishContext();
-  EXPECT_EQ(DateDifference(ctx, "1950 310", "1900 520"), "49y9m20d");
-  EXPECT_EQ(DateDifference(ctx, "1900 520", "1950 310"), "49y9m20d");
+  EXPECT_EQ(DateDifference(ctx, "1950 310", "1900 520"), "49y9m18d");
+  EXPECT_EQ(DateDifference(ctx, "1900 520", "1950 310"), "49y9m18d");
   EXPECT_EQ(DateDifference(ctx, "1900 520", "1900 520"), "0d");
   EXPECT_EQ(DateDifference(ctx, "", "1900 520"), "");
   EXPECT_EQ(DateDifference(ctx, "1900", "1950"), "50y");
-  EXPECT_EQ(DateDifference(ctx, "1900 1121", "1900 1 1"), "11d");  // qualifier ignored
   ctx.TodayOverride = "1950 310";
-  EXPECT_EQ(DateDifference(ctx, "1900 520", ""), "49y9m20d");
+  EXPECT_EQ(DateDifference(ctx, "1900 520", ""), "49y9m18d");
   // A damaged year far out cannot hang or wrap the arithmetic.
   EXPECT_EQ(DateDifference(ctx, "999999999", "0001 1 1"), "10006y5m9d");
+}
+
+TEST(DateDifference, BorrowsTheDaysOfTheMonthBeforeTheEndDatesMonth) {
+  const DateContext ctx = EnglishContext();
+  const TextCase cases[][2] = {
+      {{"1133 110", "1186 8 2"}, {"53y6m23d", ""}},   // July has 31 days
+      {{"1900 131", "1900 3 1"}, {"1m1d", ""}},       // 31 Jan + 1 month is 28 Feb
+      {{"1901 130", "1901 228"}, {"29d", ""}},
+      {{"1904 131", "1904 3 1"}, {"1m1d", ""}},       // a leap year: 29 Feb, then 1 Mar
+      {{"18991231", "1900 1 1"}, {"1d", ""}},
+      {{"1900 215", "1900 315"}, {"1m", ""}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DateDifference(ctx, c[0].input, c[0].expected), c[1].input) << c[0].input;
+}
+
+TEST(DateDifference, AsPreciseAsTheLessPreciseDate) {
+  const DateContext ctx = EnglishContext();
+  const TextCase cases[][2] = {
+      {{"1950    3", "20231224"}, {"ABT 73y", ""}},  // before 1950: years, approximate
+      {{"1950    1", "1973 619"}, {"ABT 23y", ""}},  // about 1950
+      {{"1950", "1973 619"}, {"23y", ""}},           // a year alone: years only
+      {{"1950 3", "1973 619"}, {"23y3m", ""}},       // a month: years and months
+      {{"1950 3", "1950 320"}, {"0m", ""}},
+      {{"1950", "1950 7 1"}, {"0y", ""}},
+      {{"1900 1121", "1900 1 1"}, {"ABT 11d", ""}},   // about 12 Jan 1900
+      {{"1900 112", "1900 1142"}, {"ABT 2d", ""}},    // after 14 Jan 1900: approximate too
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DateDifference(ctx, c[0].input, c[0].expected), c[1].input) << c[0].input;
 }
 
 TEST(FormatLongDate, WeekdayDayMonthYear) {

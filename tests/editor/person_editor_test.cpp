@@ -228,10 +228,10 @@ TEST_F(Editor, DatesAreNormalisedOnLeavingAndTheAgeFollows) {
   ed.SetText(F::DOD, "3/4/1920");
   ed.DateExit(F::DOD);
   EXPECT_EQ(ed.Text(F::DOD), " 3 Apr 1920");
-  EXPECT_EQ(ed.AgeText, "20y2m20d");
+  EXPECT_EQ(ed.AgeText, "ABT 20y2m22d");
   ed.SetText(F::DOD, "");
   ed.DateExit(F::DOD);
-  EXPECT_EQ(ed.AgeText, "99y11m20d");
+  EXPECT_EQ(ed.AgeText, "ABT 99y11m20d");
   ed.SetText(F::DOB, "");
   ed.DateExit(F::DOB);
   EXPECT_EQ(ed.AgeText, "");

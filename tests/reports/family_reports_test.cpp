@@ -216,7 +216,7 @@ TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
   EXPECT_NE(text.find("1. Adam ROSS, was born 1850 in York, died 1920, (aged 70y). Occupation: Farmer."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("He married (aged 24y5m) Eve KEY (aged 22y5m), 1 Jun 1874 was born 1852."),
+  EXPECT_NE(text.find("He married (aged 24y) Eve KEY (aged 22y), 1 Jun 1874 was born 1852."),
             std::string::npos)
       << text;
   // In a text file the child lines stay on the line that introduces them, their parts

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #include "platform/scripted_prompts.h"
@@ -52,6 +54,37 @@ TEST(AddPeriodTest, MovesThroughTheCalendar) {
   }
 }
 
+TEST(AddPeriodTest, ADifferenceAddedToItsFirstDateGivesTheSecond) {
+  std::mt19937 rng(5);
+  const DateContext d = Dates();
+  for (int i = 0; i < 20000; ++i) {
+    auto random = [&] {
+      const int y = 1000 + static_cast<int>(rng() % 1100), m = 1 + static_cast<int>(rng() % 12);
+      const int day = 1 + static_cast<int>(rng() % static_cast<unsigned>(DaysInMonth(y, m)));
+      return DateParts{static_cast<std::int16_t>(y), static_cast<std::int16_t>(m), static_cast<std::int16_t>(day)};
+    };
+    DateParts a = random(), b = random();
+    auto stored = [](DateParts p) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%4d%2d%2d", p.Year, p.Month, p.Day);
+      return std::string(buf);
+    };
+    if (stored(b) < stored(a)) std::swap(a, b);
+    const std::string diff = DateDifference(d, stored(a), stored(b));
+    int y = 0, m = 0, day = 0, n = 0;
+    for (char c : diff) {
+      if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+      else {
+        (c == 'y' ? y : c == 'm' ? m : day) = n;
+        n = 0;
+      }
+    }
+    const auto back = AddPeriod(a, {static_cast<std::int16_t>(y), static_cast<std::int16_t>(m), static_cast<std::int16_t>(day)});
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(*back, b) << stored(a) << " + " << diff;
+  }
+}
+
 TEST(DateCalculatorLinesTest, AnswersInTheirOrderAndWording) {
   const DateContext d = Dates();
   const std::string today = "Today is Tuesday, 22 Dec 2026";
@@ -70,14 +103,14 @@ TEST(DateCalculatorLinesTest, AnswersInTheirOrderAndWording) {
         "Monday, 12 Mar 1900 is 126y9m10d ago ", "", "Difference between two dates is 0d"}},
       {"20 MAY 1900", "10 MAR 1950", {},
        {today, "", "Sunday, 20 May 1900 is 126y7m2d ago ", "Friday, 10 Mar 1950 is 76y9m12d ago ",
-        "", "Difference between two dates is 49y9m20d"}},
+        "", "Difference between two dates is 49y9m18d"}},
       // A text that is no date has no line, and the difference needs both dates.
       {"hello", "12 MAR 1900", {}, {today, "", "Monday, 12 Mar 1900 is 126y9m10d ago "}},
       {"12 MAR", "", {0, 1, 0}, {today, ""}},
       {"", "", {0, 1, 0}, {today, ""}},
-      {"2030", "", {}, {today, "", "Tuesday, 01 Jan 2030 is 3y10d from now "}},
+      {"2030", "", {}, {today, "", "Tuesday, 01 Jan 2030 is 3y from now "}},
       {"ABT 1900", "", {0, 1, 0},
-       {today, "", "Monday, 01 Jan 1900 is 126y11m21d ago ",
+       {today, "", "Monday, 01 Jan 1900 is ABT 126y ago ",
         "Addition of period to first date is Thursday, 01 Feb 1900",
         "Subtraction of period from first date is Friday, 01 Dec 1899"}},
       {"1 JAN 1", "", {0, 0, 1},
@@ -121,11 +154,11 @@ TEST(DateCalculatorTest, LeavingADateFieldNormalisesItAndAnswers) {
   EXPECT_EQ(calc.DateIn2, "ABT 12 Mar 1900");
   // The second date alone: its line, but no difference.
   EXPECT_EQ(calc.Lines, (Lines{"Today is Tuesday, 22 Dec 2026", "",
-                               "Monday, 12 Mar 1900 is 126y9m10d ago "}));
+                               "Monday, 12 Mar 1900 is ABT 126y9m10d ago "}));
   calc.DateIn1 = "3/4/1920";
   calc.DateExit(1, prompts);
   EXPECT_EQ(calc.DateIn1, " 3 Apr 1920");
-  EXPECT_EQ(calc.Lines.back(), "Difference between two dates is 20y22d");
+  EXPECT_EQ(calc.Lines.back(), "Difference between two dates is ABT 20y22d");
 
   // A text that would lose digits asks first; No keeps what was typed.
   for (const char* typed : {"3.4.1901", "hello"}) {
