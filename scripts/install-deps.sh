@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libicu-dev
   fonts-liberation poppler-utils
   libgedcom-perl
   libzip-dev

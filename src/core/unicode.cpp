@@ -1,0 +1,286 @@
+#include "core/unicode.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/codepage.h"
+
+namespace norv {
+
+namespace {
+
+// The code point at text[i] and its length in bytes. A byte that starts no valid
+// sequence (a stray continuation, a cut, overlong or surrogate form, a value past
+// U+10FFFF) is one character: its Windows-1252 reading.
+char32_t Next(std::string_view text, std::size_t i, std::size_t* length) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  *length = 1;
+  if (b < 0x80) return b;
+  const std::size_t need = b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
+  if (need != 0 && i + need <= text.size()) {
+    char32_t cp = b & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+    bool ok = true;
+    for (std::size_t k = 1; k < need && ok; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && cp >= least[need] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+      *length = need;
+      return cp;
+    }
+  }
+  return Cp1252ToUnicode(b);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0, n; i < text.size(); i += n)
+    if (Next(text, i, &n) >= 0x80 && n == 1) return false;
+  return true;
+}
+
+icu::UnicodeString ToUnicode(std::string_view text) {
+  if (IsValidUtf8(text))
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  icu::UnicodeString out;
+  for (std::size_t i = 0, n; i < text.size(); i += n) out.append(static_cast<UChar32>(Next(text, i, &n)));
+  return out;
+}
+
+std::string ToUtf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+const icu::Normalizer2& NfcForm() {
+  static const icu::Normalizer2* nfc = [] {
+    UErrorCode e = U_ZERO_ERROR;
+    return icu::Normalizer2::getNFCInstance(e);
+  }();
+  return *nfc;
+}
+
+bool IsMark(UChar32 cp) {
+  return (U_GET_GC_MASK(cp) & (U_GC_MN_MASK | U_GC_ME_MASK | U_GC_MC_MASK)) != 0;
+}
+
+// Cyrillic by the BGN/PCGN rules ("Pushkin", not "Puskin"); every other script by ICU's
+// own; then the marks go and Latin letters of their own become ASCII ("L" for "Ł").
+constexpr const char* kLatinAsciiId = "NFC; [:Cyrillic:] Russian-Latin/BGN; Any-Latin; Latin-ASCII";
+
+// Transliterators are slow to make: one is made per process and cloned once per thread,
+// as a transliterator may not be used by two threads at once.
+icu::Transliterator* LatinAsciiTransliterator() {
+  static const icu::Transliterator* prototype = []() -> icu::Transliterator* {
+    UErrorCode e = U_ZERO_ERROR;
+    UParseError pe;
+    icu::Transliterator* t = icu::Transliterator::createInstance(
+        icu::UnicodeString::fromUTF8(kLatinAsciiId), UTRANS_FORWARD, pe, e);
+    if (U_FAILURE(e)) {
+      delete t;
+      return nullptr;
+    }
+    return t;
+  }();
+  thread_local std::unique_ptr<icu::Transliterator> mine(prototype ? prototype->clone() : nullptr);
+  return mine.get();
+}
+
+std::string LocaleFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    const std::string_view full(value);
+    const std::string_view locale = full.substr(0, full.find_first_of(".@"));
+    if (locale.empty() || locale == "C" || locale == "POSIX") return "root";
+    return std::string(locale);
+  }
+  return "root";
+}
+
+struct CollatorPrototype {
+  const icu::Collator* collator = nullptr;
+  std::string locale = "root";
+};
+
+const CollatorPrototype& Collation() {
+  static const CollatorPrototype made = [] {
+    CollatorPrototype p;
+    const std::string wanted = LocaleFromEnvironment();
+    UErrorCode e = U_ZERO_ERROR;
+    icu::Collator* c = icu::Collator::createInstance(
+        wanted == "root" ? icu::Locale::getRoot() : icu::Locale::createCanonical(wanted.c_str()), e);
+    if (U_FAILURE(e)) {
+      delete c;
+      e = U_ZERO_ERROR;
+      c = icu::Collator::createInstance(icu::Locale::getRoot(), e);
+      if (U_FAILURE(e)) {
+        delete c;
+        return p;
+      }
+    }
+    c->setAttribute(UCOL_CASE_FIRST, UCOL_UPPER_FIRST, e);
+    p.collator = c;
+    const icu::Locale valid = c->getLocale(ULOC_VALID_LOCALE, e);
+    const std::string name = U_SUCCESS(e) ? valid.getName() : "";
+    p.locale = name.empty() || name == "root" ? "root" : name;
+    return p;
+  }();
+  return made;
+}
+
+icu::Collator* ThreadCollator() {
+  thread_local std::unique_ptr<icu::Collator> mine(Collation().collator ? Collation().collator->clone() : nullptr);
+  return mine.get();
+}
+
+}  // namespace
+
+bool IsAscii(std::string_view text) {
+  unsigned char all = 0;
+  for (char c : text) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
+std::string Nfc(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  UErrorCode e = U_ZERO_ERROR;
+  const icu::Normalizer2& nfc = NfcForm();
+  if (IsValidUtf8(utf8) &&
+      nfc.isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())), e) &&
+      U_SUCCESS(e))
+    return std::string(utf8);
+  e = U_ZERO_ERROR;
+  const icu::UnicodeString n = nfc.normalize(ToUnicode(utf8), e);
+  return U_SUCCESS(e) ? ToUtf8(n) : ToUtf8(ToUnicode(utf8));
+}
+
+std::string FromWindows1252(std::string_view cp1252) {
+  if (IsAscii(cp1252)) return std::string(cp1252);
+  return Cp1252ToUtf8(cp1252);
+}
+
+bool FitsWindows1252(std::string_view utf8) {
+  if (IsAscii(utf8)) return true;
+  for (std::size_t i = 0, n; i < utf8.size(); i += n)
+    if (UnicodeToCp1252(Next(utf8, i, &n)) < 0) return false;
+  return true;
+}
+
+std::string ToWindows1252(std::string_view utf8, bool* standIn) {
+  if (standIn) *standIn = false;
+  if (IsAscii(utf8)) return std::string(utf8);
+  const std::string text = Nfc(utf8);
+  std::string out;
+  out.reserve(text.size());
+  bool fits = true;
+  for (std::size_t i = 0, n; i < text.size() && fits; i += n) {
+    const int b = UnicodeToCp1252(Next(text, i, &n));
+    if (b < 0)
+      fits = false;
+    else
+      out += static_cast<char>(b);
+  }
+  if (fits) return out;
+  if (standIn) *standIn = true;
+  const std::string latin = LatinAscii(text);
+  out.clear();
+  for (std::size_t i = 0, n; i < latin.size(); i += n) {
+    const char32_t cp = Next(latin, i, &n);
+    const int b = UnicodeToCp1252(cp);
+    if (b >= 0)
+      out += static_cast<char>(b);
+    else if (!IsMark(static_cast<UChar32>(cp)) && u_charType(static_cast<UChar32>(cp)) != U_FORMAT_CHAR)
+      out += '?';  // no Latin form; a mark or a joiner left over adds nothing
+  }
+  return out;
+}
+
+std::string LatinAscii(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  icu::UnicodeString text = ToUnicode(utf8);
+  if (icu::Transliterator* t = LatinAsciiTransliterator()) t->transliterate(text);
+  return ToUtf8(text);
+}
+
+std::string UpperCase(std::string_view utf8) {
+  if (IsAscii(utf8)) {
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  icu::UnicodeString text = ToUnicode(utf8);
+  text.toUpper(icu::Locale::getRoot());
+  return Nfc(ToUtf8(text));
+}
+
+std::string FoldCase(std::string_view utf8) {
+  if (IsAscii(utf8)) {
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  icu::UnicodeString text = ToUnicode(utf8);
+  text.foldCase(U_FOLD_CASE_DEFAULT);
+  // Turkish and Azeri pair dotless ı with I and İ with i; folding for every language at
+  // once, all four become i.
+  text.findAndReplace(icu::UnicodeString(u"i\u0307"), icu::UnicodeString(u"i"));
+  text.findAndReplace(icu::UnicodeString(u"\u0131"), icu::UnicodeString(u"i"));
+  return Nfc(ToUtf8(text));
+}
+
+std::string CollationKey(std::string_view utf8) {
+  icu::Collator* c = ThreadCollator();
+  if (!c) return std::string(utf8);
+  const icu::UnicodeString text = ToUnicode(utf8);
+  std::string key(static_cast<std::size_t>(text.length()) * 4 + 16, '\0');
+  auto* data = reinterpret_cast<std::uint8_t*>(key.data());
+  std::int32_t n = c->getSortKey(text, data, static_cast<std::int32_t>(key.size()));
+  if (n > static_cast<std::int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(n));
+    n = c->getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()), n);
+  }
+  // The key ends in a zero byte, the only one in it.
+  key.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  return key;
+}
+
+std::string CollationLocale() { return Collation().locale; }
+
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t i = 0, n; i < utf8.size(); i += n) {
+    Next(utf8, i, &n);
+    ++count;
+  }
+  return count;
+}
+
+std::string_view CutCharacters(std::string_view utf8, std::size_t n) {
+  std::size_t i = 0, count = 0, base = 0;
+  while (i < utf8.size()) {
+    std::size_t length;
+    const char32_t cp = Next(utf8, i, &length);
+    const bool mark = cp >= 0x300 && IsMark(static_cast<UChar32>(cp));
+    if (count == n) return utf8.substr(0, mark ? base : i);
+    if (!mark) base = i;
+    i += length;
+    ++count;
+  }
+  return utf8;
+}
+
+}  // namespace norv

@@ -1,0 +1,56 @@
+#pragma once
+// The Unicode rules of the program's text, from ICU: text inside the program is UTF-8 in
+// normalisation form C; record fields and old files hold Windows-1252.
+//
+// Every function takes UTF-8 and reads a byte that starts no valid UTF-8 sequence as the
+// Windows-1252 character of that byte, so that text from an old source or a damaged file
+// is never lost or refused. All of them may be called from several threads at once.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+// True when no byte of the text is above 0x7F.
+bool IsAscii(std::string_view text);
+
+// The text in normalisation form C (decomposed letters and their marks composed).
+std::string Nfc(std::string_view utf8);
+
+// UTF-8 of Windows-1252 bytes (the same text, NFC).
+std::string FromWindows1252(std::string_view cp1252);
+// True when every character of the text has a Windows-1252 byte.
+bool FitsWindows1252(std::string_view utf8);
+
+// The Windows-1252 bytes of a text: its own characters when all of them fit, otherwise
+// a readable stand-in: the whole text in Latin letters without marks ("Walesa" for
+// "Wałęsa", "Aleksandr Pushkin" for "Александр Пушкин"), "?" for a character that has
+// no Latin form. *standIn tells which of the two it is.
+std::string ToWindows1252(std::string_view utf8, bool* standIn = nullptr);
+
+// The text in Latin letters of ASCII ("Lukasz", "mao ze dong"); characters without a
+// Latin form stay as they are.
+std::string LatinAscii(std::string_view utf8);
+
+// Upper case of every script ("WAŁĘSA", "ПУШКИН", "STRASSE" for "Straße").
+std::string UpperCase(std::string_view utf8);
+// The case-folded form, for comparisons in which case does not count ("wałęsa" for
+// "WAŁĘSA"; "strasse" for "Straße"), NFC. Dotted and dotless i fold alike, so that
+// "IŞIK" and "ışık" are the same whichever language's rule the writer had in mind.
+std::string FoldCase(std::string_view utf8);
+
+// A sort key of the text under the collation of the user's locale (the root collation
+// for the C and POSIX locales or one ICU does not know): keys compare as byte strings
+// (memcmp, the shorter first when one begins the other) in the order of the collation.
+// Capitals sort before small letters where the texts differ only in case.
+std::string CollationKey(std::string_view utf8);
+// The locale whose collation CollationKey uses ("root" or an ICU locale name).
+std::string CollationLocale();
+
+// Characters (code points) in the text.
+std::size_t CharacterCount(std::string_view utf8);
+// The text cut to at most n characters, never inside a character and never between a
+// letter and a combining mark of it.
+std::string_view CutCharacters(std::string_view utf8, std::size_t n);
+
+}  // namespace norv
