@@ -60,10 +60,16 @@ void QtReportCanvas::SetFont(const FontSpec& font) {
   if (measure_) metrics_.emplace(qfont_, measure_);
   else metrics_.emplace(qfont_);
   if (painter_) painter_->setFont(qfont_);
+  std::string key = font.Name;
+  key += '|' + std::to_string(font.Size) + (font.Bold ? "b" : "") + (font.Italic ? "i" : "") +
+         (font.Underline ? "u" : "");
+  fontWidths_ = &widths_[std::move(key)];
 }
 
 int QtReportCanvas::TextWidth(std::string_view text) {
-  return metrics_->horizontalAdvance(ToQt(text));
+  auto [it, added] = fontWidths_->try_emplace(std::string(text), 0);
+  if (added) it->second = metrics_->horizontalAdvance(ToQt(text));
+  return it->second;
 }
 
 int QtReportCanvas::TextHeight(std::string_view) { return metrics_->height(); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "reports/canvas.h"
 
@@ -53,6 +54,10 @@ class QtReportCanvas : public reports::ReportCanvas {
   reports::FontSpec font_;
   QFont qfont_;
   std::optional<QFontMetrics> metrics_;
+  // Widths measured in each font: the reports measure the same words, names and labels
+  // over and over (every wrapped line, every page), and shaping them is the cost.
+  std::unordered_map<std::string, std::unordered_map<std::string, int>> widths_;
+  std::unordered_map<std::string, int>* fontWidths_ = nullptr;
   int penWidth_ = 1;
   reports::Rgb brush_{255, 255, 255};
 };
