@@ -106,6 +106,16 @@ std::string MonthAbbreviation(const Session& s, int month) {
 
 }  // namespace
 
+std::string CutToWidth(ReportCanvas& canvas, std::string_view text, int width) {
+  if (canvas.TextWidth(text) <= width) return std::string(text);
+  static constexpr std::string_view mark = "...";
+  std::string cut(text);
+  while (!cut.empty() && canvas.TextWidth(cut) + canvas.TextWidth(mark) > width) cut.pop_back();
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  if (canvas.TextWidth(mark) > width) return {};
+  return cut + std::string(mark);
+}
+
 bool MayAsk(const ReportContext& ctx) { return ctx.FirstRun && !ctx.Painting; }
 
 void ItemStart(ReportContext& ctx, std::size_t item) {
@@ -264,7 +274,9 @@ void StartPage(ReportContext& ctx) {
     const int line = ctx.y;
     c.SetFont(FontSpec{"Arial", 13, true, false, false});
     ctx.y = m.headingY;
-    Emit(ctx, 'l', 0, ctx.Title);
+    // A long title stops short of the program's name.
+    const int room = m.textWidth - c.TextWidth("Norv") - m.charWidth;
+    Emit(ctx, 'l', 0, CutToWidth(c, ctx.Title, room));
     Emit(ctx, 'r', m.textWidth, "Norv");
     HeadingRule(ctx);
     FontSpec small = c.Font();
@@ -330,7 +342,32 @@ void EmitJoined(ReportContext& ctx, char mode, int offset, std::string_view pref
     case 'R': case 'r': x = m.leftX + offset - c.TextWidth(text); break;
     default: break;
   }
-  c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
+  // Nothing goes outside the margins: a text that starts left of them starts at them, one
+  // that would run past the right margin wraps there, its continuation indented, or is
+  // cut with a mark where too little room is left for words.
+  x = std::max(x, m.leftX);
+  if (x + c.TextWidth(text) <= m.rightX) {
+    c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
+    return;
+  }
+  const int indent = 2 * m.charWidth;
+  const int room = m.rightX - x - indent;
+  if (room < 12 * m.charWidth) {
+    const std::string cut = CutToWidth(c, text, m.rightX - x);
+    if (!cut.empty()) c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), cut);
+    return;
+  }
+  const std::vector<std::string> lines = WrapText(c, text, room);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      AdvanceLine(ctx);
+      if (!ReadyToDraw(ctx)) {
+        if (ctx.Stopped) return;
+        continue;  // a page before the range: laid out, not drawn
+      }
+    }
+    c.DrawText(ScreenX(ctx, i ? x + indent : x), ScreenY(ctx, ctx.y), lines[i]);
+  }
 }
 
 }  // namespace
@@ -604,7 +641,11 @@ void DrawConnectors(ReportContext& ctx, int g) {
   for (std::int64_t i = 1; i <= depth; ++i) {
     char code = ctx.Connectors[static_cast<std::size_t>(i - 1)];
     if (code != 'I' && code != 'L' && code != 'Y') continue;
-    int cx = ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + g + (i - 2) * m.genIndentPx + m.stemOffset));
+    const std::int64_t at = g + (i - 2) * m.genIndentPx + m.stemOffset;
+    // Connectors of the generations past the indent's limit are not drawn (their lines
+    // all start at the limit).
+    if (at + m.armLength > m.textWidth / 2) continue;
+    int cx = ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + at));
     if (code == 'L') {
       c.DrawLine(cx, y, cx, y + half);
       c.DrawLine(cx, y + half, cx + m.armLength, y + half);
@@ -630,7 +671,10 @@ void TreeLine(ReportContext& ctx, std::string_view text) {
   Emit(ctx, 'R', x0, ctx.GenLabel);
   DrawConnectors(ctx, x0 + m.charWidth + std::max(1, ctx.ReportFont.Size) / 9);
   std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
-  std::int64_t x = (depth - 2) * m.genIndentPx + x0 + m.charWidth;
+  // Deep generations stop moving right at the middle of the text area, so that their
+  // lines keep room on the paper.
+  std::int64_t x = std::min<std::int64_t>((depth - 2) * m.genIndentPx + x0 + m.charWidth,
+                                          m.textWidth / 2);
   std::string_view rest = text;
   if (rest.starts_with("  ")) {
     // At most six leading blanks go, never a character of the text itself.

@@ -50,6 +50,10 @@ void DrawLineInches(ReportContext& ctx, double x1, double y1, double x2, double 
 void FitText(ReportContext& ctx, bool shrink, int cutMode, int x, int y, std::string_view a,
              std::string_view b, int maxWidth, int minFontSize);
 
+// The text as it fits width in the canvas's font: whole, or cut with "..." at its end
+// (empty when not even the mark fits).
+std::string CutToWidth(ReportCanvas& canvas, std::string_view text, int width);
+
 // The width PrintWrapped wraps to, in device pixels.
 int WrapWidth(const ReportContext& ctx);
 // Breaks text into lines of at most width pixels in the canvas's current font: at its own

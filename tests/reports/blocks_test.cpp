@@ -96,9 +96,12 @@ TEST(PersonBlock, ChristeningAndBurialStandInBelowLevelThree) {
 
 TEST(PersonBlock, LevelOneColumnsOnThePage) {
   struct Case { bool number; Lines texts; };
-  for (Case c : {Case{false, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov 1970|"}},
-                 Case{true, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov 1970|",
-                             "text 700 150 |(1)|"}}}) {
+  // The fixed metrics' wide letters take the dates past the right margin (760): they wrap
+  // there, the rest indented on the next line, where the number follows.
+  for (Case c : {Case{false, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov|",
+                              "text 510 170 |1970|"}},
+                 Case{true, {"text 100 150 |SMITH Dr John|", "text 490 150 |(M) 12 Mar 1900 - 14 Nov|",
+                             "text 510 170 |1970|", "text 700 170 |(1)|"}}}) {
     BlockFixture f(1, OutputTarget::Screen);
     f.ctx.Page.SelPrintPersonNumber = c.number;
     PersonBlock(f.ctx, 1, 1);

@@ -162,16 +162,18 @@ TEST(TreeLine, GenerationNumberWhenPrintGenIsOn) {
   TreeLine(f.ctx, "x");
   auto texts = f.device.canvas.Only("text");
   EXPECT_EQ(texts[1], "text 100 150 |12|");
-  EXPECT_EQ(texts[2], "text -30 150 |x|");  // (0 - 2) generations in
+  // (0 - 2) generations in would be left of the margin: the text starts at the margin.
+  EXPECT_EQ(texts[2], "text 100 150 |x|");
 }
 
 TEST(TreeLine, ContinuedLinesLoseAtMostSixBlanks) {
   struct Case { const char* text; const char* printed; int x; };
-  // One connector: x = (1 - 2) * 80 + 20 + 10 = -50 from leftX, plus the stem offset 40.
-  const Case cases[] = {{"        x", "  x", 90},
-                        {"  12 May 1900", "12 May 1900", 90},
-                        {"   a", "a", 90},
-                        {" b", " b", 50}};
+  // One connector: x = (1 - 2) * 80 + 20 + 10 = -50 from leftX, plus the stem offset 40
+  // for a continued line: left of the margin, so every one starts at it.
+  const Case cases[] = {{"        x", "  x", 100},
+                        {"  12 May 1900", "12 May 1900", 100},
+                        {"   a", "a", 100},
+                        {" b", " b", 100}};
   for (const Case& c : cases) {
     TreeFixture f;
     f.ctx.Connectors = " ";
@@ -189,9 +191,16 @@ TEST(TreeLine, ConnectorsGrowAsDeepAsTheReportGoes) {
   EXPECT_EQ(ConnectorAt(f.ctx, 149), ' ');
   EXPECT_EQ(ConnectorAt(f.ctx, 400), ' ');
   TreeLine(f.ctx, "deep");
-  // Position 150: 100 + 31 + 148 * 80 + 40.
-  auto lines = f.device.canvas.Only("line");
-  EXPECT_EQ(lines.back(), "line 12011 150 12011 170");
+  // Position 150 would be 100 + 31 + 148 * 80 + 40, far off the paper: the indent stops at
+  // the middle of the text area (430), and so do the connectors drawn.
+  for (const std::string& line : f.device.canvas.Only("line")) {
+    int x1 = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "line %d", &x1), 1);
+    if (x1 < 820) {  // all but the paper's edge
+      EXPECT_LE(x1, 430) << line;
+    }
+  }
+  EXPECT_EQ(f.device.canvas.Only("text").back(), "text 430 150 |deep|");
 }
 
 TEST(TreeLine, TextFileIndentsWithBlanksCappedAtAHundred) {
