@@ -160,9 +160,14 @@ int RunDate(Context& c) {
   if (RunDateCalculator(c)) return ExitOk;
   const DateContext& ctx = c.session.dates;
   // Texts may be given as one quoted word or as several words.
+  // A date that cannot be is refused, as the editor refuses it.
+  auto refuseImpossible = [&](const std::string& typed) {
+    if (const std::string m = ImpossibleDateMessage(ctx, typed); !m.empty()) BadInput(Cp1252ToUtf8(m));
+    return typed;
+  };
   auto text = [&] {
     if (rest.empty()) BadUsage("date " + what + ": missing text");
-    return Typed(Joined(rest));
+    return refuseImpossible(Typed(Joined(rest)));
   };
   if (what == "normalise") {
     // What the editor would ask about goes to stderr; the normal form is printed still.
@@ -170,14 +175,15 @@ int RunDate(Context& c) {
       c.Warn(Cp1252ToUtf8(warning.substr(0, warning.rfind(" Store it like that?"))));
     c.out << Cp1252ToUtf8(NormaliseDateText(ctx, text())) << '\n';
   } else if (what == "stored") {
-    c.out << '\'' << Cp1252ToUtf8(DateTextToStored(ctx, text())) << "'\n";
+    const std::string typed = text();
+    c.out << '\'' << Cp1252ToUtf8(DateTextToStored(ctx, typed)) << "'\n";
   } else if (what == "format") {
     c.out << Cp1252ToUtf8(FormatDate(ctx, text())) << '\n';
   } else if (what == "diff") {
     // Without a second date the difference runs to today, as the age in the editor does.
     if (rest.empty() || rest.size() > 2) BadUsage("date diff: give two dates (each one word)");
-    std::string a = DateTextToStored(ctx, Typed(rest[0]));
-    std::string b = rest.size() > 1 ? DateTextToStored(ctx, Typed(rest[1])) : std::string();
+    std::string a = DateTextToStored(ctx, refuseImpossible(Typed(rest[0])));
+    std::string b = rest.size() > 1 ? DateTextToStored(ctx, refuseImpossible(Typed(rest[1]))) : std::string();
     c.out << DateDifference(ctx, a, b) << '\n';
   } else if (what == "long") {
     if (rest.size() != 3) BadUsage("date long: give a year, a month and a day");

@@ -337,7 +337,10 @@ std::string ParseNumericDate(const DateContext& ctx, std::string_view text) {
   return TrimRight(out);
 }
 
-std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
+namespace {
+
+// The stored date of a typed text before it is shown: what NormaliseDateText formats.
+std::string StoredOfTyped(const DateContext& ctx, std::string_view text) {
   // The typed text, upper-cased and cut, with room for the blank after a qualifier.
   char s[kTypedLength + 1];
   std::size_t n = std::min(text.size(), kTypedLength);
@@ -364,7 +367,13 @@ std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
     }
     stored = ParseTextDate(ctx, std::string_view(spaced, m));
   }
-  return FormatDate(ctx, stored);
+  return stored;
+}
+
+}  // namespace
+
+std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
+  return FormatDate(ctx, StoredOfTyped(ctx, text));
 }
 
 std::string DateTextToStored(const DateContext& ctx, std::string_view text) {
@@ -438,6 +447,39 @@ std::string DateLossWarning(const DateContext& ctx, std::string_view typed) {
   const std::string shown = CollapseBlanks(TrimBoth(NormaliseDateText(ctx, typed)));
   return "The date " + quoted + " would be stored as \"" + shown +
          "\", without some of the numbers typed. Store it like that?";
+}
+
+std::string StoredDateProblem(std::string_view stored) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::string s = PadRight(CutTo(stored, kStoredLength), kStoredLength);
+  if (s[8] == '5' || s[8] == '6') return {};  // an ordinance status, no date
+  const bool hasYear = s.substr(0, 4) != "    ", hasMonth = s.substr(4, 2) != "  ",
+             hasDay = s.substr(6, 2) != "  ";
+  const int year = DigitsValue(s.substr(0, 4)), month = DigitsValue(s.substr(4, 2)),
+            day = DigitsValue(s.substr(6, 2));
+  if (hasMonth && (month < 1 || month > 12)) return "there is no month " + std::to_string(month);
+  if (!hasDay) return {};
+  if (day == 0) return "there is no day 0";
+  if (!hasMonth) return day > 31 ? "there is no day " + std::to_string(day) : std::string();
+  const std::string name = kMonths[month - 1];
+  if (!hasYear) {
+    const int most = month == 2 ? 29 : DaysInMonth(2001, month);
+    return day > most ? name + " has at most " + std::to_string(most) + " days" : std::string();
+  }
+  const int days = DaysInMonth(year, month);
+  if (day <= days) return {};
+  return name + " " + TrimBoth(s.substr(0, 4)) + " has " + std::to_string(days) + " days";
+}
+
+std::string ImpossibleDateMessage(const DateContext& ctx, std::string_view typed) {
+  std::string problem;
+  // The stored form holds four digits of a year: a longer number would be cut silently.
+  for (std::string_view number : NumbersIn(typed))
+    if (number.size() > 4) problem = "a year has at most four digits";
+  if (problem.empty()) problem = StoredDateProblem(StoredOfTyped(ctx, typed));
+  if (problem.empty()) return {};
+  return "The date \"" + TrimBoth(typed) + "\" is impossible: " + problem + ".";
 }
 
 std::string TodayStoredDate(const DateContext& ctx) {

@@ -67,6 +67,16 @@ inline constexpr const char* DateLossCaption = "Warning";
 // normalised date; No goes back to the typed text.
 std::string DateLossWarning(const DateContext& ctx, std::string_view typed);
 
+inline constexpr const char* ImpossibleDateCaption = "Error";
+// What makes a stored date one that cannot be ("Apr 2020 has 30 days", "there is no
+// month 13", "there is no day 0"); empty for a possible date, a partial one and an empty
+// one. English words with the display month names, for messages.
+std::string StoredDateProblem(std::string_view stored);
+// The message shown instead of taking a typed date that cannot be (its text is kept for
+// the user to correct): the typed text and what is wrong, also a year of five digits or
+// more, which the stored form cannot hold. Empty when the date is possible.
+std::string ImpossibleDateMessage(const DateContext& ctx, std::string_view typed);
+
 // True when c can serve as a date separator: digits, letters and blanks cannot.
 bool IsUsableDateSeparator(char c);
 

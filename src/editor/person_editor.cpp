@@ -326,6 +326,11 @@ void PersonEditor::SetText(EditorField f, const std::string& utf8) {
 
 bool PersonEditor::NormaliseDateField(EditorField f) {
   const std::string typed = CutTo(Utf8ToCp1252(Text(f)), kDateTextLength);
+  if (const std::string impossible = ImpossibleDateMessage(s_.dates, typed); !impossible.empty()) {
+    ShowError(FromStore(impossible));
+    Focus = f;
+    return false;
+  }
   if (const std::string warning = DateLossWarning(s_.dates, typed); !warning.empty()) {
     if (prompts_.Message(warning, DateLossCaption, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
       Focus = f;

@@ -164,6 +164,12 @@ bool FindDialog::DateExit(int r, int box) {
   if (!DateRow(r)) return true;
   FindRow& row = criteria_.Rows[Index(r)];
   std::string& text = box == 0 ? row.Value : row.To;
+  if (const std::string impossible = ImpossibleDateMessage(s_.dates, text); !impossible.empty()) {
+    prompts_.Message(impossible, ImpossibleDateCaption, platform::Buttons::Ok, platform::Icon::Error);
+    refusedRow_ = static_cast<int>(Index(r));
+    refusedBox_ = box;
+    return false;
+  }
   const std::string warning = DateLossWarning(s_.dates, text);
   if (!warning.empty() &&
       prompts_.Message(warning, DateLossCaption, platform::Buttons::YesNo, platform::Icon::Warning) !=

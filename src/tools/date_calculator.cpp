@@ -73,7 +73,8 @@ struct ReadDate {
 ReadDate Read(const DateContext& dates, std::string_view text) {
   ReadDate r;
   r.Stored = DateTextToStored(dates, CutTo(text, DateCalculatorDateLength));
-  if (r.Stored.empty()) return r;
+  // A date that cannot be is no date to count from (the field says why when it is left).
+  if (r.Stored.empty() || !ImpossibleDateMessage(dates, CutTo(text, DateCalculatorDateLength)).empty()) return r;
   const DateParts p = StoredDateToParts(r.Stored);
   r.Parts = InRange(CivilFromDays(DayNumber(p.Year, p.Month, p.Day)));
   // A date without its year reads as year 0, which is no date to count from.
@@ -148,6 +149,11 @@ void DateCalculator::Recompute() {
 bool DateCalculator::DateExit(int which, platform::Prompts& prompts) {
   std::string& text = which == 2 ? DateIn2 : DateIn1;
   const std::string typed = CutTo(text, DateCalculatorDateLength);
+  if (const std::string impossible = ImpossibleDateMessage(dates_, typed); !impossible.empty()) {
+    prompts.Message(impossible, ImpossibleDateCaption, platform::Buttons::Ok, platform::Icon::Error);
+    Recompute();
+    return false;
+  }
   if (const std::string warning = DateLossWarning(dates_, typed); !warning.empty()) {
     if (prompts.Message(warning, DateLossCaption, platform::Buttons::YesNo,
                         platform::Icon::Warning) != platform::Answer::Yes) {

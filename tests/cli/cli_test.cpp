@@ -310,6 +310,20 @@ TEST_F(CliTest, DateNormaliseWarnsWhenTypedDigitsWouldBeLost) {
             "typed.\n");
 }
 
+TEST_F(CliTest, ImpossibleDatesAreRefused) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"date", "normalise", "31 Apr 2020"}, {"date", "stored", "0 Jan 2000"},
+        {"date", "diff", "29 Feb 1900", "1 Mar 1900"}, {"date", "stored", "12 Jan 19001"}}) {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--settings", UsSettings(), "--language", English()});
+    SCOPED_TRACE(args[2]);
+    Result r = Run(a);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("is impossible: "), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(CliTest, DateOrderAndSeparatorComeFromTheSettings) {
   const std::string european = Write("eu.ini", "[intl]\nsDate=.\niDate=1\n");
   Result r = Run({"date", "stored", "3.4.1920", "--settings", european, "--language", English()});

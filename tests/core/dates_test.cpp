@@ -352,6 +352,27 @@ TEST(DateDifference, AsPreciseAsTheLessPreciseDate) {
     EXPECT_EQ(DateDifference(ctx, c[0].input, c[0].expected), c[1].input) << c[0].input;
 }
 
+TEST(ImpossibleDateMessage, SaysWhatIsWrongWithADateThatCannotBe) {
+  const DateContext ctx = EnglishContext('/', '1');
+  const TextCase cases[] = {
+      {"31 Apr 2020", "The date \"31 Apr 2020\" is impossible: Apr 2020 has 30 days."},
+      {"29 feb 1900", "The date \"29 feb 1900\" is impossible: Feb 1900 has 28 days."},
+      {"0 Jan 2000", "The date \"0 Jan 2000\" is impossible: there is no day 0."},
+      {"31/4/2020", "The date \"31/4/2020\" is impossible: Apr 2020 has 30 days."},
+      {"3/13/2020", "The date \"3/13/2020\" is impossible: there is no month 13."},
+      {"12 Jan 19001", "The date \"12 Jan 19001\" is impossible: a year has at most four digits."},
+      {"30 Feb", "The date \"30 Feb\" is impossible: Feb has at most 29 days."},
+      {"29 Feb 2000", ""},
+      {"31 Dec 1899", ""},
+      {"ABT 1900", ""},
+      {"", ""},
+      {"SUBMITTED", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImpossibleDateMessage(ctx, c.input), c.expected) << c.input;
+  EXPECT_EQ(StoredDateProblem("2020 431"), "Apr 2020 has 30 days");
+  EXPECT_EQ(StoredDateProblem("2020 430"), "");
+}
+
 TEST(FormatLongDate, WeekdayDayMonthYear) {
   EXPECT_EQ(FormatLongDate({1900, 3, 5}), "Monday, 05 Mar 1900");
   EXPECT_EQ(FormatLongDate({2000, 1, 1}), "Saturday, 01 Jan 2000");

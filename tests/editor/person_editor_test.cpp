@@ -238,6 +238,21 @@ TEST_F(Editor, DatesAreNormalisedOnLeavingAndTheAgeFollows) {
   ASSERT_TRUE(ed.OKBtnClick());
 }
 
+TEST_F(Editor, ImpossibleDateIsRefusedAndKeepsItsText) {
+  Open(eaEditPerson, 6);
+  ed.SetText(F::DOB, "31 Apr 2020");
+  EXPECT_FALSE(ed.DateExit(F::DOB));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Error");
+  EXPECT_EQ(prompts.messages[0].Text, "The date \"31 Apr 2020\" is impossible: Apr 2020 has 30 days.");
+  EXPECT_EQ(ed.Text(F::DOB), "31 Apr 2020");
+  EXPECT_EQ(ed.Focus, F::DOB);
+  EXPECT_FALSE(ed.OKBtnClick());  // nor is it stored by OK
+  EXPECT_EQ(ed.Text(F::DOB), "31 Apr 2020");
+  ed.SetText(F::DOB, "30 Apr 2020");
+  EXPECT_TRUE(ed.DateExit(F::DOB));
+}
+
 TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
   Open(eaEditPerson, 6);
   // No: back to the field with the text as typed, nothing stored on OK either.

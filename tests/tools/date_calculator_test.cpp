@@ -144,6 +144,18 @@ TEST(DateCalculatorTest, PeriodFieldsTakeDigitsUpTo32767) {
   EXPECT_EQ(calc.Lines.size(), 3u);
 }
 
+TEST(DateCalculatorTest, ImpossibleDateIsRefusedAndKeepsItsText) {
+  const DateContext d = Dates();
+  DateCalculator calc(d);
+  platform::ScriptedPrompts prompts;
+  calc.DateIn1 = "29 Feb 1900";
+  EXPECT_FALSE(calc.DateExit(1, prompts));
+  EXPECT_EQ(prompts.LastText(), "The date \"29 Feb 1900\" is impossible: Feb 1900 has 28 days.");
+  EXPECT_EQ(calc.DateIn1, "29 Feb 1900");
+  // No line counts from a date that cannot be.
+  EXPECT_EQ(calc.Lines.size(), 2u);
+}
+
 TEST(DateCalculatorTest, LeavingADateFieldNormalisesItAndAnswers) {
   const DateContext d = Dates();
   DateCalculator calc(d);
