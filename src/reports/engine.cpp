@@ -479,7 +479,9 @@ int WrapWidth(const ReportContext& ctx) {
   std::int64_t start = 0;
   if (HasTreeColumn(ctx.Kind)) {
     const std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
-    start = (depth - 2) * m.genIndentPx + 3 * std::int64_t{m.charWidth};
+    // As TreeLine places it: the indent stops at the middle of the text area.
+    start = std::min<std::int64_t>((depth - 2) * m.genIndentPx + 3 * std::int64_t{m.charWidth},
+                                   m.textWidth / 2);
   } else {
     start = static_cast<std::int64_t>(ctx.GenLabel.size()) * m.charWidth;  // a label's blanks
   }
