@@ -17,10 +17,12 @@ struct Options {
   std::string GCharset = "UTF-8";
   bool ShowBaptism = false;
   bool ShowBapforBirth = true;
-  int Left = 10;
-  int Right = 6;
-  int Top = 10;
-  int Bottom = 0;
+  // Margins in tenths of an inch: 0.8 in (2.0 cm) on every side, so that a printer's
+  // unprintable edge never cuts a line and the last line of a page keeps its room.
+  int Left = 8;
+  int Right = 8;
+  int Top = 8;
+  int Bottom = 8;
   int GenIndent = 8;
   bool PrintGen = false;
   bool PrintBoxHeading = false;

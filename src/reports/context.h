@@ -68,7 +68,7 @@ struct ReportOptions {
 // options with every value clamped (PageSettingsFrom), so a damaged settings file cannot
 // make a page without room or an indent out of range.
 struct PageSettings {
-  int Left = 10, Right = 6, Top = 10, Bottom = 0;
+  int Left = 8, Right = 8, Top = 8, Bottom = 8;
   int GenIndent = 8;  // 0 to 100
   bool PrintGen = false;
   bool PrintBoxHeading = false;

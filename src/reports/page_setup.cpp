@@ -57,10 +57,12 @@ std::optional<double> ParseDecimal(std::string_view text) {
 std::string_view PageLengthKey(PageLength f) { return kKeys[static_cast<std::size_t>(f)]; }
 
 std::string FormatPageLength(int tenths, bool metric) {
+  // Tenths of an inch are whole in one decimal; in centimetres one decimal is within the
+  // stored value's own step, so the value shown reads back as the value stored.
   double v = tenths / 10.0;
   if (metric) v *= CmPerInch;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%6.3f", v);
+  std::snprintf(buf, sizeof buf, "%.1f", v);
   return buf;
 }
 

@@ -43,7 +43,7 @@ struct PageLimits {
 };
 
 // A length of tenths of an inch as the dialog shows it: inches, or centimetres when
-// metric, six characters wide with three decimals (" 1.000", " 2.540").
+// metric, with one decimal ("0.8", "2.0").
 std::string FormatPageLength(int tenths, bool metric);
 // A typed length back to tenths of an inch (value x 10 + 0.4, truncated; centimetres
 // divided by 2.54 first). Nothing when the text is not a plain non-negative decimal

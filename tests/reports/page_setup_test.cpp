@@ -23,25 +23,34 @@ struct PageSetupTest : ::testing::Test {
   std::string Key(std::string_view key) { return settings.ReadValue("NorvFT", key).value_or("?"); }
 };
 
+// Margins of 0.8 inch on every side by default, shown as round values in either unit.
 TEST_F(PageSetupTest, ShowsLengthsInInchesOrCentimetres) {
   PageSetupModel inches = Dialog('1');
-  EXPECT_EQ(inches.controls.Lengths[0], " 1.000");
-  EXPECT_EQ(inches.controls.Lengths[1], " 0.600");
-  EXPECT_EQ(inches.controls.Lengths[5], " 2.000");  // box width 20
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(inches.controls.Lengths[static_cast<std::size_t>(k)], "0.8") << k;
+  EXPECT_EQ(inches.controls.Lengths[5], "2.0");  // box width 20
   EXPECT_EQ(inches.controls.MinBoxFontSize, "  6");
   PageSetupModel cm = Dialog('0');
-  EXPECT_EQ(cm.controls.Lengths[0], " 2.540");
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(cm.controls.Lengths[static_cast<std::size_t>(k)], "2.0") << k;
   EXPECT_TRUE(cm.controls.ShrinkFonttoFit);
 }
 
-TEST_F(PageSetupTest, MetricLeftMarginIsStoredInTenthsOfAnInchAndShownBack) {
-  PageSetupModel m = Dialog('0');
-  m.controls.Lengths[0] = "2.54";
-  ASSERT_TRUE(m.OKBtnClick());
-  EXPECT_EQ(options.Left, 10);
-  EXPECT_EQ(Key("Left"), "10");
-  PageSetupModel again = Dialog('0');
-  EXPECT_EQ(again.controls.Lengths[0], " 2.540");
+TEST_F(PageSetupTest, MetricLengthsAreStoredInTenthsOfAnInchAndShownBackAsTyped) {
+  struct Case { const char* typed; int tenths; const char* shown; };
+  const Case cases[] = {{"2.54", 10, "2.5"}, {"2.5", 10, "2.5"}, {"2", 8, "2.0"},
+                        {"1.5", 6, "1.5"},   {"0", 0, "0.0"},   {"3.3", 13, "3.3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PageSetupModel m = Dialog('0');
+    m.controls.Lengths[0] = c.typed;
+    ASSERT_TRUE(m.OKBtnClick());
+    EXPECT_EQ(options.Left, c.tenths);
+    EXPECT_EQ(Key("Left"), std::to_string(c.tenths));
+    PageSetupModel again = Dialog('0');
+    EXPECT_EQ(again.controls.Lengths[0], c.shown);
+  }
+  // What is shown reads back as what is stored, for every margin up to a page.
+  for (int tenths = 0; tenths <= 120; ++tenths)
+    EXPECT_EQ(ParsePageLength(FormatPageLength(tenths, true), true), tenths) << tenths;
 }
 
 TEST_F(PageSetupTest, WritesAllFourteenKeysWithBooleansAsText) {

@@ -99,8 +99,9 @@ TEST_F(SettingsTest, NoFileGivesDefaultsAndCreatesNothing) {
   EXPECT_TRUE(options.Upper);
   EXPECT_TRUE(options.AutoOpen);
   EXPECT_EQ(options.Language, "ENGLISH");
-  EXPECT_EQ(options.Left, 10);
-  EXPECT_EQ(options.Right, 6);
+  EXPECT_EQ(options.Left, 8);
+  EXPECT_EQ(options.Right, 8);
+  EXPECT_EQ(options.Bottom, 8);  // the last line of a page keeps its room
   EXPECT_EQ(options.MainGenerations, 'A');
   EXPECT_EQ(options.Delay, 'z');
   EXPECT_TRUE(options.RecentFiles[0].empty());

@@ -1,8 +1,8 @@
 #pragma once
 // A report run on the fixed-metrics device: a session with the English language file, a
-// context on A4 at 100 pixels per inch with the default page settings (text area from
-// x 100 to 760, lines from y 150 to 1090 every 20 pixels, 48 lines a page), today fixed
-// at 5 March 1997.
+// context on A4 at 100 pixels per inch with margins of 1 inch left and top, 0.6 inch
+// right and none at the bottom (text area from x 100 to 760, lines from y 150 to 1090
+// every 20 pixels, 48 lines a page), today fixed at 5 March 1997.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,11 @@ struct ReportFixture {
                          reports::OutputTarget target = reports::OutputTarget::Screen) {
     ReadLanguageFile(ShareDir() / "ENGLISH.LNG", s.language, s.dates, s.options);
     s.dates.TodayOverride = "1997 3 5";
+    // The page every expected position below is written for, whatever the defaults.
+    s.options.Left = 10;
+    s.options.Right = 6;
+    s.options.Top = 10;
+    s.options.Bottom = 0;
     ctx.session = &s;
     ctx.device = &device;
     ctx.Kind = kind;

@@ -226,7 +226,7 @@ TEST_F(ReportFormsTest, PageSetupFromTheFileMenuWritesTheSettings) {
   WhenShown<PageSetupDialog>([&](PageSetupDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Page Setup");
     auto* left = Find<QLineEdit>(d, "Left1");
-    EXPECT_EQ(left->text(), " 1.000");
+    EXPECT_EQ(left->text(), "0.8");
     EXPECT_FALSE(Find<QCheckBox>(d, "PrintBoxBlankPagesCheck1")->isVisible());
     left->setText("1.5");
     Find<QCheckBox>(d, "PrintGenNrs")->setChecked(true);
@@ -258,7 +258,7 @@ TEST_F(ReportFormsTest, PageSetupRefusesTextThatIsNotANumber) {
   });
   window->Item("PrintPageSetup")->trigger();
   EXPECT_TRUE(refused);
-  EXPECT_EQ(session.options.Top, 10);
+  EXPECT_EQ(session.options.Top, 8);
 }
 
 }  // namespace
