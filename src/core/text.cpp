@@ -76,6 +76,17 @@ std::string CutTo(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, n));
 }
 
+std::string NameWithExtension(std::string_view path, std::string_view ext) {
+  std::string name(path);
+  const std::size_t slash = name.find_last_of('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (name.size() == base) return name;
+  if (name.size() - base > ext.size() &&
+      UpperAscii(std::string_view(name).substr(name.size() - ext.size())) == UpperAscii(ext))
+    return name;
+  return name + std::string(ext);
+}
+
 std::string CountText(long long n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }

@@ -17,6 +17,10 @@ std::string UpperAscii(std::string_view text);
 std::string UpperWindows1252(std::string_view text);
 // Cut to at most n bytes.
 std::string CutTo(std::string_view text, std::size_t n);
+// A file name as the user typed it, with ext (".txt", with its dot, in lower case) added
+// only when the name does not already end in it in some letter case: "report" and
+// "report.old" get ".txt", "Report.TXT" stays. A folder alone (ending in "/") stays.
+std::string NameWithExtension(std::string_view path, std::string_view ext);
 // A count with its noun in the right number: CountText(1, "page", "pages") is "1 page",
 // CountText(3, "page", "pages") is "3 pages".
 std::string CountText(long long n, std::string_view one, std::string_view many);

@@ -11,7 +11,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/text.h"
 #include "gedcom/export_lines.h"
+#include "storage/genfile.h"
 #include "gedcom/export_records.h"
 
 namespace norv {
@@ -46,15 +48,7 @@ GedcomExportCharset ExportCharset(const Options& options) {
   return name == "ANSI" ? GedcomExportCharset::Ansi : GedcomExportCharset::Utf8;
 }
 
-std::string GedcomExportName(std::string_view path) {
-  const auto nameStart = path.find_last_of("/\\:");
-  const auto dot = path.find_last_of('.');
-  const bool hasDot =
-      dot != std::string_view::npos && (nameStart == std::string_view::npos || dot > nameStart);
-  std::string out(path.substr(0, hasDot ? dot : path.size()));
-  out += ".GED";
-  return out;
-}
+std::string GedcomExportName(std::string_view path) { return NameWithExtension(path, ".ged"); }
 
 void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads, GedcomVersion version) {
   StreamSink sink(out);
@@ -114,8 +108,9 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
   platform::FileDialog dialog;
   dialog.Title = "Export";
   dialog.Filter = "GEDCOM files|*.GED";
-  dialog.DefaultExtension = "GED";
-  if (!s.CurrentFileName.empty()) dialog.InitialName = GedcomExportName(s.CurrentFileName);
+  dialog.DefaultExtension = "ged";
+  // The family's own name with the GEDCOM extension in place of its own.
+  if (!s.CurrentFileName.empty()) dialog.InitialName = ChangeExtension(s.CurrentFileName, ".ged");
   const auto chosen = prompts.SaveFile(dialog);
   if (!chosen || chosen->empty()) return result;
 

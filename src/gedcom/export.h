@@ -22,9 +22,8 @@ enum class GedcomExportCharset { Utf8, Ansi, IbmPc };
 enum class GedcomVersion { V551, V70 };
 GedcomExportCharset ExportCharset(const Options& options);
 
-// The export file name: the text after the last "." of the file name (after the last
-// "/", "\" or ":") replaced by "GED", or ".GED" appended when the name has no ".".
-// 'C:\OUT\family.txt' gives 'C:\OUT\family.GED'.
+// The export file name: the name as typed, with ".ged" added unless it ends in ".ged" in
+// some letter case ("family" and "family.txt" get it, "Family.GED" stays).
 std::string GedcomExportName(std::string_view path);
 
 // Writes the persons and relationships whose marks are set, as the marks are now: the

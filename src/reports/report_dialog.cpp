@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "reports/report_dialog.h"
 
 #include <algorithm>
@@ -53,16 +54,7 @@ std::string PersonLine(Session& s, PersonNo p) {
 
 }  // namespace
 
-std::string PdfFileName(std::string_view chosen) {
-  std::filesystem::path p{std::string(chosen)};
-  std::string ext = p.extension().string();
-  std::string lower = ext;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == ".pdf") return p.string();
-  p.replace_extension(".PDF");
-  return p.string();
-}
+std::string PdfFileName(std::string_view chosen) { return NameWithExtension(chosen, ".pdf"); }
 
 ReportDialogModel::ReportDialogModel(ReportContext& ctx, platform::Prompts& prompts,
                                      ReportTargets& targets, const ReportRegistry& reports)
@@ -266,7 +258,9 @@ std::optional<std::string> ReportDialogModel::ChooseFile(const char* title, cons
   if (!chosen || chosen->empty()) return std::string();  // cancelled: nothing runs
   std::string file = name(*chosen);
   std::error_code ec;
-  if (std::filesystem::exists(file, ec) &&
+  // The save dialog has asked about the name chosen there; only a name the extension
+  // rule made is asked about here, so that nobody is asked twice.
+  if (file != *chosen && std::filesystem::exists(file, ec) &&
       prompts_.Message("File already exists, Overwrite?", "Warning", Buttons::YesNo,
                        Icon::Warning) != Answer::Yes)
     return std::nullopt;  // No: the dialog stays open
@@ -274,7 +268,7 @@ std::optional<std::string> ReportDialogModel::ChooseFile(const char* title, cons
 }
 
 ReportDialogModel::Outcome ReportDialogModel::RunToPdf() {
-  auto file = ChooseFile("Print to PDF", "PDF files|*.PDF|", "PDF", &PdfFileName);
+  auto file = ChooseFile("Print to PDF", "PDF files|*.PDF|", "pdf", &PdfFileName);
   if (!file) return Outcome::StayOpen;
   if (file->empty()) return Outcome::Close;
   std::string error;
@@ -302,7 +296,7 @@ ReportDialogModel::Outcome ReportDialogModel::RunToPdf() {
 }
 
 ReportDialogModel::Outcome ReportDialogModel::RunToFile() {
-  auto file = ChooseFile("Print to File", "TXT files|*.TXT|", "TXT", &TextFileName);
+  auto file = ChooseFile("Print to File", "TXT files|*.TXT|", "txt", &TextFileName);
   if (!file) return Outcome::StayOpen;
   if (file->empty()) return Outcome::Close;
   ctx_.Target = OutputTarget::File;

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/text.h"
 #include "reports/engine.h"
 #include "reports/run.h"
 
@@ -12,21 +13,7 @@ namespace norv::reports {
 
 namespace fs = std::filesystem;
 
-std::string TextFileName(std::string_view chosen) {
-  std::string name(chosen);
-  std::size_t slash = name.find_last_of('/');
-  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > base) {
-    std::string ext = name.substr(dot);
-    std::string lower;
-    for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == ".txt") return name;
-    name.resize(dot);
-  }
-  if (name.size() == base) return name;  // a folder alone: nothing to name
-  return name + ".TXT";
-}
+std::string TextFileName(std::string_view chosen) { return NameWithExtension(chosen, ".txt"); }
 
 namespace {
 

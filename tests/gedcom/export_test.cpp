@@ -427,14 +427,15 @@ TEST(ExportNotes, WrapAtSeventyTwo) {
   for (const auto& c : cases) EXPECT_EQ(NoteLines(c.notes), c.lines) << c.notes;
 }
 
-TEST(ExportNames, ExtensionBecomesGed) {
+TEST(ExportNames, TheTypedNameStaysAndGetsGedOnlyWithoutIt) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"C:\\OUT\\family.txt", "C:\\OUT\\family.GED"},
-      {"/home/ann/family.ged", "/home/ann/family.GED"},
-      {"/home/ann/family", "/home/ann/family.GED"},
-      {"/home/ann.d/family", "/home/ann.d/family.GED"},
-      {"family.tar.gz", "family.tar.GED"},
-      {"C:family", "C:family.GED"},
+      {"/home/ann/family.ged", "/home/ann/family.ged"},
+      {"/home/ann/family.GED", "/home/ann/family.GED"},
+      {"/home/ann/Family.Ged", "/home/ann/Family.Ged"},
+      {"/home/ann/family", "/home/ann/family.ged"},
+      {"/home/ann.d/family", "/home/ann.d/family.ged"},
+      {"/home/ann/family.txt", "/home/ann/family.txt.ged"},  // never over another file type
+      {"/home/ann/.ged", "/home/ann/.ged.ged"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(GedcomExportName(in), out) << in;
 }
@@ -479,20 +480,20 @@ TEST_F(ExportFile, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(ExportFile, CommandAsksForTheFileAndWritesItWithTheGedExtension) {
+TEST_F(ExportFile, CommandAsksForTheFileAndWritesItUnderTheNameTyped) {
   s.CurrentFileName = "/data/family.GEN";
-  prompts.saveResults.push_back((dir / "family.txt").string());
+  prompts.saveResults.push_back((dir / "family.ged").string());
   auto result = ExportGedcom(s, prompts, KinshipChoice::Descendants, 1);
   EXPECT_EQ(result.Status, ExportStatus::Written);
-  EXPECT_EQ(result.File, (dir / "family.GED").string());
+  EXPECT_EQ(result.File, (dir / "family.ged").string());  // not renamed to ".GED"
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(prompts.saveDialogs[0].Title, "Export");
   EXPECT_EQ(prompts.saveDialogs[0].Filter, "GEDCOM files|*.GED");
-  EXPECT_EQ(prompts.saveDialogs[0].DefaultExtension, "GED");
-  EXPECT_EQ(prompts.saveDialogs[0].InitialName, "/data/family.GED");
+  EXPECT_EQ(prompts.saveDialogs[0].DefaultExtension, "ged");
+  EXPECT_EQ(prompts.saveDialogs[0].InitialName, "/data/family.ged");
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_NE(test::ReadFile(dir / "family.GED").find("0 @I3@ INDI\r\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir / "family.txt"));
+  EXPECT_NE(test::ReadFile(dir / "family.ged").find("0 @I3@ INDI\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "family.GED"));
 }
 
 TEST_F(ExportFile, NothingWithoutACurrentPersonOrWhenCancelled) {
@@ -507,9 +508,9 @@ TEST_F(ExportFile, NothingWithoutACurrentPersonOrWhenCancelled) {
 }
 
 TEST_F(ExportFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
-  const fs::path target = dir / "old.GED";
+  const fs::path target = dir / "old.ged";
   test::WriteFile(target, "keep");
-  prompts.saveResults = {(dir / "old.ged").string(), (dir / "old").string()};
+  prompts.saveResults = {(dir / "old").string(), (dir / "old").string()};
   prompts.answers = {Answer::No, Answer::Yes};
 
   EXPECT_EQ(ExportGedcom(s, prompts, KinshipChoice::All, 1).Status, ExportStatus::Cancelled);

@@ -93,13 +93,15 @@ TEST(TextFileName, KeepsFoldersAndATypedTxt) {
   const std::string longFolder = "/tmp/" + std::string(90, 'f') + "/";
   struct Case { std::string chosen, name; };
   const Case cases[] = {
-      {"report", "report.TXT"},
-      {"report.doc", "report.TXT"},
+      {"report", "report.txt"},
+      {"report.doc", "report.doc.txt"},
       {"report.txt", "report.txt"},
       {"Report.TxT", "Report.TxT"},
-      {"/home/a.b/report", "/home/a.b/report.TXT"},
+      {"REPORT.TXT", "REPORT.TXT"},
+      {"/home/a.b/report", "/home/a.b/report.txt"},
       {"/home/a.b/report.old.txt", "/home/a.b/report.old.txt"},
-      {longFolder + "name", longFolder + "name.TXT"},
+      {"/home/a.b/", "/home/a.b/"},
+      {longFolder + "name", longFolder + "name.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextFileName(c.chosen), c.name) << c.chosen;
 }

@@ -282,9 +282,9 @@ TEST_F(ReportDialogTest, PrintingSaysWhenThereIsNoPrinterOrNothingOrNotAllWasPri
   }
 }
 
-TEST_F(ReportDialogTest, TextFileAsksBeforeReplacingAndCancelRunsNothing) {
+TEST_F(ReportDialogTest, TextFileAsksOnceBeforeReplacingAndCancelRunsNothing) {
   test::ScratchDir dir;
-  const auto file = dir / "OUT.TXT";
+  const auto file = dir / "OUT.txt";
   test::WriteFile(file, "old");
   Show(ReportKind::CurrentPerson);
   dialog.controls.Output = OutputChoice::File;
@@ -295,22 +295,29 @@ TEST_F(ReportDialogTest, TextFileAsksBeforeReplacingAndCancelRunsNothing) {
   EXPECT_EQ(prompts.saveDialogs[0].Filter, "TXT files|*.TXT|");
   EXPECT_TRUE(prompts.messages.empty());
 
-  prompts.saveResults.push_back((dir / "OUT.txt").string());  // a typed ".txt" is kept
+  // "OUT" is written as OUT.txt, which the save dialog did not ask about: asked here.
+  prompts.saveResults.push_back((dir / "OUT").string());
   prompts.answers.push_back(platform::Answer::No);
-  // On a file system that tells the cases apart OUT.txt is new; name the existing one.
-  prompts.saveResults.front() = file.string();
   EXPECT_EQ(dialog.OKBtnClick(), ReportDialogModel::Outcome::StayOpen);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].Text, "File already exists, Overwrite?");
   EXPECT_EQ(prompts.messages[0].Caption, "Warning");
   EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
   EXPECT_EQ(test::ReadFile(file), "old");
+
+  // The name chosen in the save dialog was asked about there: not again.
+  prompts.saveResults.push_back(file.string());
+  EXPECT_EQ(dialog.OKBtnClick(), ReportDialogModel::Outcome::Close);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(test::ReadFile(file), "old");
+  EXPECT_EQ(prompts.saveDialogs.back().DefaultExtension, "txt");
 }
 
 TEST_F(ReportDialogTest, ThePdfChoiceNamesItsFileAndIsAPrinterRun) {
-  EXPECT_EQ(PdfFileName("/tmp/a.b/report"), "/tmp/a.b/report.PDF");
-  EXPECT_EQ(PdfFileName("/tmp/report.txt"), "/tmp/report.PDF");
+  EXPECT_EQ(PdfFileName("/tmp/a.b/report"), "/tmp/a.b/report.pdf");
+  EXPECT_EQ(PdfFileName("/tmp/report.txt"), "/tmp/report.txt.pdf");
   EXPECT_EQ(PdfFileName("/tmp/report.Pdf"), "/tmp/report.Pdf");
+  EXPECT_EQ(PdfFileName("/tmp/REPORT.PDF"), "/tmp/REPORT.PDF");
   test::ScratchDir dir;
   Show(ReportKind::CurrentPerson);
   dialog.controls.Output = OutputChoice::Pdf;
