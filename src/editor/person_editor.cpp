@@ -312,7 +312,7 @@ void PersonEditor::SavePlaceSource() {
 void PersonEditor::SpeedButtonPlaceSourceClick() {
   SavePlaceSource();
   SourceMode = !SourceMode;
-  MarriageLabel = SourceMode ? "Date,Source" : "Date,Place";
+  MarriageLabel = SourceMode ? "Date, Source" : "Date, Place";
   FillPlaceColumn();
 }
 

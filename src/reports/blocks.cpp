@@ -149,16 +149,18 @@ void EventLine(ReportContext& ctx, std::string_view label, std::string_view date
                std::string_view place) {
   if (date.empty() && place.empty()) return;
   if (!ctx.Opened) OpenReport(ctx);
-  std::string d = CollapseBlanks(date);
+  // A line without a date (religion, occupation) starts its place where a date would:
+  // no blank stands in for the missing date.
+  std::string text = CollapseBlanks(date);
+  if (!text.empty() && !place.empty()) text += ' ';
+  text.append(place);
   if (HasTreeColumn(ctx.Kind) || ctx.Target == OutputTarget::File) {
     std::string line = " ";
-    line.append(label).append(" ").append(d).append(" ").append(place);
+    line.append(label).append(" ").append(text);
     TreeLine(ctx, line);
     return;
   }
   Emit(ctx, 'L', 2 * ctx.m.charWidth, label);
-  std::string text = d;
-  text.append(" ").append(place);
   Emit(ctx, 'l', 3 * ctx.m.charWidth + ctx.m.LabelColumnWidth, text);
 }
 

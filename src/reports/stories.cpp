@@ -282,7 +282,12 @@ class StoryRun {
         }
         EmitAtInches(ctx_, 'r', 1.0, RomanNumeral(k));
         std::string line = childName;
-        if (!birth.empty()) line += "       " + Label(1) + " " + birth;
+        // A christening date standing in for a missing birth ("*" and the date) is told
+        // as what it is.
+        if (!birth.empty() && birth[0] == '*')
+          line += "       " + s_.language.BaptismWord + " " + TrimBoth(birth.substr(1));
+        else if (!birth.empty())
+          line += "       " + Label(1) + " " + birth;
         EmitAtInches(ctx_, 'l', 1.5, line);
       }
       NewLine(ctx_);

@@ -198,13 +198,13 @@ TEST_F(Editor, PlaceAndSourceColumnKeepsBothSets) {
   ed.SpeedButtonPlaceSourceClick();
   EXPECT_EQ(ed.PlaceSourceCaption(), "Places");
   EXPECT_EQ(ed.ColumnHeading(), "Source");
-  EXPECT_EQ(ed.MarriageLabel, "Date,Source");
+  EXPECT_EQ(ed.MarriageLabel, "Date, Source");
   EXPECT_FALSE(ed.CauseVisible());
   EXPECT_EQ(ed.Text(F::POB), "");
   ed.SetText(F::POB, "BIRTH REGISTER");
   ed.SetText(F::POR, "CHURCH BOOK");
   ed.SpeedButtonPlaceSourceClick();
-  EXPECT_EQ(ed.MarriageLabel, "Date,Place");
+  EXPECT_EQ(ed.MarriageLabel, "Date, Place");
   EXPECT_TRUE(ed.CauseVisible());
   EXPECT_EQ(ed.Text(F::POB), "YORK");
   EXPECT_EQ(ed.Text(F::POR), "LEEDS");

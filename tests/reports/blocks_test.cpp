@@ -36,9 +36,9 @@ struct BlockFixture : test::ReportFixture {
 
 const std::string kEvents3[] = {
     " Birth 12 Mar 1900 Leeds",  " Death 14 Nov 1970 York",
-    " Cause of Death  Flu",      " Christening 15 Apr 1900 Leeds Chapel",
+    " Cause of Death Flu",      " Christening 15 Apr 1900 Leeds Chapel",
     " Burial 20 Nov 1970 York Yard"};
-const std::string kLds[] = {" AFN  AF1", " LDS Baptism 10 Jan 1950 Temple A",
+const std::string kLds[] = {" AFN AF1", " LDS Baptism 10 Jan 1950 Temple A",
                             " Endowment 11 Jan 1951 Temple B",
                             " Sealed to Parents 12 Jan 1952 Temple C"};
 
@@ -47,7 +47,7 @@ TEST(PersonBlock, EveryLevelToATextFile) {
   Lines level3 = {name};
   level3.insert(level3.end(), std::begin(kEvents3), std::end(kEvents3));
   level3.insert(level3.end(), std::begin(kLds), std::end(kLds));
-  level3.insert(level3.end(), {" Religion  Methodist", " Occupation  Baker", " Line one", " Line two"});
+  level3.insert(level3.end(), {" Religion Methodist", " Occupation Baker", " Line one", " Line two"});
   Lines level4 = level3;
   level4.insert(level4.end(), {" Parent SMITH Adam        (M)  - ", " Parent JONES Eve        (F)  - "});
   Lines level6 = {name, kEvents3[0], kEvents3[1]};
@@ -192,9 +192,14 @@ TEST(EventLine, TwoColumnsOnThePageAndNothingWhenEmpty) {
   BlockFixture f(3, OutputTarget::Screen);
   EventLine(f.ctx, "Birth", "12  Mar 1900", "Leeds");
   EventLine(f.ctx, "Death", "", "");
+  EventLine(f.ctx, "Religion", "", "Methodist");
+  EventLine(f.ctx, "Burial", "1900", "");
   Lines texts = f.device.canvas.Only("text");
-  // The label at two characters, the date and place after the widest label.
-  EXPECT_EQ(texts, (Lines{"text 805 1130 |1|", "text 120 150 |Birth|", "text 300 150 |12 Mar 1900 Leeds|"}));
+  // The label at two characters, the date and place after the widest label; a value
+  // without a date starts in the same column as a date would.
+  EXPECT_EQ(texts, (Lines{"text 805 1130 |1|", "text 120 150 |Birth|", "text 300 150 |12 Mar 1900 Leeds|",
+                          "text 120 170 |Religion|", "text 300 170 |Methodist|",
+                          "text 120 190 |Burial|", "text 300 190 |1900|"}));
 }
 
 TEST(PersonBlock, AddressPrintsFiveLines) {
@@ -223,11 +228,11 @@ TEST(RelationshipBlock, Levels) {
   const Case cases[] = {
       {0, {line}},
       {1, {line, wife}},
-      {3, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court", "   Rel note"}},
-      {4, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court",
+      {3, {line, wife, "   Divorced Y", "   Divorced 17 Jan 1930 Court", "   Rel note"}},
+      {4, {line, wife, "   Divorced Y", "   Divorced 17 Jan 1930 Court",
            "   Sealed to Spouse 18 Jan 1926 Temple D", "   Rel note",
            "   Child SMITH Tom        (M) 19 Mar 1926 - "}},
-      {6, {line, wife, "   Divorced  Y", "   Divorced 17 Jan 1930 Court",
+      {6, {line, wife, "   Divorced Y", "   Divorced 17 Jan 1930 Court",
            "   Sealed to Spouse 18 Jan 1926 Temple D"}},
   };
   for (const Case& c : cases) {
@@ -253,7 +258,7 @@ TEST(RelationshipBlock, DivorcedWithoutDateAndWithoutChildren) {
   StoreRelationship(f.s.store, r, 1);
   UnlinkChild(f.s.store, 1, 1);
   RelationshipBlock(f.ctx, 1, 4, 'M');
-  EXPECT_EQ(f.Finish(), (Lines{" Married  ", "  JONES Eve        (F)  - ", "   Divorced  Y"}));
+  EXPECT_EQ(f.Finish(), (Lines{" Married  ", "  JONES Eve        (F)  - ", "   Divorced Y"}));
 }
 
 TEST(Blocks, ChildrenLinkedInACircleArePrintedOnce) {

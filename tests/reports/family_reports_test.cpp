@@ -240,6 +240,16 @@ TEST_F(FamilyTreeTest, ChildWithNothingMoreToTellGetsNoParagraph) {
   EXPECT_EQ(text.find("3. Mia"), std::string::npos) << text;
 }
 
+TEST_F(FamilyTreeTest, AChristeningStandingInForABirthIsToldAsAChristening) {
+  Set(5, pfDateOfBirth, "");
+  Set(5, pfDateOfChristening, "1880 5 4");
+  const auto lines = Run(ReportKind::DescendantStory);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Children with Ada LEE: + 3 i Mia ROSS       was christened 4 May 1880"),
+            lines.end())
+      << Joined(lines);
+}
+
 TEST_F(FamilyTreeTest, AncestorStoryLeavesOutAMotherToldWithHerHusband) {
   s.CurrentPerson = 5;
   const std::string text = Joined(Run(ReportKind::AncestorStory));
