@@ -1,6 +1,6 @@
 # Installing Norv: norv and norv-cli (with norv-cli-pdf in libexec), their data under share/norv (found relative to the
 # binary, see platform/paths), the desktop entry, the icon in several sizes, the file
-# types, the AppStream metadata and norv-cli's man page. `make deb` packs the same tree
+# types, the AppStream metadata and the man pages of norv and norv-cli. `make deb` packs the same tree
 # into a Debian package with CPack.
 include(GNUInstallDirs)
 
@@ -24,7 +24,11 @@ install(FILES "${NORV_DESKTOP_DIR}/${NORV_APP_ID}.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${NORV_DESKTOP_DIR}/${NORV_APP_ID}.mime.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${NORV_APP_ID}.xml)
-install(FILES "${NORV_DESKTOP_DIR}/norv-cli.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The man pages carry the project's version.
+foreach(page norv.1 norv-cli.1)
+  configure_file("${NORV_DESKTOP_DIR}/${page}.in" "${CMAKE_BINARY_DIR}/man/${page}" @ONLY)
+  install(FILES "${CMAKE_BINARY_DIR}/man/${page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 install(FILES "${NORV_DESKTOP_DIR}/${NORV_APP_ID}.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

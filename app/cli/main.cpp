@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "cli/cli.h"
 #include "cli/report_devices.h"
 
@@ -40,7 +41,8 @@ std::string UsageText(const Command* only = nullptr) {
       text += (text.empty() ? "usage: norv-cli " : "       norv-cli ") + std::string(u.synopsis) + "\n";
     return text + "(norv-cli --help shows every command and option)\n";
   }
-  std::string text = "usage: norv-cli COMMAND ... [--settings FILE] [--language FILE]\n";
+  std::string text = "usage: norv-cli COMMAND ... [--settings FILE] [--language FILE]\n"
+                     "       norv-cli --help | -h | --version\n";
   // The meanings line up after the synopses that fit a terminal's width; a longer
   // synopsis has its meaning on the next line, so no line is padded past the screen.
   constexpr std::size_t kColumn = 48;
@@ -83,6 +85,10 @@ Arguments Parse(std::span<char*> argv) {
   bool positionalOnly = false;
   for (std::size_t i = 0; i < argv.size(); ++i) {
     std::string word = argv[i];
+    if (!positionalOnly && word == "-h") {  // the short form every terminal user tries
+      a.options["--help"];
+      continue;
+    }
     if (positionalOnly || !word.starts_with("--")) {
       a.words.push_back(std::move(word));
       continue;
@@ -100,6 +106,10 @@ Arguments Parse(std::span<char*> argv) {
     }
     if (name == "--help") {
       a.options["--help"];
+      continue;
+    }
+    if (name == "--version") {
+      a.options["--version"];
       continue;
     }
     const OptionSpec* option = FindOption(name);
@@ -121,6 +131,10 @@ int Run(std::span<char*> argv, std::ostream& out, std::ostream& err) {
   const Arguments args = Parse(argv);
   if (args.Has("--help")) {
     out << UsageText();
+    return ExitOk;
+  }
+  if (args.Has("--version")) {
+    out << "norv-cli " << ProgramVersion << '\n';
     return ExitOk;
   }
   if (args.words.empty()) BadUsage("no command given");

@@ -1,3 +1,4 @@
+#include "core/version.h"
 #include "gui/mainwindow/splash_window.h"
 
 #include <QGuiApplication>
@@ -72,7 +73,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
   auto* picture = new TreePicture(this);
   picture->move((SplashWidth - 128) / 2, 44);
 
-  auto* version = new QLabel("Version S1.4c2", this);
+  auto* version = new QLabel(VersionLabel, this);
   version->setAlignment(Qt::AlignCenter);
   version->setGeometry(1, 44 + 128 + 10, SplashWidth - 2, 20);
 

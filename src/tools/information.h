@@ -1,6 +1,7 @@
 #pragma once
 // The information window and the Soundex calculator: two small dialogs of the Tools menu
 // whose behaviour is a line or two each.
+#include "core/version.h"
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace norv {
 
 inline constexpr const char* InformationCaption = "About";
 inline constexpr const char* InformationTitle = "Norv Family Tree";
-inline constexpr const char* InformationVersion = "Version S1.4c2";
+inline constexpr const char* InformationVersion = VersionLabel;
 // The window has no context of its own in the old help file; its page is this one.
 inline constexpr int InformationHelpContext = 37;
 inline constexpr int SoundexHelpContext = 36;

@@ -54,6 +54,16 @@ TEST_F(CliTest, BadUsageExitsWithTwoAndShowsUsage) {
   }
 }
 
+TEST_F(CliTest, VersionAndShortHelp) {
+  Result v = Run({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, std::string("norv-cli ") + NORV_VERSION + "\n");
+  Result h = Run({"-h"});
+  EXPECT_EQ(h.code, 0);
+  EXPECT_EQ(h.out, Run({"--help"}).out);
+  EXPECT_NE(h.out.find("--version"), std::string::npos);
+}
+
 TEST_F(CliTest, HelpListsEveryCommand) {
   Result r = Run({"--help"});
   EXPECT_EQ(r.code, 0);

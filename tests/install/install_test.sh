@@ -20,7 +20,7 @@ cmake --install "$build" --prefix "$prefix" >"$root/install.log" || { cat "$root
 for f in bin/norv bin/norv-cli \
          share/norv/ENGLISH.LNG share/norv/help/contents.html share/norv/samples/SAMPLE.GEN \
          share/applications/org.norv.Norv.desktop share/metainfo/org.norv.Norv.metainfo.xml \
-         share/mime/packages/org.norv.Norv.xml share/man/man1/norv-cli.1 \
+         share/mime/packages/org.norv.Norv.xml share/man/man1/norv-cli.1 share/man/man1/norv.1 \
          share/icons/hicolor/scalable/apps/org.norv.Norv.svg; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -37,6 +37,19 @@ fi
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the file types"
 grep -q 'application/x-norv-gen:\*\.gen' "$prefix/share/mime/globs2" || fail "no *.gen glob"
 grep -q 'application/x-norv-gen' "$prefix/share/mime/magic" || fail "no GEN magic"
+
+# One version everywhere: the project's, in both programs and both man pages. norv
+# answers --help and --version without a display.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in the build's cache"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/norv" --version) || fail "norv --version failed without a display"
+[ "$out" = "norv $version" ] || fail "norv --version says '$out', not $version"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/norv" --help | grep -q '^Usage: norv' || fail "norv --help failed without a display"
+out=$("$prefix/bin/norv-cli" --version)
+[ "$out" = "norv-cli $version" ] || fail "norv-cli --version says '$out', not $version"
+for page in norv norv-cli; do
+  grep -q "^\.TH .* \"Norv $version\"" "$prefix/share/man/man1/$page.1" || fail "man page $page.1 is not of version $version"
+done
 
 # A home of its own: no settings, no recent file, no splash.
 home=$root/home
