@@ -24,9 +24,14 @@ test: CMAKE_FLAGS += -DNORV_WERROR=ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Installs norv, norv-cli, their data and the desktop files under PREFIX.
+# Installs norv, norv-cli, their data and the desktop files under PREFIX, then tells the
+# desktop's caches about the entry and the file types (the .deb has dpkg's triggers for
+# that). Nothing here names Norv as the default for a type: where another program
+# already opens GEDCOM files, it stays the default and Norv is offered beside it.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	-command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime
+	-command -v update-desktop-database >/dev/null && update-desktop-database $(PREFIX)/share/applications
 
 # A Debian package of the same tree, installing under /usr: $(BUILD)/norv_*.deb.
 deb: build

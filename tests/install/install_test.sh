@@ -37,6 +37,16 @@ fi
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database rejects the file types"
 grep -q 'application/x-norv-gen:\*\.gen' "$prefix/share/mime/globs2" || fail "no *.gen glob"
 grep -q 'application/x-norv-gen' "$prefix/share/mime/magic" || fail "no GEN magic"
+# Norv offers itself for GEN and GEDCOM files, and takes no type's default from another
+# program: the install carries no mimeapps.list, only the desktop entry's MimeType.
+if command -v update-desktop-database >/dev/null; then
+  update-desktop-database "$prefix/share/applications" || fail "update-desktop-database rejects the entry"
+  for type in application/x-gedcom application/x-norv-gen; do
+    grep -q "^$type=.*org.norv.Norv.desktop" "$prefix/share/applications/mimeinfo.cache" ||
+      fail "the desktop entry does not offer Norv for $type"
+  done
+fi
+if find "$prefix" -name mimeapps.list | grep -q .; then fail "the install sets a default application"; fi
 
 # One version everywhere: the project's, in both programs and both man pages. norv
 # answers --help and --version without a display.
