@@ -92,6 +92,11 @@ struct ReportDialogTest : ::testing::Test {
     test::PutPerson(s.store, 2, "F", "JONES", "MARY");
     test::PutPerson(s.store, 3, "M", "SMITH", "PAUL");
     s.CurrentPerson = 1;
+    // The page these tests count lines on (48 a page on A4), whatever the defaults.
+    s.options.Left = 10;
+    s.options.Right = 6;
+    s.options.Top = 10;
+    s.options.Bottom = 0;
     for (int k = 1; k <= ReportKindCount; ++k) s.language.ReportTitles[static_cast<std::size_t>(k)] = "Title " + std::to_string(k);
     ctx.session = &s;
     ctx.prompts = &prompts;
