@@ -430,12 +430,21 @@ void GedcomLineSource::Detect(bool translate) {
     Fill();
   }
   // No character set named: bytes that are UTF-8, and could be nothing else, are read so.
-  if (LooksLikeUtf8(std::string_view(buf_.data() + pos_, end_ - pos_))) {
+  // Bytes that are all ASCII so far say nothing: ASCII reads alike either way, and the
+  // first line with a byte above 0x7F decides (FromUtf8), wherever it is.
+  const std::string_view head(buf_.data() + pos_, end_ - pos_);
+  fallback_ = translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
+  if (AllAscii(head) && !eof_) {
+    charset_ = GedcomCharset::Utf8;
+    undecided_ = true;
+    return;
+  }
+  if (LooksLikeUtf8(head)) {
     charset_ = GedcomCharset::Utf8;
     utf8ByBytes_ = true;
     return;
   }
-  charset_ = translate ? GedcomCharset::Oem437 : GedcomCharset::Windows1252;
+  charset_ = fallback_;
 }
 
 // The next line as a view into the buffer, valid until the next call; a line longer than
@@ -581,6 +590,23 @@ bool GedcomLineSource::NextRawUtf16(std::u32string& raw, bool& overlong, int& ba
 
 void GedcomLineSource::FromUtf8(GedcomLine& line) {
   const std::string_view raw = line.View;
+  if (undecided_) {
+    // The first byte above 0x7F of a file that names no character set: UTF-8 when this
+    // line and the rest of what is read are UTF-8, else the single-byte set.
+    undecided_ = false;
+    const std::string_view rest(buf_.data() + pos_, end_ - pos_);
+    if (LooksLikeUtf8(raw) && (AllAscii(rest) || LooksLikeUtf8(rest))) {
+      utf8ByBytes_ = true;
+    } else {
+      charset_ = fallback_;
+      if (charset_ == GedcomCharset::Oem437) {
+        line.Text.assign(raw);
+        OemToAnsi(line.Text);
+        line.View = line.Text;
+      }
+      return;
+    }
+  }
   // The room only grows (a line is at most MaxRawLine bytes): the view shows the part of it
   // that holds this line, so that no resize clears it for every line.
   if (line.Text.size() < raw.size()) line.Text.resize(std::max(raw.size(), std::size_t{256}));

@@ -111,7 +111,8 @@ class GedcomLineSource {
     return NextLine(line);
   }
   GedcomCharset Charset() const { return charset_; }
-  // True when the file names no character set and was found to be UTF-8 by its bytes.
+  // True when the file names no character set and was found to be UTF-8 by its bytes
+  // (which may happen only at the line with the first byte above 0x7F).
   bool Utf8ByItsBytes() const { return utf8ByBytes_; }
   // True when the input failed with a read error (not merely ended).
   bool ReadFailed() const { return readFailed_; }
@@ -138,6 +139,10 @@ class GedcomLineSource {
   bool skipLf_ = false;
   GedcomCharset charset_ = GedcomCharset::Windows1252;
   bool utf8ByBytes_ = false;
+  // No character set named and only ASCII seen so far: read as UTF-8 until a byte above
+  // 0x7F decides between UTF-8 and fallback_.
+  bool undecided_ = false;
+  GedcomCharset fallback_ = GedcomCharset::Windows1252;
   std::string raw_;
   std::u32string units_, pending_;
   // A bit for each CR or LF of the buffer's data (bit i of word w for byte 64 w + i), and

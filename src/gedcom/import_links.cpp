@@ -276,8 +276,14 @@ void LinkRecords(ImportState& st) {
               Look::Link);
         continue;
       }
-      // A partner of unknown sex takes the sex of the role.
-      if (sex != roleSex && !SetSex(st, person, roleSex)) continue;
+      // A partner of unknown sex takes the sex of the role, and the log says so.
+      if (sex != roleSex) {
+        if (!SetSex(st, person, roleSex)) continue;
+        LogAt(st, st.familyXrefs.LineOf(i, k),
+              "INDI " + std::string(ptr) + " has no sex: " + (k == 1 ? "M" : "F") + " from FAM " +
+                  std::string(st.familyXrefs.Text(i, 0)) + std::string(std::string_view(role).substr(0, 5)),
+              Look::Sex);
+      }
       w.links.push_back({person, r});
     }
   }

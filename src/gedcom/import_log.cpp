@@ -22,6 +22,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(Look::Count)> LookTex
     "lines with characters replaced",
     "links not made (FAMC, CHIL, HUSB, WIFE)",
     "values cut to their field",
+    "sexes taken from the partner's role in a family",
 };
 
 std::string TimeText(std::chrono::steady_clock::duration d) {

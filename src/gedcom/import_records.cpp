@@ -157,6 +157,26 @@ void DeepLine(ImportState& st, int depth, Tag tag, std::string_view rest) {
   NotImported(st, depth, tag, "");
 }
 
+// "1 @N60@ CONT text": a continuation line that carries its record's cross-reference, as
+// one widely used program wrote them. Read as the CONT or CONC it is; logged once.
+std::string_view WithoutOwnXref(ImportState& st, std::string_view rest) {
+  const std::string_view v = SkipBlanks(rest);
+  const std::size_t word = WordLength(v);
+  if (st.own.empty() || word != st.own.size() + 2 || v.substr(1, st.own.size()) != st.own ||
+      v[word - 1] != '@')
+    return rest;
+  const std::string_view after = From(v, word);
+  const Tag tag = TagOf(Head(SkipBlanks(after), WordLength(SkipBlanks(after))));
+  if (tag != T("CONT") && tag != T("CONC")) return rest;
+  if (!st.ownXrefContinuation) {
+    st.ownXrefContinuation = true;
+    Log(st, "Continuation lines that carry their record's cross-reference (" +
+                std::string(Head(v, word)) + " " + TrimRight(TagText(tag)) +
+                ") read as continuation lines");
+  }
+  return after;
+}
+
 void ReadLine(ImportState& st, std::string_view line) {
   std::size_t p = 0;
   // Lines may be indented with blanks or tabs.
@@ -171,6 +191,7 @@ void ReadLine(ImportState& st, std::string_view line) {
     depth = std::min(depth * 10 + (line[q++] - '0'), 99);
   if (q < line.size() && line[q] != ' ') return;
   std::string_view rest = From(line, q);
+  if (depth > 0 && rest.size() > 1 && rest[1] == '@') rest = WithoutOwnXref(st, rest);
   if (depth == 0 && q == p + 1) {
     st.skipLevel = 99;
     OpenRecord(st, line, rest);
@@ -247,11 +268,15 @@ void ReadRecords(ImportState& st, std::istream& in) {
   } monthsBack{st.core.dates};
 
   GedcomLineSource source(in, st.core.options.GTranslate);
-  if (source.Utf8ByItsBytes())
-    LogAt(st, 1, "No CHAR line: the file is read as UTF-8, which its bytes are");
+  // Said where the bytes showed it: at the first line that is not ASCII.
+  bool toldUtf8 = false;
   GedcomLine gl;
   while (source.Next(gl)) {
     ++st.counts.LinesRead;
+    if (!toldUtf8 && source.Utf8ByItsBytes()) {
+      toldUtf8 = true;
+      LogAt(st, st.counts.LinesRead, "No CHAR line: the file is read as UTF-8, which its bytes are");
+    }
     // The view's two words are read one by one: copied whole, they would be loaded in one
     // piece from the two separate stores that wrote them, which stalls every line.
     const std::size_t size = gl.View.size();

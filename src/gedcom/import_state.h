@@ -70,7 +70,7 @@ inline const EventFields* EventOf(int field) {
 enum class RecordKind { None, Person, Family, Note, Source };
 
 // The kinds of message the log's summary counts, as those that need a look.
-enum class Look { Other, Pointer, Date, Name, Character, Link, Cut, Count };
+enum class Look { Other, Pointer, Date, Name, Character, Link, Cut, Sex, Count };
 
 // A shared note record: its text, the line of its level-0 line, whether anyone used it.
 struct NoteRecord {
@@ -144,6 +144,8 @@ struct ImportState {
   // The line's value began with "@@", read as "@" (in 7.0 on every line): it is text, no
   // pointer. The line without the doubled "@".
   bool escaped = false;
+  // A continuation line with its record's cross-reference has been read (and logged).
+  bool ownXrefContinuation = false;
   std::string unescapedLine;
   int voidSourceField = 0;
   int phraseField = 0;

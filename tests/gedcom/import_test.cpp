@@ -522,7 +522,8 @@ TEST_F(ImportTest, SourceRecordsGiveTheirTitleToTheEvent) {
   EXPECT_EQ(R(1).Field(rfSourceOfRel), "Old letters of the family");
   EXPECT_EQ(R(1).Field(rfSourceOfDivorce), "inline after");
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 17 SOUR S9 not found",
-                                                  "Line 19 Source of Christenin too long, truncated to 70"}));
+                                                  "Line 19 Source of Christenin too long, truncated to 70",
+                                                  "Line 21 INDI I1 has no sex: M from FAM F1 HUSB"}));
 }
 
 TEST_F(ImportTest, NotesLimits) {
@@ -749,8 +750,9 @@ TEST_F(ImportTest, LinkProblemsNameTheLinesOfTheirPointers) {
                             "Line 11 FAM F1 WIFE I2 is not Female",
                             "Line 13 FAM F2 HUSB I8 not found",
                             "Line 14 FAM F2 WIFE I9 not found",
+                            "Line 16 INDI I3 has no sex: F from FAM F3 WIFE",
                         }));
-  EXPECT_EQ(counts.Errors, 7u);
+  EXPECT_EQ(counts.Errors, 8u);
   EXPECT_EQ(HusbandOf(s.store, 1), 0);
   EXPECT_EQ(HusbandOf(s.store, 3), 2);  // the later HUSB line wins
   // I3 has no SEX line: as a wife she is female, and linked.
@@ -772,8 +774,29 @@ TEST_F(ImportTest, PartnersOfUnknownSexTakeTheSexOfTheirRole) {
   EXPECT_EQ(HusbandOf(s.store, 2), 0);  // a woman is no husband
   EXPECT_EQ(WifeOf(s.store, 2), 4);
   EXPECT_EQ(WifeOf(s.store, 3), 0);     // I1 became male as F1's husband
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Family F2 HUSB I3 is not Male",
+  // Each sex taken from a role is said, and counted in the summary.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"INDI I1 has no sex: M from FAM F1 HUSB",
+                                                  "INDI I2 has no sex: F from FAM F1 WIFE",
+                                                  "Family F2 HUSB I3 is not Male",
+                                                  "INDI I4 has no sex: F from FAM F2 WIFE",
                                                   "FAM F3 WIFE I1 is not Female"}));
+  const auto summary = Summary();
+  EXPECT_NE(std::find(summary.begin(), summary.end(),
+                      "  3 sexes taken from the partner's role in a family"),
+            summary.end());
+}
+
+// Continuation lines of a note record that carry the record's cross-reference, as one
+// widely used program wrote them, are read as the continuations they are; logged once.
+TEST_F(ImportTest, ContinuationLinesWithTheRecordsOwnCrossReference) {
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 NOTE @N60@", "0 @N60@ NOTE First", "1 @N60@ CONT second",
+               "1 @N60@ CONC  and more", "1 @N61@ CONT not this record's", "0 @N62@ NOTE",
+               "1 @N62@ CONT Whole note", "0 @I2@ INDI", "1 NOTE @N62@", "0 TRLR"}));
+  EXPECT_EQ(P(1).Notes, "First\r\nsecond and more");
+  EXPECT_EQ(P(2).Notes, "Whole note");
+  std::size_t told = 0;
+  for (const auto& m : Messages()) told += m.find("carry their record's cross-reference") != std::string::npos;
+  EXPECT_EQ(told, 1u) << log.str();
 }
 
 // A person's relationships follow the FAMS lines; those that no FAMS line names come
@@ -1074,6 +1097,34 @@ TEST_F(ImportTest, CharacterSetsByNameOrByTheBytes) {
     Import(c.head + "\r\n" + Join({"0 @I1@ INDI", "1 NAME " + c.name, "0 TRLR"}));
     EXPECT_EQ(P(1).Field(pfFirstName), c.first) << c.head << " " << c.name;
     EXPECT_EQ(Messages(), c.messages) << c.head << " " << c.name;
+  }
+}
+
+// A file that names no character set and is ASCII far into it: the first byte above 0x7F
+// decides, however late it comes (the first 64 KiB of ASCII once made it Windows-1252).
+TEST_F(ImportTest, TheFirstByteAboveAsciiDecidesTheCharacterSet) {
+  std::vector<std::string> ascii = {"0 HEAD"};
+  for (int i = 1; i <= 3000; ++i) {
+    ascii.push_back("0 @I" + std::to_string(i) + "@ INDI");
+    ascii.push_back("1 NAME Plain /Ascii name number " + std::to_string(i) + "/");
+  }
+  const std::size_t before = Join(ascii).size();
+  ASSERT_GT(before, 70u * 1024);
+  const std::uint32_t line = static_cast<std::uint32_t>(ascii.size()) + 2;
+  struct Case {
+    std::string name, first;
+    bool utf8;
+  } cases[] = {{"Fran\xC3\xA7ois", "Fran\xE7ois", true}, {"Fran\xE7ois", "Fran\xE7ois", false}};
+  for (const Case& c : cases) {
+    s.store.Clear();
+    std::vector<std::string> lines = ascii;
+    lines.insert(lines.end(), {"0 @X@ INDI", "1 NAME " + c.name, "0 TRLR"});
+    Import(Join(lines));
+    EXPECT_EQ(P(3001).Field(pfFirstName), c.first) << c.utf8;
+    EXPECT_EQ(log.str().find("Line " + std::to_string(line) +
+                             " No CHAR line: the file is read as UTF-8") != std::string::npos,
+              c.utf8)
+        << log.str().substr(0, 300);
   }
 }
 
