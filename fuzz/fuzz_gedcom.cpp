@@ -1,11 +1,13 @@
 // GEDCOM import of any bytes: never a crash, a hang or a read outside a buffer, and the
-// family afterwards is walkable. The first byte chooses the options the import reads.
+// family afterwards is walkable and can be written as GEDCOM 7.0. The first byte chooses
+// the options the import reads.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "core/records.h"
+#include "gedcom/export.h"
 #include "gedcom/import.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
@@ -29,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     norv::ChildrenOf(s.store, static_cast<norv::RelNo>(r));
   std::ostringstream gen;
   norv::WriteGen(gen, s);
+  // Whatever was read is written again as GEDCOM 7.0.
+  std::ostringstream seven;
+  norv::WriteGedcom(seven, s, norv::KinshipChoice::All, 1, norv::GedcomVersion::V70);
   return 0;
 }

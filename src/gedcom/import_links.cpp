@@ -5,6 +5,7 @@
 #include "gedcom/import_state.h"
 
 #include <algorithm>
+#include <map>
 
 namespace norv::gedcom_import {
 
@@ -125,6 +126,108 @@ void LinkListedChildren(ImportState& st, LinkWork& w) {
   }
 }
 
+// FAMS lines that name a family no FAM record has (one program left out 124 of them): when
+// two partners name it, the couple's relationship is made from their FAMS lines (a man and
+// a woman, or partners of no sex); either way it is logged.
+void MakeMissingFamilies(ImportState& st) {
+  struct Partner {
+    std::size_t entry;
+    std::uint32_t line;
+  };
+  std::map<std::string, std::vector<Partner>> missing;
+  for (std::size_t i = 0; i < st.personXrefs.size(); ++i) {
+    if (!st.personXrefs.HasListed(i)) continue;
+    st.personXrefs.ForEachListed(i, [&](std::string_view fams, std::uint32_t line) {
+      if (!fams.empty() && st.familyXrefs.Find(fams) < 0) missing[std::string(fams)].push_back({i, line});
+    });
+  }
+  if (missing.empty()) return;
+  RecordStore& store = st.core.store;
+  for (const auto& [xref, partners] : missing) {
+    if (partners.size() < 2) {
+      LogAt(st, partners.front().line,
+            "INDI " + std::string(st.personXrefs.Text(partners.front().entry, 0)) + " FAMS " + xref +
+                " not found",
+            Look::Link);
+      continue;
+    }
+    std::string husb, wife, names;
+    std::uint32_t husbLine = 0, wifeLine = 0;
+    for (const Partner& p : partners) {
+      const std::string own(st.personXrefs.Text(p.entry, 0));
+      const char sex = st.sex[st.personXrefs.Number(p.entry)];
+      const bool asWife = sex == 'F' || (sex != 'M' && !husb.empty());
+      std::string& slot = asWife ? wife : husb;
+      if (!slot.empty() || (sex == 'M' && asWife)) continue;  // the couple has its partners
+      slot = own;
+      (asWife ? wifeLine : husbLine) = p.line;
+      names += (names.empty() ? "" : " and ") + own;
+    }
+    store.NewRelNo();
+    if (store.LastRelNo > MaxRelNo) {
+      if (st.counts.FamiliesOverLimit++ == 0) LogAt(st, partners.front().line, "Too many Families");
+      continue;
+    }
+    const auto number = static_cast<std::uint16_t>(store.LastRelNo);
+    ClearRelationship(st.core.rel);
+    st.core.rel.SetField(rfDivorced, " ");
+    StoreRelationship(store, st.core.rel, number, st.room);
+    const bool kept = !store.OutOfMemoryFlag &&
+                      st.familyXrefs.Add(number, xref, husb, husbLine, wife, wifeLine, {}, 0);
+    store.OutOfMemoryFlag = false;
+    if (!kept) {
+      LogAt(st, partners.front().line, "Out of Memory");
+      continue;
+    }
+    ++st.counts.Families;
+    LogAt(st, partners.front().line,
+          "FAMS " + xref + " names no FAM record: the relationship is made from the FAMS of " + names,
+          Look::Link);
+  }
+  ClearRelationship(st.core.rel);
+  st.familyXrefs.Sort();
+}
+
+// Whether the family of a sorted entry has a partner and lists the person as a child.
+bool HasAsChild(const ImportState& st, long family, std::string_view person) {
+  if (family < 0) return false;
+  const auto f = static_cast<std::size_t>(family);
+  if (st.familyXrefs.Text(f, 1).empty() && st.familyXrefs.Text(f, 2).empty()) return false;
+  bool listed = false;
+  st.familyXrefs.ForEachListed(f, [&](std::string_view chil, std::uint32_t) { listed |= chil == person; });
+  return listed;
+}
+
+// A person with two FAMC lines: the family that lists the person as a child (and has
+// parents) wins; the other is logged. By the person's sorted entry: the FAMC text chosen.
+std::map<std::size_t, std::pair<std::string, std::uint32_t>> ChooseFamc(ImportState& st) {
+  std::map<std::size_t, std::pair<std::string, std::uint32_t>> chosen;
+  if (st.secondFamc.empty()) return chosen;
+  std::vector<long> entryOf(st.personXrefs.MaxNumber() + std::size_t{1}, -1);
+  for (std::size_t i = 0; i < st.personXrefs.size(); ++i) entryOf[st.personXrefs.Number(i)] = static_cast<long>(i);
+  for (const ImportState::SecondFamc& second : st.secondFamc) {
+    const long i = second.Person < entryOf.size() ? entryOf[second.Person] : -1;
+    if (i < 0) continue;
+    const auto e = static_cast<std::size_t>(i);
+    const std::string own(st.personXrefs.Text(e, 0)), first(st.personXrefs.Text(e, 1));
+    if (first == second.Xref) continue;
+    const bool firstGood = HasAsChild(st, st.familyXrefs.Find(first), own);
+    const bool secondGood = HasAsChild(st, st.familyXrefs.Find(second.Xref), own);
+    if (!firstGood && secondGood) {
+      chosen[e] = {second.Xref, second.Line};
+      LogAt(st, second.Line,
+            "INDI " + own + " FAMC " + second.Xref + " kept: it lists the person as a child, FAMC " +
+                first + " does not",
+            Look::Link);
+    } else {
+      LogAt(st, second.Line, "INDI " + own + " second FAMC " + second.Xref + " not used, FAMC " + first + " kept",
+            Look::Link);
+    }
+  }
+  st.secondFamc = {};
+  return chosen;
+}
+
 template <class Write>
 void WriteChains(LinkWork& w, const XrefTable& owners, const XrefTable& members, Write write) {
   const std::size_t numbers = std::max(owners.MaxNumber(), members.MaxNumber()) + std::size_t{1};
@@ -211,6 +314,8 @@ void LinkRecords(ImportState& st) {
   Timing(st, "end sort - Pers XREF");
   st.familyXrefs.Sort();
   Timing(st, "end sort - Rel XREF");
+  MakeMissingFamilies(st);
+  const auto chosenFamc = ChooseFamc(st);
   RecordStore& store = st.core.store;
   LinkWork w;
   // The work areas go by record number, as far as this import's numbers go: a small file
@@ -225,10 +330,16 @@ void LinkRecords(ImportState& st) {
   w.famcEntry.assign(st.personXrefs.size(), 0);
   for (std::size_t i = 0; i < st.personXrefs.size(); ++i) {
     std::string_view famc = st.personXrefs.Text(i, 1);
+    std::uint32_t famcLine = famc.empty() ? 0 : st.personXrefs.LineOf(i, 1);
+    if (!chosenFamc.empty())
+      if (auto it = chosenFamc.find(i); it != chosenFamc.end()) {
+        famc = it->second.first;
+        famcLine = it->second.second;
+      }
     if (famc.empty()) continue;
     long f = st.familyXrefs.Find(famc);
     if (f < 0) {
-      LogAt(st, st.personXrefs.LineOf(i, 1),
+      LogAt(st, famcLine,
             "INDI " + std::string(st.personXrefs.Text(i, 0)) + " FAMC " + std::string(famc) +
                 " not found",
             Look::Link);

@@ -69,6 +69,9 @@ void PersonLine(ImportState& st, Tag tag, std::string_view rest) {
           st.famcLine = st.counts.LinesRead;
         else
           Log(st, "No FAMily Pointer");
+      } else if (st.famc2.empty()) {
+        // Kept for the links, which choose between the two.
+        if (ReadPointer(st, rest, st.famc2)) st.famc2Line = st.counts.LinesRead;
       }
       return;
     case T("BIRT"): cf = pfDateOfBirth; return;

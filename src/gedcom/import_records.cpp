@@ -70,6 +70,7 @@ void StoreRecord(ImportState& st, bool person) {
                  st.wife, st.wifeLine, st.listed, st.listedCount);
     store.OutOfMemoryFlag = false;
     if (!kept) Log(st, "Out of Memory");
+    if (person && kept && !st.famc2.empty()) st.secondFamc.push_back({number, st.famc2, st.famc2Line});
     for (PendingPointer& p : st.openPending) {
       p.Number = number;
       p.Person = person;
@@ -83,6 +84,7 @@ void StoreRecord(ImportState& st, bool person) {
   if (person) {
     ClearPerson(st.core.person);
     st.famc.clear();
+    st.famc2.clear();
   } else {
     ClearRelationship(st.core.rel);
     st.husb.clear();

@@ -161,6 +161,17 @@ struct ImportState {
   // Lines for the open record's notes: dates and names kept as the file gave them.
   std::string keptLines;
 
+  // A person's second FAMC line (the first is in the entry), and those of the persons
+  // stored: the link goes to the family that lists the person as a child.
+  std::string famc2;
+  std::uint32_t famc2Line = 0;
+  struct SecondFamc {
+    std::uint16_t Person;
+    std::string Xref;
+    std::uint32_t Line;
+  };
+  std::vector<SecondFamc> secondFamc;
+
   XrefTable personXrefs{2};
   XrefTable familyXrefs{3};
   // The sex of each person stored, by number, for the links.

@@ -247,6 +247,19 @@ TEST(Gedcom7Export, EverySharedFileIsValidAndComesBackAsItsImport) {
   EXPECT_GT(files, 5);
 }
 
+// Damaged files and the fuzzer's finds: whatever they gave, the 7.0 export of it is valid.
+TEST(Gedcom7Export, WhatDamagedFilesGaveIsWrittenValid) {
+  if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
+  for (const auto& e : fs::directory_iterator(test::TestDataDir() / "gedcom")) {
+    SCOPED_TRACE(e.path().filename().string());
+    Session s;
+    Import(s, test::ReadFile(e.path()));
+    if (s.store.PersonCount == 0) continue;
+    const auto violations = gedcom7::Check(Export7(s), gedcom7::SharedTables());
+    EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations);
+  }
+}
+
 TEST(Gedcom7Gedzip, TheOfficialArchiveImports) {
   const fs::path gdz = TestFiles() / "minimal70.gdz";
   if (!fs::exists(gdz)) GTEST_SKIP();

@@ -262,8 +262,9 @@ TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
   EXPECT_EQ(p.Field(pfDateOfDeath), "1950");  // Death is read as DEAT
   // The unknown tag is logged (two blanks) and its level-2 line skipped.
   EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag _UID  not known",
-                                                  "Level 1 tag \xE9T\xE9   not known"}));
-  EXPECT_EQ(counts.Errors, 2u);
+                                                  "Level 1 tag \xE9T\xE9   not known",
+                                                  "INDI I1 FAMS F9 not found"}));
+  EXPECT_EQ(counts.Errors, 3u);
 }
 
 // Every event with the fields its DATE, PLAC and SOUR lines fill.
@@ -378,7 +379,8 @@ TEST_F(ImportTest, LevelTwoLinesAfterUnknownOrFieldlessLevelOneAreSkipped) {
                  "1 NAME A /B/", "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag RESN  not known",
                                                   "Level 2 tag GIVN  not known",
-                                                  "Level 1 tag SOUR  not known"}));
+                                                  "Level 1 tag SOUR  not known",
+                                                  "INDI I1 FAMS F1 not found"}));
 }
 
 TEST_F(ImportTest, LdsOrdinancesAreReadWhateverTheOptionSays) {
@@ -688,7 +690,8 @@ TEST_F(ImportTest, LinksChildrenHusbandsAndWives) {
                "0 @I3@ INDI", "1 NAME Young /A/", "1 SEX M", "1 FAMC @F1@", "1 BIRT", "2 DATE 1930",
                "0 @I4@ INDI", "1 NAME Old /A/", "1 SEX F", "1 FAMC @F1@", "1 FAMC @F9@", "1 BIRT", "2 DATE 1920",
                "0 TRLR"}));
-  EXPECT_EQ(counts.Errors, 0u) << log.str();
+  // I4's second FAMC names no family: the first is kept, and the other said.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I4 second FAMC F9 not used, FAMC F1 kept"});
   EXPECT_EQ(HusbandOf(s.store, 1), 1);
   EXPECT_EQ(WifeOf(s.store, 1), 2);
   EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{4, 3}));  // by birth date
@@ -786,6 +789,35 @@ TEST_F(ImportTest, PartnersOfUnknownSexTakeTheSexOfTheirRole) {
             summary.end());
 }
 
+// A FAMS that names no FAM record: when both partners name it, the couple is made from
+// their FAMS lines; a FAMS of one person alone is logged.
+TEST_F(ImportTest, ACoupleWhoseFamilyRecordIsMissing) {
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 NAME Tom /A/", "1 SEX M", "1 FAMS @F1@", "1 FAMS @F7@",
+               "0 @I2@ INDI", "1 NAME Ann /B/", "1 SEX F", "1 FAMS @F7@", "0 @I3@ INDI",
+               "1 NAME Pat /C/", "1 FAMS @F8@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}));
+  ASSERT_EQ(s.store.RelCount, 2);
+  EXPECT_EQ(counts.Families, 2u);
+  EXPECT_EQ(HusbandOf(s.store, 2), 1);
+  EXPECT_EQ(WifeOf(s.store, 2), 2);
+  EXPECT_EQ(RelationshipsOf(s.store, 1), (std::vector<RelNo>{1, 2}));
+  EXPECT_EQ(RelationshipsOf(s.store, 2), std::vector<RelNo>{2});
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "FAMS F7 names no FAM record: the relationship is made from the FAMS of I1 and I2",
+                            "INDI I3 FAMS F8 not found"}));
+}
+
+// A person with two FAMC lines keeps the family that lists the person as a child and has
+// parents, whichever line comes first; the other is logged.
+TEST_F(ImportTest, TwoFamcLinesKeepTheFamilyThatListsTheChild) {
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 NAME Kid /A/", "1 FAMC @F1@", "1 FAMC @F2@",
+               "0 @I2@ INDI", "1 NAME Dad /A/", "1 SEX M", "0 @F1@ FAM", "0 @F2@ FAM",
+               "1 HUSB @I2@", "1 CHIL @I1@", "0 TRLR"}));
+  EXPECT_EQ(ChildrenOf(s.store, 2), std::vector<PersonNo>{1});
+  EXPECT_EQ(P(1).ParentsRel, 2);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "INDI I1 FAMC F2 kept: it lists the person as a child, FAMC F1 does not"}));
+}
+
 // Continuation lines of a note record that carry the record's cross-reference, as one
 // widely used program wrote them, are read as the continuations they are; logged once.
 TEST_F(ImportTest, ContinuationLinesWithTheRecordsOwnCrossReference) {
@@ -830,7 +862,9 @@ TEST_F(ImportTest, RelationshipsInTheOrderOfTheFamsLines) {
       Import(Join(lines));
       EXPECT_EQ(RelationshipsOf(s.store, 1), c.order) << c.fams.size() << sex;
       EXPECT_EQ(RelationshipsOf(s.store, 2), std::vector<RelNo>{4});
-      EXPECT_EQ(counts.Errors, 1u) << log.str();  // only F5's partner of the wrong sex
+      // F5's partner of the wrong sex, and F9, which no FAM record has.
+      const bool f9 = std::find(c.fams.begin(), c.fams.end(), "1 FAMS @F9@") != c.fams.end();
+      EXPECT_EQ(counts.Errors, f9 ? 2u : 1u) << log.str();
     }
   }
 }
@@ -1317,6 +1351,8 @@ TEST_F(ImportTest, DamagedFilesImportIntoSoundRecords) {
 // ---------------------------------------------------------------------------------
 // Real files written by other programs
 
+// Persons and relationships: a relationship for each FAM record, and one for each couple
+// whose FAMS lines name a family that has no FAM record (5 in Queen.ged).
 struct SampleFile {
   const char* name;
   unsigned persons, families;
@@ -1324,7 +1360,7 @@ struct SampleFile {
 const SampleFile Samples[] = {
     {"TGC55C.ged", 15, 7},        {"TGC55CLF.ged", 15, 7},         {"allged.ged", 8, 4},
     {"ansi-cp1252-ftm17.ged", 178, 113}, {"royal92.ged", 3010, 1422}, {"pres2020.ged", 2322, 1115},
-    {"washington.ged", 538, 278}, {"Queen.ged", 4683, 2863},       {"ANSEL.GED", 35, 1},
+    {"washington.ged", 538, 278}, {"Queen.ged", 4683, 2868},       {"ANSEL.GED", 35, 1},
     {"utf16le.ged", 3, 2},        {"utf16be.ged", 3, 2},           {"utf8-unicode.ged", 10, 0},
 };
 
