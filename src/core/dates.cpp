@@ -340,7 +340,29 @@ std::string ParseNumericDate(const DateContext& ctx, std::string_view text) {
 namespace {
 
 // The stored date of a typed text before it is shown: what NormaliseDateText formats.
-std::string StoredOfTyped(const DateContext& ctx, std::string_view text) {
+// The approximate dates other programs write: "c. 1850", "ca 1850", "circa 1850" and
+// "1850?" are "ABT 1850". Other texts are returned as they are.
+std::string WithAboutForCirca(std::string_view text) {
+  std::string t = TrimBoth(text);
+  bool about = false;
+  if (!t.empty() && t.back() == '?') {
+    t.pop_back();
+    about = true;
+  }
+  const std::size_t end = t.find(' ');
+  std::string first = UpperAscii(t.substr(0, end));
+  if (first == "C." || first == "CA" || first == "CA." || first == "CIRCA" || first == "C" ||
+      first == "?") {
+    t = end == std::string::npos ? std::string() : TrimBoth(t.substr(end));
+    about = true;
+  }
+  if (!about || t.empty()) return std::string(text);
+  return "ABT " + t;
+}
+
+std::string StoredOfTyped(const DateContext& ctx, std::string_view typed) {
+  const std::string about = WithAboutForCirca(typed);
+  const std::string_view text = about;
   // The typed text, upper-cased and cut, with room for the blank after a qualifier.
   char s[kTypedLength + 1];
   std::size_t n = std::min(text.size(), kTypedLength);

@@ -352,6 +352,17 @@ TEST(DateDifference, AsPreciseAsTheLessPreciseDate) {
     EXPECT_EQ(DateDifference(ctx, c[0].input, c[0].expected), c[1].input) << c[0].input;
 }
 
+TEST(NormaliseDateText, CircaAndAQuestionMarkAreAbout) {
+  const DateContext ctx = EnglishContext();
+  const TextCase cases[] = {
+      {"c. 1850", "ABT        1850"},   {"ca 1850", "ABT        1850"},
+      {"Ca. 1850", "ABT        1850"},  {"circa 1850", "ABT        1850"},
+      {"1850?", "ABT        1850"},     {"c 12 Jan 1850", "ABT 12 Jan 1850"},
+      {"12 jan 1850 ?", "ABT 12 Jan 1850"}, {"?", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormaliseDateText(ctx, c.input), c.expected) << c.input;
+}
+
 TEST(ImpossibleDateMessage, SaysWhatIsWrongWithADateThatCannotBe) {
   const DateContext ctx = EnglishContext('/', '1');
   const TextCase cases[] = {
