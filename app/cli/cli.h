@@ -17,6 +17,7 @@
 
 #include "core/types.h"
 #include "search/kinship.h"
+#include "storage/file_lock.h"
 #include "storage/session.h"
 
 namespace norv::cli {
@@ -61,6 +62,9 @@ struct Context {
   const Arguments& args;  // words[0] is the command's name
   std::ostream& out;
   std::ostream& err;
+  // The GEN file this command writes, held from before it is read until the command
+  // ends, as a window holds the file it has open.
+  GenFileLock writeLock{HolderKind::Command};
 
   void Warn(std::string_view text) const { err << "warning: " << text << '\n'; }
   // The command's own words after its name.
@@ -106,6 +110,9 @@ bool SelectionFind(Context& c, int kind, bool ldsPreselection);
 // ---------------------------------------------------------------------------------
 // Helpers shared by the commands
 
+// Bad input naming the file when --settings or --language names a file that cannot be
+// read, whether or not the command reads it.
+void CheckNamedFiles(const Arguments& args);
 // The settings of --settings (else the user's own) and the language file of
 // --language (else the one the settings name), as a command's table row asks.
 void PrepareSettings(Context& c);
@@ -132,9 +139,15 @@ std::string ExtensionOf(const std::string& path);
 void LoadFamily(Context& c, const std::string& path);
 // "--force": a command that writes a GEN file takes it, to write one that a window holds.
 inline constexpr OptionSpec ForceOption{"--force", OptionKind::Flag};
-// Bad input naming the file when a Norv window holds the GEN file at path, unless the
-// command was given --force. Every command that writes a GEN file calls it first.
-void RefuseHeldFile(const Context& c, const std::string& path);
+// How long a command waits for another norv-cli that holds the GEN file it is to write.
+inline constexpr int HeldFileWaitSeconds = 10;
+// Takes the lock of the GEN file at path (nothing for other kinds of file) before the
+// command reads anything it will write back, so that two commands changing one file
+// take turns instead of one losing the other's change. Another norv-cli holding it is
+// waited for a moment; a window holding it (or a command still holding it then) is bad
+// input naming the holders, unless --force was given. A read-only file is bad input too.
+// Every command that writes a GEN file calls it before it loads its input.
+void HoldForWriting(Context& c, const std::string& path);
 // Written as GEN or GEDCOM by the extension; anything else is bad input.
 void SaveFamily(Context& c, const std::string& path);
 

@@ -1,8 +1,13 @@
 // What every command of norv-cli shares: text out, the settings and language the
 // session is prepared with, the family file formats, argument helpers.
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "cli/cli.h"
 #include "core/codepage.h"
@@ -111,16 +117,22 @@ bool IsRegularFile(const fs::path& p) {
 
 }  // namespace
 
-void PrepareSettings(Context& c) {
-  fs::path file;
-  if (auto given = c.args.Option("--settings")) {
-    file = *given;
-    // A file named on purpose must be there; the user's own may be missing (defaults).
-    if (!IsRegularFile(file)) BadInput(file.string() + ": cannot read the settings file");
-  } else {
-    file = SettingsFilePath();
+void CheckNamedFiles(const Arguments& args) {
+  // A file named on purpose must be there; the user's own may be missing (defaults).
+  for (const auto& [option, what] : {std::pair{"--settings", "settings"}, std::pair{"--language", "language"}}) {
+    const auto given = args.Option(option);
+    if (!given) continue;
+    std::error_code ec;
+    if (fs::is_directory(*given, ec)) BadInput(*given + ": is a folder, not a " + what + " file");
+    const int fd = ::open(given->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) BadInput(*given + ": cannot read the " + what + " file (" + std::strerror(errno) + ")");
+    ::close(fd);
   }
-  SettingsFile settings(file);
+}
+
+void PrepareSettings(Context& c) {
+  const auto given = c.args.Option("--settings");
+  SettingsFile settings(given ? fs::path(*given) : SettingsFilePath());
   ReadSettings(settings, c.session.options, c.session.dates);
 }
 
@@ -131,8 +143,9 @@ void PrepareLanguage(Context& c) {
   else
     file = LanguageFilePath(c.session.options.Language);
   Session& s = c.session;
-  if (!IsRegularFile(file) || !ReadLanguageFile(file, s.language, s.dates, s.options))
-    c.Warn("Cannot find Language file, " + file.string() + " (dates have no month names)");
+  if (IsRegularFile(file) && ReadLanguageFile(file, s.language, s.dates, s.options)) return;
+  if (c.args.Option("--language")) BadInput(file.string() + ": cannot read the language file");
+  c.Warn("Cannot find Language file, " + file.string() + " (dates have no month names)");
 }
 
 // ---------------------------------------------------------------------------------
@@ -160,20 +173,48 @@ void LoadGen(Context& c, const std::string& path) {
 }
 
 void SaveGen(Context& c, const std::string& path) {
-  RefuseHeldFile(c, path);
+  HoldForWriting(c, path);
   Session& s = c.session;
   s.CurrentFileName = path;
   CapturingPrompts prompts;
-  if (!SaveGenFile(s, prompts)) BadInput(prompts.Last());
+  if (SaveGenFile(s, prompts)) return;
+  const std::string message = prompts.Last();
+  BadInput(message.find(path) == std::string::npos ? path + ": " + message : message);
+}
+
+bool ReadOnly(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 }  // namespace
 
-void RefuseHeldFile(const Context& c, const std::string& path) {
-  if (c.args.Has(ForceOption.name)) return;
-  if (const auto holder = HeldBy(path))
-    BadInput(path + ": in use by a Norv window (" + DescribeHolder(*holder) +
-             "); --force writes it all the same");
+void HoldForWriting(Context& c, const std::string& path) {
+  if (ExtensionOf(path) != "gen") return;
+  // As the editor refuses to open it: the user made the file read-only on purpose.
+  if (ReadOnly(path)) BadInput(path + ": Change file from Read only and try again");
+  if (c.writeLock.Holds() && c.writeLock.File() == path) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(HeldFileWaitSeconds);
+  for (;;) {
+    std::vector<LockHolder> holders;
+    if (c.writeLock.Take(path, &holders) != GenFileLock::Result::HeldElsewhere) return;
+    // Another command is done in a moment; a window holds its file until it closes it.
+    const bool commandsOnly = std::all_of(holders.begin(), holders.end(), [](const LockHolder& h) {
+      return h.Kind == HolderKind::Command;
+    });
+    if (commandsOnly && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    if (c.args.Has(ForceOption.name)) {
+      c.writeLock.Share(path);
+      return;
+    }
+    BadInput(path + ": in use by " + DescribeHolders(holders) +
+             (commandsOnly ? ", still after " + std::to_string(HeldFileWaitSeconds) + " seconds" : "") +
+             "; --force writes it all the same");
+  }
 }
 
 Selection ParseSelection(const Context& c) {

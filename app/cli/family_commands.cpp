@@ -1,5 +1,6 @@
 // The family file commands of norv-cli: info, dump, convert, select, date, soundex.
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 
 namespace norv::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------
 // info
@@ -130,8 +133,19 @@ int RunConvert(Context& c) {
   if ((c.args.Option("--into") || c.args.Option("--log")) && in != "ged" && in != "gdz")
     BadUsage("convert: --into and --log go with a GEDCOM input file (.ged or .gdz)");
   ParseSelection(c);
-  LoadFamily(c, c.Words()[0]);
-  SaveFamily(c, c.Words()[1]);
+  const std::string& inFile = c.Words()[0];
+  const std::string& outFile = c.Words()[1];
+  // An import would replace the family already in OUT: as a report's output, it is kept
+  // unless asked. A GEN file converted over one keeps the old file as its backup.
+  std::error_code ec;
+  const auto into = c.args.Option("--into");
+  if ((in == "ged" || in == "gdz") && out != "ged" && out != "gdz" && fs::exists(outFile, ec) &&
+      !c.args.Has("--overwrite") && !(into && fs::equivalent(*into, outFile, ec)))
+    BadInput(outFile + ": the file exists; give --overwrite to replace it, or --into " + outFile +
+             " to merge into it");
+  HoldForWriting(c, outFile);
+  LoadFamily(c, inFile);
+  SaveFamily(c, outFile);
   return ExitOk;
 }
 
@@ -227,13 +241,15 @@ void AddFamilyCommands(std::vector<Command>& table) {
          "export IN, or a selection of it, as GEDCOM 5.5.1 (the default) or 7.0"},
         {"convert IN OUT.gdz [--select CHOICE] [--person N]",
          "export as a GEDZIP archive: GEDCOM 7.0 with the media files its FILE lines name"},
-        {"convert IN.gdz OUT [--into EXISTING.GEN] [--log FILE]",
+        {"convert IN.gdz OUT [--into EXISTING.GEN] [--log FILE] [--overwrite]",
          "import a GEDZIP archive; its media files go into OUT.media beside OUT"},
-        {"convert IN.ged OUT [--into EXISTING.GEN] [--log FILE]",
-         "import IN, into an empty file or merged into EXISTING; the error log goes "
-         "beside OUT or to FILE"},
+        {"convert IN.ged OUT [--into EXISTING.GEN] [--log FILE] [--overwrite]",
+         "import IN, into an empty file or merged into EXISTING; an existing OUT is kept "
+         "unless --overwrite or it is EXISTING; the error log goes beside OUT or to FILE"},
         {"convert IN OUT.GEN --force", "write OUT even while a Norv window holds it"}},
-       {{"--select"}, {"--person"}, {"--into"}, {"--log"}, {"--gedcom"}}, true, false, RunConvert},
+       {{"--select"}, {"--person"}, {"--into"}, {"--log"}, {"--gedcom"},
+        {"--overwrite", OptionKind::Flag}},
+       true, false, RunConvert},
       {"select",
        {{"select FILE.GEN --select CHOICE [--person N]",
          "the numbers of the persons a kinship selection marks"}},

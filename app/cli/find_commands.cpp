@@ -277,6 +277,8 @@ int RunBookmarks(Context& c) {
     adds.push_back(static_cast<PersonNo>(ParseNumber(n, 1, MaxPersonNo, "--add")));
   const long remove =
       c.args.Has("--remove") ? ParseNumber(*c.args.Option("--remove"), 1, MaxBookmarks, "--remove") : 0;
+  const auto out = c.args.Option("--out");
+  if (out) HoldForWriting(c, *out);
   LoadFamily(c, c.Words()[0]);
   Session& s = c.session;
   // What the window would no longer show first, so that the numbers are those printed.
@@ -289,7 +291,7 @@ int RunBookmarks(Context& c) {
   if (remove) RemoveBookmark(s.header, static_cast<int>(remove));
   for (PersonNo p : adds) AddBookmark(s.header, p);
   PrintBookmarks(c);
-  if (auto out = c.args.Option("--out")) SaveFamily(c, *out);
+  if (out) SaveFamily(c, *out);
   return ExitOk;
 }
 

@@ -149,6 +149,7 @@ int Run(std::span<char*> argv, std::ostream& out, std::ostream& err) {
       for (const auto& o : cmd->options) allowed = allowed || o.name == name;
       if (!allowed) BadUsage(std::string(cmd->name) + " does not take " + name);
     }
+    CheckNamedFiles(args);
     Session session;
     Context c{session, args, out, err};
     if (cmd->needsSettings) PrepareSettings(c);

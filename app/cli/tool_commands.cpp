@@ -74,6 +74,7 @@ int RunChange(Context& c) {
     BadUsage(std::string("change: an empty ") + (oldText.empty() ? "OLD" : "NEW") +
              " changes the whole file; give --yes to write it");
 
+  if (out) HoldForWriting(c, *out);
   LoadFamily(c, w[1]);
   Session& s = c.session;
   const MassChangePlan plan = PlanMassChange(s.store, mode, oldText, newText);

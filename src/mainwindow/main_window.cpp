@@ -72,10 +72,10 @@ std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& 
   return r;
 }
 
-std::string FileInUseQuestion(const std::string& file, const LockHolder& holder, bool saving) {
-  return "\"" + Utf8ToCp1252(file) + "\" is in use: another Norv window has it open (" +
-         Utf8ToCp1252(DescribeHolder(holder)) +
-         "). What one window saves, the other's next save would overwrite. " +
+std::string FileInUseQuestion(const std::string& file, const std::vector<LockHolder>& holders,
+                              bool saving) {
+  return "\"" + Utf8ToCp1252(file) + "\" is in use: " + Utf8ToCp1252(DescribeHolders(holders)) +
+         " has it open. What one window saves, the other's next save would overwrite. " +
          (saving ? "Save it anyway?" : "Open it anyway?");
 }
 
@@ -215,8 +215,8 @@ Answer MainWindowModel::CheckFileChanged() {
 
 bool MainWindowModel::LockFor(const std::string& file, bool saving) {
   GenFileLock fresh;
-  LockHolder holder;
-  switch (fresh.Take(file, &holder)) {
+  std::vector<LockHolder> holders;
+  switch (fresh.Take(file, &holders)) {
     case GenFileLock::Result::Taken:
       lock_ = std::move(fresh);
       return true;
@@ -226,10 +226,15 @@ bool MainWindowModel::LockFor(const std::string& file, bool saving) {
     case GenFileLock::Result::HeldElsewhere:
       break;
   }
-  if (prompts_.Message(FileInUseQuestion(file, holder, saving), "Warning", Buttons::YesNo,
+  if (prompts_.Message(FileInUseQuestion(file, holders, saving), "Warning", Buttons::YesNo,
                        Icon::Warning) != Answer::Yes)
     return false;
-  lock_.Release();
+  // This window holds the file beside the others: whoever opens it next is asked too,
+  // also after the first holder has gone.
+  if (fresh.Share(file) == GenFileLock::Result::Taken)
+    lock_ = std::move(fresh);
+  else
+    lock_.Release();
   return true;
 }
 

@@ -5,6 +5,7 @@
 // its menu items, buttons and list clicks here.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mainwindow/family_view.h"
 #include "platform/help.h"
@@ -103,14 +104,14 @@ class MainWindowModel {
 
   std::filesystem::path SampleFamilyPath() const;
   std::filesystem::path LanguagePath() const;
-  // The lock on the open GEN file (none when another window held it and the user opened
-  // it anyway, or when no lock can be made beside it).
+  // The lock on the open GEN file, shared with the other holders when the user opened a
+  // file in use (none when no lock can be made beside it).
   const GenFileLock& Lock() const { return lock_; }
 
  private:
   // Takes the lock of file before it is opened or saved as: true when this window holds
-  // it now, or when the user chose to go on although another program holds it (the lock
-  // of the file before is then given up); false when the user cancelled.
+  // it now (alone, or beside another program when the user chose to go on; the lock of
+  // the file before is then given up); false when the user cancelled.
   bool LockFor(const std::string& file, bool saving);
   void ShowError(const std::string& text);
   // After a load that left no file: the window shows nothing of a file any more.
@@ -132,7 +133,8 @@ class MainWindowModel {
 
 // The question when another program holds a GEN file that is to be opened (saving false)
 // or saved over.
-std::string FileInUseQuestion(const std::string& file, const LockHolder& holder, bool saving);
+std::string FileInUseQuestion(const std::string& file, const std::vector<LockHolder>& holders,
+                              bool saving);
 
 // "Norv" with no file, "Norv - " and the full name with one; with unsaved changes a "*"
 // stands before the name ("Norv - *NAME", or "*Norv" for a family without a file).

@@ -1,6 +1,8 @@
 #include "storage/genfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "core/codepage.h"
 #include "core/records.h"
+#include "storage/file_lock.h"
 #include "storage/gen_extras.h"
 
 namespace norv {
@@ -484,15 +487,15 @@ class FdBuf : public std::streambuf {
   std::size_t used_ = 0;
 };
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -528,30 +531,72 @@ void ShowError(platform::Prompts& prompts, const std::string& text) {
   prompts.Message(text, "Error", platform::Buttons::Ok, platform::Icon::Error);
 }
 
-// Writes the whole file under a temporary name beside target and syncs it. Returns the
-// temporary name, or empty with error set (the temporary file is then gone).
-std::string WriteTemporary(Session& s, const std::string& target, int& error) {
-  std::string folder = FolderOf(target);
-  auto slash = target.find_last_of('/');
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+// A file of a save stands beside the one it is for under a name the next save of that
+// file knows: ".NAME.saving-XXXXXX". Its writer holds a lock (flock) on it until the
+// save is done, so one that nobody holds is a leftover of a save that was killed.
+constexpr const char* SavingMark = ".saving-";
+
+std::string SavingPrefix(const std::string& file) {
+  const std::string folder = FolderOf(file);
+  return (folder == "/" ? std::string() : folder) + "/." + NameOf(file) + SavingMark;
+}
+
+// A new, empty file of a save beside file, locked; -1 with error set when none can be made.
+int NewSavingFile(const std::string& file, std::string& name, int& error) {
+  name = SavingPrefix(file) + "XXXXXX";
+  const int fd = ::mkstemp(name.data());
   if (fd < 0) {
     error = errno;
-    return {};
+    return -1;
   }
-  // The new file gets the old file's permissions, else the usual ones for a new file.
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    // Writable by its owner, though: the saved file must open again without complaint.
-    mode = (st.st_mode & 07777) | S_IWUSR;
-  } else {
-    mode_t mask = ::umask(0);
+  ::flock(fd, LOCK_EX);
+  return fd;
+}
+
+// Removes what killed saves of file left beside it: the unfinished new file and the
+// backup not yet in place. A save still running holds its files and keeps them.
+void RemoveLeftovers(const std::string& file) {
+  const std::string prefix = NameOf(SavingPrefix(file));
+  DIR* dir = ::opendir(FolderOf(file).c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dirFd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Gives the new file the owner, group and permissions of the file it replaces (when
+// there is one): a save must not make a shared family file private, or the other way
+// round. The owner stays only where the system lets the user give files away.
+void KeepAttributes(int fd, const struct stat* old) {
+  if (!old) {
+    const mode_t mask = ::umask(0);
     ::umask(mask);
-    mode = 0666 & ~mask;
+    ::fchmod(fd, 0666 & ~mask);
+    return;
   }
-  ::fchmod(fd, mode);
+  if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+    // Not a member of the file's group: the new file keeps the user's own.
+  }
+  ::fchmod(fd, old->st_mode & 07777);  // after chown, which clears the set-id bits
+}
+
+// Writes the whole file under a saving name beside target and syncs it. Returns the file
+// (still open and locked, so that no other save takes it for a leftover) and its name in
+// name, or -1 with error set (the file is then gone).
+int WriteTemporary(Session& s, const std::string& target, const struct stat* old, std::string& name,
+                   int& error) {
+  const int fd = NewSavingFile(target, name, error);
+  if (fd < 0) return -1;
+  KeepAttributes(fd, old);
   FdBuf buf(fd);
   {
     std::ostream out(&buf);
@@ -559,12 +604,88 @@ std::string WriteTemporary(Session& s, const std::string& target, int& error) {
   }
   error = buf.Finish();
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
-    return {};
+    ::unlink(name.c_str());
+    ::close(fd);
+    return -1;
   }
-  return temp;
+  return fd;
+}
+
+bool LinkImpossible(int error) {
+  return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
+         error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// A copy of from with its attributes, under a saving name beside backup.
+int CopyToSavingFile(const std::string& from, const std::string& backup, std::string& name, int& error) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat st;
+  const int fd = ::fstat(in, &st) == 0 ? NewSavingFile(backup, name, error) : -1;
+  if (fd < 0) {
+    if (error == 0) error = errno;
+    ::close(in);
+    return -1;
+  }
+  KeepAttributes(fd, &st);
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(in, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t w = ::write(fd, chunk.data() + done, static_cast<std::size_t>(got - done));
+      if (w < 0 && errno != EINTR) error = errno;
+      if (w > 0) done += w;
+    }
+    if (error != 0) break;
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  ::close(in);
+  if (error != 0) {
+    ::unlink(name.c_str());
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The old file under a saving name beside backup, ready to be renamed into place: a hard
+// link, so that the old file stays where it is until the new one replaces it, or a copy
+// where the file system has no links. Returns the open, locked file or -1 with error set.
+int BackupOf(const std::string& old, const std::string& backup, std::string& name, int& error) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    // mkstemp finds a free name; the link then takes that name.
+    const int placeholder = NewSavingFile(backup, name, error);
+    if (placeholder < 0) return -1;
+    ::unlink(name.c_str());
+    ::close(placeholder);
+    if (::link(old.c_str(), name.c_str()) == 0) {
+      const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) ::flock(fd, LOCK_EX);
+      if (fd >= 0) return fd;
+      error = errno;
+      ::unlink(name.c_str());
+      return -1;
+    }
+    if (errno == EEXIST) continue;
+    if (LinkImpossible(errno)) return CopyToSavingFile(old, backup, name, error);
+    error = errno;
+    return -1;
+  }
+  error = EEXIST;
+  return -1;
+}
+
+std::string NotSavedMessage(const std::string& target, const std::string& why) {
+  return "Could not save \"" + target + "\": " + why + ". The file on disk has not been changed.";
 }
 
 }  // namespace
@@ -675,38 +796,78 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
   const std::string current = s.CurrentFileName;
   // A lower-case ".gen" stays as it is and gets a lower-case ".bak": on a file system
   // that tells the cases apart, "X.gen" must not turn into a second file "X.GEN".
-  std::string_view ext = ExtensionOf(current);
-  const bool lower = AllLower(ext);
-  const std::string target =
-      EqualsNoCase(ext, "GEN") ? current : ChangeExtension(current, lower ? ".gen" : ".GEN");
-  const std::string backup = ChangeExtension(current, lower ? ".bak" : ".BAK");
+  auto genNameOf = [](const std::string& name) {
+    const std::string_view ext = ExtensionOf(name);
+    return EqualsNoCase(ext, "GEN") ? name : ChangeExtension(name, AllLower(ext) ? ".gen" : ".GEN");
+  };
+  // The name the file keeps in this program, and the files written: through a symbolic
+  // link, the file it points to, with its backup beside it; the link stays as it is.
+  const std::string target = genNameOf(current);
+  const std::string old = FollowLinks(current).string();
+  const std::string written = FollowLinks(genNameOf(old)).string();
+  const std::string backup = ChangeExtension(old, AllLower(ExtensionOf(old)) ? ".bak" : ".BAK");
 
+  struct stat oldStat, writtenStat;
+  const bool hasOld = old != backup && ::stat(old.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode);
+  const bool replaces = ::stat(written.c_str(), &writtenStat) == 0;
+  if (replaces && S_ISREG(writtenStat.st_mode) &&
+      (writtenStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    ShowError(prompts, "Change file from Read only and try again");
+    return false;
+  }
   if (ChangedOnDisk(s, target) &&
       prompts.Message(ChangedOnDiskQuestion(target), ChangedOnDiskCaption, platform::Buttons::YesNo,
                       platform::Icon::Warning) != platform::Answer::Yes)
     return false;
+
+  RemoveLeftovers(written);
+  RemoveLeftovers(backup);
   int error = 0;
-  std::string temp = WriteTemporary(s, target, error);
-  if (temp.empty()) {
-    ShowError(prompts, "Could not save \"" + target + "\": " + std::strerror(error) +
-                           ". The file on disk has not been changed.");
+  std::string temp;
+  const int tempFd = WriteTemporary(s, written, replaces && S_ISREG(writtenStat.st_mode) ? &writtenStat : nullptr,
+                                    temp, error);
+  if (tempFd < 0) {
+    ShowError(prompts, NotSavedMessage(target, std::strerror(error)));
     return false;
   }
-  // Only now that the new file is complete is the old one rotated to the backup.
-  // rename replaces an older backup in one step, so a failure here leaves it as it was.
-  if (Exists(current) && current != backup && ::rename(current.c_str(), backup.c_str()) != 0)
-    error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
-    error = errno;
-    // Put the old file back where it was.
-    if (!Exists(current) && Exists(backup)) ::rename(backup.c_str(), current.c_str());
+  // The old file stays in place while its backup is made, and the new one replaces it in
+  // one step: at every moment the family file is there and whole.
+  // A save killed after its backup was in place left the backup as a second name of the
+  // file: it is the backup already (and a rename onto it would do nothing).
+  struct stat backupStat;
+  const bool backupIsOld = hasOld && ::stat(backup.c_str(), &backupStat) == 0 &&
+                           backupStat.st_dev == oldStat.st_dev && backupStat.st_ino == oldStat.st_ino;
+  if (hasOld && !backupIsOld) {
+    std::string linked;
+    const int backupFd = BackupOf(old, backup, linked, error);
+    if (backupFd >= 0 && ::rename(linked.c_str(), backup.c_str()) != 0) {
+      error = errno;
+      ::unlink(linked.c_str());
+    }
+    if (backupFd >= 0) ::close(backupFd);
+    if (error != 0) {
+      ::unlink(temp.c_str());
+      ::close(tempFd);
+      struct stat b;
+      const bool folder = ::stat(backup.c_str(), &b) == 0 && S_ISDIR(b.st_mode);
+      ShowError(prompts, NotSavedMessage(target, "the backup \"" + backup + "\" " +
+                                                     (folder ? std::string("is a folder")
+                                                             : "could not be made (" +
+                                                                   std::string(std::strerror(error)) + ")")));
+      return false;
+    }
   }
-  if (error != 0) {
+  if (::rename(temp.c_str(), written.c_str()) != 0) {
+    error = errno;
     ::unlink(temp.c_str());
-    ShowError(prompts, "Could not save \"" + target + "\": " + std::strerror(error) + ".");
+    ::close(tempFd);
+    ShowError(prompts, NotSavedMessage(target, std::strerror(error)));
     return false;
   }
-  SyncFolder(FolderOf(target));
+  ::close(tempFd);
+  // A file of another name that was saved as the GEN file has become the backup.
+  if (hasOld && old != written) ::unlink(old.c_str());
+  SyncFolder(FolderOf(written));
   s.CurrentFileName = target;
   s.DataChanged = false;
   s.LoadedStamp = StampOf(target);

@@ -257,6 +257,121 @@ TEST_F(CliTest, ConvertRefusesAGenFileAWindowHoldsUnlessForced) {
   EXPECT_EQ(Run({"convert", Sample(), out}).code, 0);
 }
 
+// Two commands that read a family file and write it back, run at the same time, take
+// turns: neither change is lost.
+TEST_F(CliTest, CommandsWritingOneFileTakeTurns) {
+  const std::string file = (dir / "X.GEN").string();
+  const std::string cli = Quote(CliPath().string()) + " ";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Run({"convert", Sample(), file}).code, 0);
+    const std::string first = round % 2 ? "bookmarks " + Quote(file) + " --add 5 --out " + Quote(file)
+                                        : "change family " + Quote(file) + " Quill Quaill --out " + Quote(file);
+    const std::string second = "bookmarks " + Quote(file) + " --add 6 --out " + Quote(file);
+    std::string out, err;
+    ASSERT_EQ(RunCommand("((" + cli + first + " >/dev/null; echo a=$?) & (" + cli + second +
+                             " >/dev/null; echo b=$?) & wait)",
+                         &out, &err),
+              0);
+    EXPECT_NE(out.find("a=0"), std::string::npos) << out << err;
+    EXPECT_NE(out.find("b=0"), std::string::npos) << out << err;
+    const std::string bookmarks = Run({"bookmarks", file}).out;
+    EXPECT_NE(bookmarks.find("(6)"), std::string::npos) << bookmarks;
+    if (round % 2) {
+      EXPECT_NE(bookmarks.find("(5)"), std::string::npos) << bookmarks;
+    } else {
+      EXPECT_NE(Run({"dump", file}).out.find("Last Name: Quaill"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(fs::exists(LockFilePath(file)));
+}
+
+// A window holding the file, by its own name or through a link, keeps every command from
+// writing it; a command writes the file a link points to and keeps the link.
+TEST_F(CliTest, EveryCommandThatWritesAGenFileRespectsTheWindowsLock) {
+  const std::string file = (dir / "S.GEN").string(), link = (dir / "link.GEN").string();
+  ASSERT_EQ(Run({"convert", Sample(), file}).code, 0);
+  fs::create_symlink("S.GEN", link);
+  const std::string before = ReadFile(file);
+  GenFileLock window;
+  ASSERT_EQ(window.Take(link), GenFileLock::Result::Taken);
+  for (const std::string& target : {file, link}) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"convert", Sample(), target},
+        {"bookmarks", target, "--add", "3", "--out", target},
+        {"change", "family", target, "Quill", "Quaill", "--out", target},
+    };
+    for (const auto& args : cases) {
+      SCOPED_TRACE(args[0] + " " + target);
+      Result r = Run(args);
+      EXPECT_EQ(r.code, 1);
+      EXPECT_NE(r.err.find(target + ": in use by a Norv window (process " + std::to_string(::getpid())),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadFile(file), before);
+    }
+  }
+  window.Release();
+  ASSERT_EQ(Run({"bookmarks", link, "--add", "3", "--out", link}).code, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(Run({"bookmarks", file}).out.find("(3)"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "S.BAK"), before);
+}
+
+TEST_F(CliTest, ReadOnlyFamilyFileIsNotWritten) {
+  const std::string file = (dir / "RO.GEN").string();
+  ASSERT_EQ(Run({"convert", Sample(), file}).code, 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadFile(file);
+  const std::vector<std::vector<std::string>> cases = {
+      {"convert", Sample(), file},
+      {"bookmarks", file, "--add", "3", "--out", file},
+      {"change", "family", file, "Quill", "Quaill", "--out", file},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "norv-cli: " + file + ": Change file from Read only and try again\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(fs::exists(dir / "RO.BAK"));
+  }
+}
+
+// An import onto an existing family file would replace the family in it: it is kept
+// unless asked for, as a report's output is.
+TEST_F(CliTest, ImportOverAnExistingFamilyFileNeedsOverwriteOrInto) {
+  const std::string file = (dir / "X.GEN").string();
+  const std::string ged = Write("one.ged", "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann /Hale/\r\n1 SEX F\r\n0 TRLR\r\n");
+  ASSERT_EQ(Run({"convert", Sample(), file}).code, 0);
+  const std::string family = ReadFile(file);
+  auto persons = [&] {
+    const std::string info = Run({"info", file}).out;
+    const auto at = info.find("persons: ");
+    return at == std::string::npos ? std::string() : info.substr(at + 9, info.find('\n', at) - at - 9);
+  };
+
+  Result r = Run({"convert", ged, file});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "norv-cli: " + file + ": the file exists; give --overwrite to replace it, or --into " +
+                       file + " to merge into it\n");
+  EXPECT_EQ(ReadFile(file), family);
+  EXPECT_FALSE(fs::exists(dir / "X.BAK"));
+  // Merged into itself, it is no overwrite.
+  r = Run({"convert", ged, file, "--into", file});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(persons(), "33");
+  // --into another file would still replace this one.
+  EXPECT_EQ(Run({"convert", ged, file, "--into", Sample()}).code, 1);
+  r = Run({"convert", ged, file, "--overwrite"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(persons(), "1");
+  EXPECT_NE(Run({"info", (dir / "X.BAK").string()}).out.find("persons: 33\n"), std::string::npos);
+}
+
 TEST_F(CliTest, ConvertFailuresWriteNothing) {
   const std::string notGen = Write("letter.GEN", "not a family file");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -355,16 +470,32 @@ TEST_F(CliTest, LanguageFileFromTheSettingsOrMissing) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "12 Mar 1900\n");
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--language", (dir / "KLINGON.LNG").string()},
-           {"--settings", Write("kl.ini", "[NorvFT]\nLanguage=KLINGON\n")}}) {
-    std::vector<std::string> all = {"date", "format", "1900 312"};
-    all.insert(all.end(), args.begin(), args.end());
-    r = Run(all);
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "12     1900\n");
-    EXPECT_EQ(r.err.rfind("warning: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("KLINGON"), std::string::npos) << r.err;
+  // The language the settings name may be missing: the dates lose their month names.
+  r = Run({"date", "format", "1900 312", "--settings", Write("kl.ini", "[NorvFT]\nLanguage=KLINGON\n")});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "12     1900\n");
+  EXPECT_EQ(r.err.rfind("warning: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("KLINGON"), std::string::npos) << r.err;
+}
+
+// A file named on the command line is meant to be read: one that is not there is bad
+// input naming it, also for a command that would not have read it.
+TEST_F(CliTest, NamedSettingsAndLanguageFilesMustBeThere) {
+  const std::string missing = (dir / "KLINGON.LNG").string(), folder = dir.path().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"date", "format", "1900 312", "--language", missing},
+      {"date", "format", "1900 312", "--settings", missing},
+      {"info", Sample(), "--language", missing},
+      {"info", Sample(), "--settings", missing},
+      {"info", Sample(), "--settings", folder},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args[args.size() - 2]);
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(args.back() + ": "), std::string::npos) << r.err;
   }
 }
 

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, FileHeldByAnotherWindowIsOpenedOnlyWhenTheUserSaysSo) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].Caption, "Warning");
   EXPECT_EQ(prompts.messages[0].ButtonSet, Buttons::YesNo);
-  EXPECT_EQ(prompts.messages[0].Text, FileInUseQuestion(theirs, *HeldBy(theirs), false));
+  EXPECT_EQ(prompts.messages[0].Text, FileInUseQuestion(theirs, HoldersOf(theirs), false));
   EXPECT_NE(prompts.messages[0].Text.find("process " + std::to_string(::getpid())),
             std::string::npos);
   // Cancelled: the file before stays open, and held.
@@ -289,9 +289,14 @@ TEST_F(MainWindowTest, FileHeldByAnotherWindowIsOpenedOnlyWhenTheUserSaysSo) {
   prompts.answers = {Answer::Yes};
   model.Open1Click();
   EXPECT_EQ(s.CurrentFileName, theirs);
-  EXPECT_FALSE(model.Lock().Holds());  // the other window keeps it
   EXPECT_FALSE(HeldBy(mine));
+  // Both windows hold it now: when the first one goes, a third is still asked.
+  EXPECT_TRUE(model.Lock().Holds());
+  EXPECT_EQ(HoldersOf(theirs).size(), 2u);
   otherWindow.Release();
+  std::vector<LockHolder> holders;
+  EXPECT_EQ(GenFileLock().Take(theirs, &holders), GenFileLock::Result::HeldElsewhere);
+  EXPECT_EQ(holders.size(), 1u);
 
   // Save As over a file another window holds asks the same.
   const std::string held = WriteFamily("HELD.GEN");

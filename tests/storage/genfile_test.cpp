@@ -1,9 +1,18 @@
 #include "storage/genfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "core/display.h"
@@ -572,17 +581,168 @@ TEST_F(GenFileTest, OtherExtensionBecomesBackupAndTheNameTurnsToGen) {
   EXPECT_EQ(ReadFile(dir / "FAM.BAK"), "old text");
 }
 
-TEST_F(GenFileTest, SavedFileKeepsThePermissionsButStaysWritable) {
+// A shared family file stays shared and a private one private: the new file takes the
+// old one's permissions, owner and group. A read-only file is not written at all.
+TEST_F(GenFileTest, SaveKeepsModeAndGroupAndRefusesAReadOnlyFile) {
   Session s;
   SaveVersions(s, Path("FAM.GEN"), {"ONE"});
-  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read);
+  const auto mode = fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write;
+  fs::permissions(dir / "FAM.GEN", mode);
+  // Another group than the user's own: any, for the system's administrator; else one the
+  // user is a member of.
+  gid_t group = ::getegid();
+  if (::geteuid() == 0) {
+    group = 4242;
+  } else {
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+      if (groups[i] != group) group = groups[i];
+  }
+  ASSERT_EQ(::chown(Path("FAM.GEN").c_str(), static_cast<uid_t>(-1), group), 0);
   SaveVersions(s, Path("FAM.GEN"), {"TWO"});
-  EXPECT_EQ(fs::status(dir / "FAM.GEN").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read);
-  SaveVersions(s, Path("FAM.GEN"), {"THREE"});
-  EXPECT_EQ(LastNameIn(Path("FAM.GEN")), "THREE");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("FAM.GEN").c_str(), &st), 0);
+  EXPECT_EQ(fs::status(dir / "FAM.GEN").permissions(), mode);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(LastNameIn(Path("FAM.BAK")), "ONE");
+
+  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read | fs::perms::group_read);
+  const std::string before = ReadFile(dir / "FAM.GEN"), backup = ReadFile(dir / "FAM.BAK");
+  Fill(s, Path("FAM.GEN"), "THREE");
+  EXPECT_FALSE(SaveGenFile(s, prompts));
+  EXPECT_EQ(prompts.LastText(), "Change file from Read only and try again");
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(ReadFile(dir / "FAM.GEN"), before);
+  EXPECT_EQ(ReadFile(dir / "FAM.BAK"), backup);
+  EXPECT_EQ(fs::status(dir / "FAM.GEN").permissions(), fs::perms::owner_read | fs::perms::group_read);
+}
+
+// Through a symbolic link the file it points to is saved, with its backup beside it; the
+// link stays a link, and the family keeps the name it was opened by.
+TEST_F(GenFileTest, SaveThroughALinkWritesTheFileItPointsTo) {
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  fs::create_symlink("../real/S.GEN", dir / "links" / "link.GEN");
+  Session s;
+  SaveVersions(s, Path("links/link.GEN"), {"ONE", "TWO", "THREE"});  // the first makes S.GEN
+  EXPECT_EQ(s.CurrentFileName, Path("links/link.GEN"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "link.GEN"));
+  EXPECT_EQ(fs::read_symlink(dir / "links" / "link.GEN"), "../real/S.GEN");
+  EXPECT_EQ(LastNameIn(Path("real/S.GEN")), "THREE");
+  EXPECT_EQ(LastNameIn(Path("real/S.BAK")), "TWO");
+  std::vector<std::string> links;
+  for (const auto& e : fs::directory_iterator(dir / "links")) links.push_back(e.path().filename());
+  EXPECT_EQ(links, std::vector<std::string>{"link.GEN"});
+  std::vector<std::string> real;
+  for (const auto& e : fs::directory_iterator(dir / "real")) real.push_back(e.path().filename());
+  std::sort(real.begin(), real.end());
+  EXPECT_EQ(real, (std::vector<std::string>{"S.BAK", "S.GEN"}));
+
+  // A save by the file's own name is a change on disk for the name of the link.
+  Session other;
+  SaveVersions(other, Path("real/S.GEN"), {"FOUR"});
+  s.DataChanged = true;
+  prompts.answers = {platform::Answer::No};
+  EXPECT_FALSE(SaveGenFile(s, prompts));
+  EXPECT_EQ(prompts.LastText(), ChangedOnDiskQuestion(Path("links/link.GEN")));
+  EXPECT_EQ(LastNameIn(Path("real/S.GEN")), "FOUR");
+}
+
+// A save that was killed leaves its unfinished files; the next save of the file removes
+// them, but not the files of a save that is still running (it holds them).
+TEST_F(GenFileTest, LeftoversOfAKilledSaveGoWithTheNextSave) {
+  Session s;
+  SaveVersions(s, Path("FAM.GEN"), {"ONE"});
+  WriteFile(dir / ".FAM.GEN.saving-a1B2c3", "half a family");
+  WriteFile(dir / ".FAM.BAK.saving-d4E5f6", "an old one");
+  WriteFile(dir / ".FAM.GEN.saving-g7H8i9", "still being written");
+  WriteFile(dir / ".FAM.GEN.notes", "not a save's");
+  const int running = ::open(Path(".FAM.GEN.saving-g7H8i9").c_str(), O_RDONLY);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  SaveVersions(s, Path("FAM.GEN"), {"TWO"});
+  ::close(running);
+  EXPECT_EQ(Files(), (std::vector<std::string>{".FAM.GEN.notes", ".FAM.GEN.saving-g7H8i9", "FAM.BAK",
+                                               "FAM.GEN"}));
+}
+
+TEST_F(GenFileTest, ABackupThatIsAFolderStopsTheSaveAndNamesTheFile) {
+  Session s;
+  SaveVersions(s, Path("FAM.GEN"), {"ONE"});
+  fs::create_directory(dir / "FAM.BAK");
+  const std::string before = ReadFile(dir / "FAM.GEN");
+  Fill(s, Path("FAM.GEN"), "TWO");
+  EXPECT_FALSE(SaveGenFile(s, prompts));
+  EXPECT_EQ(prompts.LastText(), "Could not save \"" + Path("FAM.GEN") + "\": the backup \"" +
+                                    Path("FAM.BAK") + "\" is a folder. The file on disk has not been changed.");
+  EXPECT_TRUE(s.DataChanged);
+  EXPECT_EQ(ReadFile(dir / "FAM.GEN"), before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"FAM.BAK", "FAM.GEN"}));
+}
+
+// The family file is there and whole at every moment of a save: a reader never misses
+// it, and a save killed at any moment leaves the file and its backup loadable.
+TEST_F(GenFileTest, ASaveKilledAtAnyMomentLeavesTheFileWhole) {
+  constexpr int Persons = 3000, Rounds = 20;
+  const std::string file = Path("FAM.GEN");
+  auto family = [&](Session& s, int version) {
+    ResetStore(s);
+    for (PersonNo n = 1; n <= Persons; ++n)
+      PutPerson(s.store, n, "F", "V" + std::to_string(version), "Person " + std::to_string(n));
+    s.store.PersonCount = Persons;
+    s.CurrentFileName = file;
+    s.DataChanged = true;
+  };
+  // Loads whole: every person, the same version throughout, nothing repaired.
+  auto whole = [&](const std::string& name) -> ::testing::AssertionResult {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return ::testing::AssertionFailure() << name << " is missing";
+    Session t;
+    GenLoadReport report;
+    if (ReadGen(in, t, report) != GenReadResult::Loaded || !report.Problems.empty() ||
+        t.store.PersonCount != Persons)
+      return ::testing::AssertionFailure() << name << " is not whole";
+    LoadPerson(t.store, t.person, 1);
+    const std::string first = t.person.Field(pfLastName);
+    LoadPerson(t.store, t.person, Persons);
+    if (t.person.Field(pfLastName) != first) return ::testing::AssertionFailure() << name << " is mixed";
+    return ::testing::AssertionSuccess();
+  };
+  Session s;
+  family(s, 0);
+  platform::SilentPrompts silent;
+  ASSERT_TRUE(SaveGenFile(s, silent));
+
+  std::srand(static_cast<unsigned>(::getpid()));
+  int reads = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      for (int version = 1;; ++version) {
+        family(s, version);
+        if (!SaveGenFile(s, silent)) ::_exit(1);
+      }
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(std::rand() % 40000);
+    while (std::chrono::steady_clock::now() < until) {
+      ASSERT_TRUE(whole(file)) << "read " << reads << " in round " << round;
+      ++reads;
+    }
+    ::kill(saver, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver failed";
+    ASSERT_TRUE(whole(file)) << "after round " << round;
+    if (fs::exists(dir / "FAM.BAK")) {
+      ASSERT_TRUE(whole(Path("FAM.BAK"))) << "after round " << round;
+    }
+  }
+  family(s, 99);
+  ASSERT_TRUE(SaveGenFile(s, silent));
+
+  EXPECT_EQ(Files(), (std::vector<std::string>{"FAM.BAK", "FAM.GEN"}));
 }
 
 TEST_F(GenFileTest, LowerCaseExtensionKeepsItsCase) {
