@@ -74,8 +74,8 @@ std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& 
 
 std::string FileInUseQuestion(const std::string& file, const std::vector<LockHolder>& holders,
                               bool saving) {
-  return "\"" + Utf8ToCp1252(file) + "\" is in use: " + Utf8ToCp1252(DescribeHolders(holders)) +
-         " has it open. What one window saves, the other's next save would overwrite. " +
+  return "\"" + Utf8ToCp1252(file) + "\" is in use by " + Utf8ToCp1252(DescribeHolders(holders)) +
+         ". What one window saves, the other's next save would overwrite. " +
          (saving ? "Save it anyway?" : "Open it anyway?");
 }
 
