@@ -667,6 +667,36 @@ TEST_F(GenFileTest, LeftoversOfAKilledSaveGoWithTheNextSave) {
                                                "FAM.GEN"}));
 }
 
+// Where no hard link can be made (here: a file of another user that this one may not
+// write, which the system's link protection keeps from being linked), the backup is a
+// copy.
+TEST_F(GenFileTest, BackupIsACopyWhereTheFileCannotBeLinked) {
+  if (::geteuid() != 0 || ReadFile("/proc/sys/fs/protected_hardlinks").rfind("1", 0) != 0)
+    GTEST_SKIP() << "needs the administrator, to save as another user, and link protection";
+  Session s;
+  SaveVersions(s, Path("FAM.GEN"), {"ONE"});
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir / "FAM.GEN", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadFile(dir / "FAM.GEN");
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    platform::SilentPrompts silent;
+    Fill(s, Path("FAM.GEN"), "TWO");
+    ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && SaveGenFile(s, silent) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(LastNameIn(Path("FAM.GEN")), "TWO");
+  EXPECT_EQ(ReadFile(dir / "FAM.BAK"), before);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("FAM.BAK").c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"FAM.BAK", "FAM.GEN"}));
+}
+
 TEST_F(GenFileTest, ABackupThatIsAFolderStopsTheSaveAndNamesTheFile) {
   Session s;
   SaveVersions(s, Path("FAM.GEN"), {"ONE"});
