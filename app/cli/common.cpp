@@ -119,13 +119,15 @@ bool IsRegularFile(const fs::path& p) {
 
 void CheckNamedFiles(const Arguments& args) {
   // A file named on purpose must be there; the user's own may be missing (defaults).
-  for (const auto& [option, what] : {std::pair{"--settings", "settings"}, std::pair{"--language", "language"}}) {
+  for (const auto& [option, what] :
+       {std::pair{"--settings", "settings"}, std::pair{"--language", "language"}}) {
     const auto given = args.Option(option);
     if (!given) continue;
     std::error_code ec;
     if (fs::is_directory(*given, ec)) BadInput(*given + ": is a folder, not a " + what + " file");
     const int fd = ::open(given->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) BadInput(*given + ": cannot read the " + what + " file (" + std::strerror(errno) + ")");
+    if (fd < 0)
+      BadInput(*given + ": cannot read the " + what + " file (" + std::strerror(errno) + ")");
     ::close(fd);
   }
 }
@@ -211,8 +213,9 @@ void HoldForWriting(Context& c, const std::string& path) {
       c.writeLock.Share(path);
       return;
     }
-    BadInput(path + ": in use by " + DescribeHolders(holders) +
-             (commandsOnly ? ", still after " + std::to_string(HeldFileWaitSeconds) + " seconds" : "") +
+    const std::string still =
+        commandsOnly ? ", still after " + std::to_string(HeldFileWaitSeconds) + " seconds" : "";
+    BadInput(path + ": in use by " + DescribeHolders(holders) + still +
              "; --force writes it all the same");
   }
 }

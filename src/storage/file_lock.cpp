@@ -49,7 +49,9 @@ std::string Now() {
   return text;
 }
 
-const char* KindWord(HolderKind kind) { return kind == HolderKind::Command ? "norv-cli" : "window"; }
+const char* KindWord(HolderKind kind) {
+  return kind == HolderKind::Command ? "norv-cli" : "window";
+}
 
 // A holder's line: "pid user host since kind", padded with blanks to the line's size.
 // Blanks in the names would split them, so they become underscores.
@@ -205,7 +207,9 @@ GenFileLock::Result GenFileLock::Take(const fs::path& genFile, std::vector<LockH
   return Hold(genFile, true, holders);
 }
 
-GenFileLock::Result GenFileLock::Share(const fs::path& genFile) { return Hold(genFile, false, nullptr); }
+GenFileLock::Result GenFileLock::Share(const fs::path& genFile) {
+  return Hold(genFile, false, nullptr);
+}
 
 GenFileLock::Result GenFileLock::Hold(const fs::path& genFile, bool alone,
                                       std::vector<LockHolder>* holders) {
@@ -245,7 +249,8 @@ GenFileLock::Result GenFileLock::Hold(const fs::path& genFile, bool alone,
     }
     // Ours now, also when a program that crashed left its line: the line says who holds it.
     const std::string line = HolderLine(kind_);
-    if (::pwrite(fd, line.data(), line.size(), slot * LineSize) != static_cast<ssize_t>(line.size())) {
+    const ssize_t put = ::pwrite(fd, line.data(), line.size(), slot * LineSize);
+    if (put != static_cast<ssize_t>(line.size())) {
       // A line nobody can read the holder of still keeps others out; carry on.
     }
     SetLock(fd, F_UNLCK, GuardByte, 1, false);

@@ -583,7 +583,8 @@ void KeepAttributes(int fd, const struct stat* old) {
     ::fchmod(fd, 0666 & ~mask);
     return;
   }
-  if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+  if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
     // Not a member of the file's group: the new file keeps the user's own.
   }
   ::fchmod(fd, old->st_mode & 07777);  // after chown, which clears the set-id bits
@@ -618,7 +619,8 @@ bool LinkImpossible(int error) {
 }
 
 // A copy of from with its attributes, under a saving name beside backup.
-int CopyToSavingFile(const std::string& from, const std::string& backup, std::string& name, int& error) {
+int CopyToSavingFile(const std::string& from, const std::string& backup, std::string& name,
+                     int& error) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     error = errno;
@@ -808,10 +810,10 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
   const std::string backup = ChangeExtension(old, AllLower(ExtensionOf(old)) ? ".bak" : ".BAK");
 
   struct stat oldStat, writtenStat;
-  const bool hasOld = old != backup && ::stat(old.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode);
-  const bool replaces = ::stat(written.c_str(), &writtenStat) == 0;
-  if (replaces && S_ISREG(writtenStat.st_mode) &&
-      (writtenStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  const bool hasOld =
+      old != backup && ::stat(old.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode);
+  const bool replaces = ::stat(written.c_str(), &writtenStat) == 0 && S_ISREG(writtenStat.st_mode);
+  if (replaces && (writtenStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     ShowError(prompts, "Change file from Read only and try again");
     return false;
   }
@@ -824,19 +826,19 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
   RemoveLeftovers(backup);
   int error = 0;
   std::string temp;
-  const int tempFd = WriteTemporary(s, written, replaces && S_ISREG(writtenStat.st_mode) ? &writtenStat : nullptr,
-                                    temp, error);
+  const int tempFd = WriteTemporary(s, written, replaces ? &writtenStat : nullptr, temp, error);
   if (tempFd < 0) {
     ShowError(prompts, NotSavedMessage(target, std::strerror(error)));
     return false;
   }
   // The old file stays in place while its backup is made, and the new one replaces it in
-  // one step: at every moment the family file is there and whole.
-  // A save killed after its backup was in place left the backup as a second name of the
-  // file: it is the backup already (and a rename onto it would do nothing).
+  // one step: at every moment the family file is there and whole. A save killed after
+  // its backup was in place left the backup as a second name of the file: that is the
+  // backup already (and a rename onto it would do nothing).
   struct stat backupStat;
   const bool backupIsOld = hasOld && ::stat(backup.c_str(), &backupStat) == 0 &&
-                           backupStat.st_dev == oldStat.st_dev && backupStat.st_ino == oldStat.st_ino;
+                           backupStat.st_dev == oldStat.st_dev &&
+                           backupStat.st_ino == oldStat.st_ino;
   if (hasOld && !backupIsOld) {
     std::string linked;
     const int backupFd = BackupOf(old, backup, linked, error);
@@ -850,10 +852,9 @@ bool SaveGenFile(Session& s, platform::Prompts& prompts) {
       ::close(tempFd);
       struct stat b;
       const bool folder = ::stat(backup.c_str(), &b) == 0 && S_ISDIR(b.st_mode);
-      ShowError(prompts, NotSavedMessage(target, "the backup \"" + backup + "\" " +
-                                                     (folder ? std::string("is a folder")
-                                                             : "could not be made (" +
-                                                                   std::string(std::strerror(error)) + ")")));
+      const std::string why = folder ? std::string("is a folder")
+                                     : "could not be made (" + std::string(std::strerror(error)) + ")";
+      ShowError(prompts, NotSavedMessage(target, "the backup \"" + backup + "\" " + why));
       return false;
     }
   }
