@@ -112,6 +112,13 @@ TEST_F(FileLockTest, AWindowThatOpenedAHeldFileHoldsItWhenTheFirstHolderIsKilled
     if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
+  // Gone however the test ends.
+  struct Killed {
+    pid_t pid;
+    ~Killed() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } killed{first};
   char ok = 0;
   ASSERT_EQ(::read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 'y');
@@ -120,8 +127,9 @@ TEST_F(FileLockTest, AWindowThatOpenedAHeldFileHoldsItWhenTheFirstHolderIsKilled
   ASSERT_EQ(anyway.Share(gen), GenFileLock::Result::Taken);
   ASSERT_EQ(HoldersOf(gen).size(), 2u);
 
-  ::kill(first, SIGKILL);
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
   ASSERT_EQ(::waitpid(first, nullptr, 0), first);
+  killed.pid = 0;
   ::close(ready[0]);
   ::close(ready[1]);
   const auto holders = HoldersOf(gen);

@@ -755,14 +755,17 @@ TEST_F(GenFileTest, ASaveKilledAtAnyMomentLeavesTheFileWhole) {
         if (!SaveGenFile(s, silent)) ::_exit(1);
       }
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(std::rand() % 40000);
-    while (std::chrono::steady_clock::now() < until) {
-      ASSERT_TRUE(whole(file)) << "read " << reads << " in round " << round;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(std::rand() % 40000);
+    ::testing::AssertionResult read = ::testing::AssertionSuccess();
+    while (read && std::chrono::steady_clock::now() < until) {
+      read = whole(file);
       ++reads;
     }
     ::kill(saver, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(read) << "read " << reads << " in round " << round;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver failed";
     ASSERT_TRUE(whole(file)) << "after round " << round;
     if (fs::exists(dir / "FAM.BAK")) {
