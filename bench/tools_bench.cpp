@@ -85,7 +85,7 @@ void BM_MassChangeAgainstLoadPerson(benchmark::State& state, bool common) {
       if (s.store.PersonAt(n)) LoadPerson(s.store, b, static_cast<PersonNo>(n));
     benchmark::DoNotOptimize(b);
     const auto t1 = Clock::now();
-    const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, oldText, newText);
+    const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, oldText, newText);
     const auto t2 = Clock::now();
     const MassChangeResult result = ApplyMassChange(s, plan);
     const auto t3 = Clock::now();

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               {MassChangeMode::FamilyName, name}};
   for (const auto& run : runs) {
     MassChangeUndo undo;
-    const MassChangePlan plan = PlanMassChange(s.store, run.mode, run.oldText, "Fuzzed");
+    const MassChangePlan plan = PlanMassChange(s, run.mode, run.oldText, "Fuzzed");
     const MassChangeResult result = ApplyMassChange(s, plan);
     Check(result.Applied.size() + result.Stale.size() == plan.Changes.size(),
           "applied and stale fields do not add up to the plan");

@@ -77,8 +77,9 @@ int RunChange(Context& c) {
   if (out) HoldForWriting(c, *out);
   LoadFamily(c, w[1]);
   Session& s = c.session;
-  const MassChangePlan plan = PlanMassChange(s.store, mode, oldText, newText);
+  const MassChangePlan plan = PlanMassChange(s, mode, oldText, newText);
   for (const FieldChange& change : plan.Changes) c.out << Printable(ChangeLine(change)) << '\n';
+  for (const FactChange& change : plan.FactChanges) c.out << Printable(ChangeLine(plan, change)) << '\n';
   const MassChangeResult result = ApplyMassChange(s, plan);
   const std::string report = ResultReport(plan, result);
   for (std::size_t from = 0; from <= report.size();) {

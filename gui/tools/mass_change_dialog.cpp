@@ -99,11 +99,13 @@ bool MassChangeDialog::OKBtnClick() {
     return false;
   }
   const MassChangePlan plan =
-      PlanMassChange(s_.store, mode_, FromQt(edit1_->text()), FromQt(edit2_->text()));
+      PlanMassChange(s_, mode_, FromQt(edit1_->text()), FromQt(edit2_->text()));
   list_->clear();
   for (const FieldChange& c : plan.Changes) list_->addItem(ToQt(ChangeDescription(s_, c)));
-  if (!plan.Changes.empty()) {
-    QString counts = QString("%1 changes, %2 People").arg(plan.Changes.size()).arg(plan.People);
+  for (const FactChange& c : plan.FactChanges) list_->addItem(ToQt(ChangeDescription(s_, plan, c)));
+  if (!plan.Changes.empty() || !plan.FactChanges.empty()) {
+    const auto changes = static_cast<int>(plan.Changes.size()) + plan.FactLines();
+    QString counts = QString("%1 changes, %2 People").arg(changes).arg(plan.People);
     if (mode_ != MassChangeMode::FamilyName) counts += QString(", %1 Marriages").arg(plan.Marriages);
     planLabel_->setText(counts);
     const bool wholeFile = plan.Old.empty() || plan.New.empty();

@@ -178,14 +178,121 @@ void ForEachRecord(const std::vector<FieldChange>& list, Fn fn) {
   }
 }
 
+// ---- Other facts ---------------------------------------------------------------------
+
+// A line of other facts that the mode changes when it holds Old: an event's place, a
+// source given as text.
+bool FactLineOf(MassChangeMode mode, const ExtraLine& l) {
+  if (l.Pointer != ExtraPointer::None) return false;
+  return mode == MassChangeMode::Place ? l.Tag == "PLAC" : mode == MassChangeMode::Source && l.Tag == "SOUR";
+}
+
+int CountFactLines(const std::vector<ExtraLine>& lines, MassChangeMode mode, std::string_view old) {
+  int n = 0;
+  for (const auto& l : lines) n += (FactLineOf(mode, l) && l.Value == old) + CountFactLines(l.Sub, mode, old);
+  return n;
+}
+
+// Gives the lines that hold old the text wanted; a line emptied that has nothing under it
+// says nothing any more and goes. Returns how many lines changed.
+int ReplaceFactLines(std::vector<ExtraLine>& lines, MassChangeMode mode, std::string_view old,
+                     const std::string& wanted) {
+  int n = 0;
+  for (auto& l : lines) {
+    if (FactLineOf(mode, l) && l.Value == old) {
+      l.Value = wanted;
+      ++n;
+    }
+    n += ReplaceFactLines(l.Sub, mode, old, wanted);
+  }
+  std::erase_if(lines, [&](const ExtraLine& l) {
+    return wanted.empty() && FactLineOf(mode, l) && l.Value.empty() && l.Sub.empty();
+  });
+  return n;
+}
+
+// In a kept original: the place, source text or family name that holds old gets wanted.
+// Returns how many lines changed.
+int ReplaceInOriginal(ExtraLine& l, MassChangeMode mode, std::string_view old, std::string_view wanted) {
+  int n = 0;
+  if (l.Pointer == ExtraPointer::None) {
+    if (mode == MassChangeMode::FamilyName) {
+      const std::string slashed = "/" + std::string(old) + "/";
+      const std::size_t at = l.Tag == "NAME" ? l.Value.find(slashed) : std::string::npos;
+      if (at != std::string::npos) {
+        l.Value.replace(at, slashed.size(), "/" + std::string(wanted) + "/");
+        ++n;
+      } else if (l.Tag == "SURN" && l.Value == old) {
+        l.Value = wanted;
+        ++n;
+      }
+    } else if (FactLineOf(mode, l) && l.Value == old) {
+      l.Value = wanted;
+      ++n;
+    }
+  }
+  for (auto& sub : l.Sub) n += ReplaceInOriginal(sub, mode, old, wanted);
+  return n;
+}
+
+// The originals of a record whose field changed from old to wanted (Windows-1252): one
+// that holds old changes with the field and still counts, one that does not goes (the
+// field's new value wins).
+void AdjustOriginals(RecordExtras& e, int field, const std::string& old, const std::string& wanted,
+                     MassChangeMode mode) {
+  const std::string old8 = Cp1252ToUtf8(old), wanted8 = Cp1252ToUtf8(wanted);
+  std::erase_if(e.Originals, [&](FieldOriginal& o) {
+    auto f = std::find_if(o.Fields.begin(), o.Fields.end(),
+                          [&](const FieldValue& v) { return v.Field == field && v.Value == old; });
+    if (f == o.Fields.end()) return false;
+    if (ReplaceInOriginal(o.Line, mode, old8, wanted8) == 0) return true;
+    f->Value = wanted;
+    return false;
+  });
+}
+
+// The records whose other facts a run changes, each taken note of as it was before its
+// first change.
+class ExtrasEdits {
+ public:
+  explicit ExtrasEdits(Session& s) : s_(s) {}
+
+  // The record's extras to change, or nullptr when it has none.
+  RecordExtras* Edit(bool relationship, std::uint16_t n, int** lines = nullptr) {
+    const RecordExtras* now = relationship ? s_.extras.Relationship(n) : s_.extras.Person(n);
+    if (now == nullptr) return nullptr;
+    auto [it, added] = index_.try_emplace({relationship, n}, taken_.size());
+    if (added) taken_.push_back({relationship, n, 0, *now, {}});
+    if (lines) *lines = &taken_[it->second].Lines;
+    return relationship ? &s_.extras.EditRelationship(n) : &s_.extras.EditPerson(n);
+  }
+  // Those that did change, with what they are now.
+  std::vector<ExtrasSnapshot> Finish() {
+    std::vector<ExtrasSnapshot> out;
+    for (auto& t : taken_) {
+      const RecordExtras* now = t.Relationship ? s_.extras.Relationship(t.Number) : s_.extras.Person(t.Number);
+      t.After = now ? *now : RecordExtras{};
+      if (t.After != t.Before) out.push_back(std::move(t));
+    }
+    return out;
+  }
+
+ private:
+  Session& s_;
+  std::map<std::pair<bool, std::uint16_t>, std::size_t> index_;
+  std::vector<ExtrasSnapshot> taken_;
+};
+
 struct Rewrite {
   int Changed = 0, People = 0, Marriages = 0;
   std::vector<FieldChange> Done, NotDone;
 };
 
 // Sets every field of the list that holds `expected` to `wanted` (reverse: the other way
-// round) and stores each record with a change once.
-Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool reverse) {
+// round) and stores each record with a change once. With edits, the originals of the
+// changed fields follow.
+Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool reverse,
+                      MassChangeMode mode = MassChangeMode::Place, ExtrasEdits* edits = nullptr) {
   Rewrite w;
   PersonBuffer person;
   RelationshipBuffer rel;
@@ -217,6 +324,8 @@ Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool rev
       else person.SetField(c->Field, wanted);
       w.Done.push_back(*c);
       ++changed;
+      if (RecordExtras* e = edits ? edits->Edit(isRel, n) : nullptr)
+        AdjustOriginals(*e, isRel ? RelationshipFieldBase + c->Field : c->Field, expected, wanted, mode);
     }
     if (changed == 0) return;
     if (isRel) {
@@ -276,8 +385,9 @@ std::string CheckMassChangeText(MassChangeMode mode, std::string_view utf8, bool
   return {};
 }
 
-MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std::string_view oldText,
+MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::string_view oldText,
                               std::string_view newText) {
+  const RecordStore& store = state.store;
   MassChangePlan plan;
   plan.Mode = mode;
   plan.Old = CutTo(oldText, MassChangeTextLength);
@@ -321,6 +431,21 @@ MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std
     }
   }
   for (auto& [text, count] : p.near) plan.NearMisses.push_back({text, count});
+
+  if (plan.Old.empty() || plan.Old == plan.New || mode == MassChangeMode::FamilyName) return plan;
+  const std::string old8 = Cp1252ToUtf8(plan.Old);
+  auto facts = [&](bool relationship, unsigned n, const RecordExtras* e) {
+    const int lines = e ? CountFactLines(e->Facts, mode, old8) : 0;
+    if (lines == 0) return;
+    plan.FactChanges.push_back({relationship, static_cast<std::uint16_t>(n), lines});
+    // A record counts once, whether its fields, its other facts or both change.
+    const bool counted = std::any_of(plan.Changes.begin(), plan.Changes.end(), [&](const FieldChange& c) {
+      return c.Relationship == relationship && c.Number == n;
+    });
+    if (!counted) ++(relationship ? plan.Marriages : plan.People);
+  };
+  for (PersonNo n : state.extras.PersonsWithExtras()) facts(false, n, state.extras.Person(n));
+  for (RelNo n : state.extras.RelationshipsWithExtras()) facts(true, n, state.extras.Relationship(n));
   return plan;
 }
 
@@ -331,26 +456,51 @@ std::string ChangeLine(const FieldChange& c) {
 
 namespace {
 
+// "(2 places)" of a change of other facts.
+std::string FactLines(const MassChangePlan& plan, const FactChange& c) {
+  const bool places = plan.Mode == MassChangeMode::Place;
+  return "(" + CountText(c.Lines, places ? "place" : "source", places ? "places" : "sources") + ")";
+}
+
+}  // namespace
+
+std::string ChangeLine(const MassChangePlan& plan, const FactChange& c) {
+  return std::string(c.Relationship ? "relationship " : "person ") + std::to_string(c.Number) +
+         " Other facts " + FactLines(plan, c) + ": " + Quoted(plan.Old) + " -> " + Quoted(plan.New);
+}
+
+namespace {
+
 std::string NameOf(CoreState& state, PersonNo n) {
   if (!state.store.PersonAt(n)) return {};
   LoadPersonLine(state, n);
   return TrimBoth(CollapseBlanks(state.texts.DisplayName));
 }
 
+std::string WhoOf(CoreState& state, bool relationship, std::uint16_t n) {
+  std::string who;
+  if (relationship) {
+    const std::string h = NameOf(state, HusbandOf(state.store, n));
+    const std::string w = NameOf(state, WifeOf(state.store, n));
+    who = h.empty() || w.empty() ? h + w : h + " and " + w;
+    if (who.empty()) who = "relationship " + std::to_string(n);
+  } else {
+    who = NameOf(state, n);
+    if (who.empty()) who = "person " + std::to_string(n);
+  }
+  return who;
+}
+
 }  // namespace
 
 std::string ChangeDescription(CoreState& state, const FieldChange& c) {
-  std::string who;
-  if (c.Relationship) {
-    const std::string h = NameOf(state, HusbandOf(state.store, c.Number));
-    const std::string w = NameOf(state, WifeOf(state.store, c.Number));
-    who = h.empty() || w.empty() ? h + w : h + " and " + w;
-    if (who.empty()) who = "relationship " + std::to_string(c.Number);
-  } else {
-    who = NameOf(state, c.Number);
-    if (who.empty()) who = "person " + std::to_string(c.Number);
-  }
-  return std::string(FieldName(c)) + " of " + who + ": " + Quoted(c.Old) + " -> " + Quoted(c.New);
+  return std::string(FieldName(c)) + " of " + WhoOf(state, c.Relationship, c.Number) + ": " +
+         Quoted(c.Old) + " -> " + Quoted(c.New);
+}
+
+std::string ChangeDescription(CoreState& state, const MassChangePlan& plan, const FactChange& c) {
+  return "Other facts of " + WhoOf(state, c.Relationship, c.Number) + " " + FactLines(plan, c) +
+         ": " + Quoted(plan.Old) + " -> " + Quoted(plan.New);
 }
 
 std::string PlanQuestion(const MassChangePlan& plan) {
@@ -362,27 +512,49 @@ std::string PlanQuestion(const MassChangePlan& plan) {
         " becomes " + Quoted(plan.New) + ".\r\n";
   else if (plan.New.empty())
     q = "New " + word + " is empty: " + Quoted(plan.Old) + " is erased everywhere.\r\n";
-  q += "Change " + CountText(static_cast<int>(plan.Changes.size()), "field", "fields") + " of " +
-       CountText(plan.People, "person", "people");
+  q += "Change " + CountText(static_cast<int>(plan.Changes.size()), "field", "fields");
+  if (const int facts = plan.FactLines(); facts > 0)
+    q += " and " + CountText(facts, "other fact", "other facts");
+  q += " of " + CountText(plan.People, "person", "people");
   if (plan.Mode != MassChangeMode::FamilyName)
     q += " and " + CountText(plan.Marriages, "marriage", "marriages");
   return q + "?";
 }
 
 MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
-  Rewrite w = RewriteFields(s, plan.Changes, false);
+  ExtrasEdits edits(s);
+  Rewrite w = RewriteFields(s, plan.Changes, false, plan.Mode, &edits);
   MassChangeResult r;
   r.Changes = w.Changed;
   r.People = w.People;
   r.Marriages = w.Marriages;
+  const std::string old8 = Cp1252ToUtf8(plan.Old), new8 = Cp1252ToUtf8(plan.New);
+  for (const FactChange& c : plan.FactChanges) {
+    int* lines = nullptr;
+    RecordExtras* e = edits.Edit(c.Relationship, c.Number, &lines);
+    const int n = e ? ReplaceFactLines(e->Facts, plan.Mode, old8, new8) : 0;
+    if (n == 0) continue;
+    *lines += n;
+    r.FactLines += n;
+    const bool stored = std::any_of(w.Done.begin(), w.Done.end(), [&](const FieldChange& f) {
+      return f.Relationship == c.Relationship && f.Number == c.Number;
+    });
+    if (!stored) ++(c.Relationship ? r.Marriages : r.People);
+  }
+  r.Changes += r.FactLines;
+  if (r.FactLines > 0) s.DataChanged = true;
   r.Applied = std::move(w.Done);
   r.Stale = std::move(w.NotDone);
+  r.Extras = edits.Finish();
+  r.Old = plan.Old;
+  r.New = plan.New;
   return r;
 }
 
 std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result) {
-  std::string text = "Mass Change Complete\r\n" + CountText(result.Changes, "change", "changes") +
-                     "\r\n" + CountText(result.People, "Person changed", "People changed");
+  std::string text = "Mass Change Complete\r\n" + CountText(result.Changes, "change", "changes");
+  if (result.FactLines > 0) text += "\r\n" + std::to_string(result.FactLines) + " of them in other facts";
+  text += "\r\n" + CountText(result.People, "Person changed", "People changed");
   if (plan.Mode != MassChangeMode::FamilyName)
     text += "\r\n" + CountText(result.Marriages, "Marriage changed", "Marriages changed");
   if (result.Changes > 0) text += "\r\nFind List must be regenerated";
@@ -414,21 +586,28 @@ std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& res
 // ---- Undo --------------------------------------------------------------------------------
 
 void MassChangeUndo::Remember(const Session& s, MassChangeMode mode, const MassChangeResult& result) {
-  if (result.Applied.empty()) return;
+  if (result.Applied.empty() && result.FactLines == 0) return;
   mode_ = mode;
+  old_ = result.Old;
+  new_ = result.New;
   generation_ = s.StoreGeneration;
   applied_ = result.Applied;
+  extras_ = result.Extras;
+  factLines_ = result.FactLines;
 }
 
 bool MassChangeUndo::Available(const Session& s) const {
-  return !applied_.empty() && generation_ == s.StoreGeneration;
+  return (!applied_.empty() || factLines_ > 0) && generation_ == s.StoreGeneration;
 }
 
 std::string MassChangeUndo::Question() const {
-  if (applied_.empty()) return {};
-  return "Undo the change of " + std::string(ModeWord(mode_)) + " " + Quoted(applied_.front().Old) +
-         " to " + Quoted(applied_.front().New) + " (" +
-         CountText(static_cast<int>(applied_.size()), "field", "fields") + ")?";
+  if (applied_.empty() && factLines_ == 0) return {};
+  std::string what;
+  if (!applied_.empty()) what = CountText(static_cast<int>(applied_.size()), "field", "fields");
+  if (factLines_ > 0)
+    what += (what.empty() ? "" : " and ") + CountText(factLines_, "other fact", "other facts");
+  return "Undo the change of " + std::string(ModeWord(mode_)) + " " + Quoted(old_) + " to " +
+         Quoted(new_) + " (" + what + ")?";
 }
 
 UndoResult MassChangeUndo::Undo(Session& s) {
@@ -439,7 +618,28 @@ UndoResult MassChangeUndo::Undo(Session& s) {
   r.People = w.People;
   r.Marriages = w.Marriages;
   r.Kept = std::move(w.NotDone);
+  // Other facts come back as they were where nobody changed them since.
+  for (ExtrasSnapshot& t : extras_) {
+    const RecordExtras* now = t.Relationship ? s.extras.Relationship(t.Number) : s.extras.Person(t.Number);
+    if ((now ? *now : RecordExtras{}) != t.After) {
+      if (t.Lines > 0) ++r.FactsKept;
+      continue;
+    }
+    if (t.Relationship)
+      s.extras.SetRelationship(t.Number, std::move(t.Before));
+    else
+      s.extras.SetPerson(t.Number, std::move(t.Before));
+    if (t.Lines == 0) continue;
+    r.Restored += t.Lines;
+    s.DataChanged = true;
+    const bool stored = std::any_of(w.Done.begin(), w.Done.end(), [&](const FieldChange& f) {
+      return f.Relationship == t.Relationship && f.Number == t.Number;
+    });
+    if (!stored) ++(t.Relationship ? r.Marriages : r.People);
+  }
   applied_.clear();
+  extras_.clear();
+  factLines_ = 0;
   return r;
 }
 
@@ -458,6 +658,9 @@ std::string MassChangeUndo::Report(const UndoResult& r) {
               std::to_string(r.Kept[i].Number) + " " + FieldName(r.Kept[i]);
     if (r.Kept.size() > kShown) text += "\r\nand " + std::to_string(r.Kept.size() - kShown) + " more";
   }
+  if (r.FactsKept > 0)
+    text += "\r\n\r\nThe other facts of " + CountText(r.FactsKept, "record were", "records were") +
+            " edited since and kept";
   return text;
 }
 

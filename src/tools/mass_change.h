@@ -3,6 +3,14 @@
 // throughout the file. One pass plans every change (record, field, old text, new text);
 // only that list is applied, after the user confirmed it, and it can be undone for as
 // long as the same family is open. Texts are Windows-1252, as everywhere in memory.
+//
+// The other facts (the extras) follow: a place change also changes the places of the
+// events kept there (their PLAC lines that equal Old), a source change the sources given
+// as text (SOUR lines without a pointer), as a user who renames a place everywhere means.
+// Family names in other facts (a second NAME) are left alone: they are often kept as
+// another spelling on purpose. A kept original of a changed field (the line a GEDCOM file
+// wrote for it) changes with the field where it holds Old as a place, source or family
+// name; where it does not, the field's new value wins and the original goes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,39 +59,71 @@ struct SkippedRecord {
   std::string Reason;
 };
 
+// The lines of one record's other facts that a change reaches.
+struct FactChange {
+  bool Relationship = false;
+  std::uint16_t Number = 0;
+  int Lines = 0;
+  friend bool operator==(const FactChange&, const FactChange&) = default;
+};
+
 struct MassChangePlan {
   MassChangeMode Mode = MassChangeMode::Place;
   std::string Old, New;
   std::vector<FieldChange> Changes;  // in record order, persons first
+  std::vector<FactChange> FactChanges;  // the same
+  // Records with a change of a field or of other facts.
   int People = 0;
   int Marriages = 0;
   std::vector<NearMiss> NearMisses;   // in byte order of their text
   std::vector<SkippedRecord> Skipped;
+
+  int FactLines() const {
+    int n = 0;
+    for (const FactChange& c : FactChanges) n += c.Lines;
+    return n;
+  }
 };
 
 // One pass over each table: every field of the mode that equals old exactly and would
 // really change (in modes 3 and 4 only events with a place, date or source), the near
-// misses, and the records that cannot be stored again without cutting a field.
-MassChangePlan PlanMassChange(const RecordStore& store, MassChangeMode mode, std::string_view oldText,
+// misses, and the records that cannot be stored again without cutting a field; then the
+// other facts' lines that equal old (none when old is empty).
+MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::string_view oldText,
                               std::string_view newText);
 
-// "person 12 Place of Birth: 'Londen' -> 'London'", one a change.
+// "person 12 Place of Birth: 'Londen' -> 'London'", one a change; "person 12 Other facts
+// (2 places): 'Londen' -> 'London'".
 std::string ChangeLine(const FieldChange& c);
+std::string ChangeLine(const MassChangePlan& plan, const FactChange& c);
 // The same for the dialog's list, by name as the main window shows it: "Place of Birth
 // of HALE Jim: 'Londen' -> 'London'", a marriage by both partners. Loads the names
 // through the display texts (the working copy is left holding the last one).
 std::string ChangeDescription(CoreState& state, const FieldChange& c);
+std::string ChangeDescription(CoreState& state, const MassChangePlan& plan, const FactChange& c);
 // The confirmation question for a plan with changes; an empty Old or New says what it
 // does to the whole file.
 std::string PlanQuestion(const MassChangePlan& plan);
 
+// A record's other facts as they were before a mass change and after it.
+struct ExtrasSnapshot {
+  bool Relationship = false;
+  std::uint16_t Number = 0;
+  int Lines = 0;  // lines of its other facts the change set
+  RecordExtras Before, After;
+};
+
 struct MassChangeResult {
-  int Changes = 0;
+  int Changes = 0;  // fields and lines of other facts
+  int FactLines = 0;
   int People = 0;
   int Marriages = 0;
   std::vector<FieldChange> Applied;
   // Fields of the plan that no longer held the old text (the store changed since).
   std::vector<FieldChange> Stale;
+  // Every record whose other facts or originals the change reached, for the undo.
+  std::vector<ExtrasSnapshot> Extras;
+  std::string Old, New;  // the plan's texts
 };
 
 // Applies exactly the plan's changes, record by record through the plain loader. When
@@ -95,11 +135,13 @@ MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan);
 std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result);
 
 struct UndoResult {
-  int Restored = 0;
+  int Restored = 0;  // fields and lines of other facts
   int People = 0;
   int Marriages = 0;
   // Fields that were edited (or whose record was deleted) since the change: kept.
   std::vector<FieldChange> Kept;
+  // Records whose other facts were edited since: kept as they are.
+  int FactsKept = 0;
 };
 
 // The last mass change of the open family, to be undone.
@@ -110,16 +152,23 @@ class MassChangeUndo {
   bool Available(const Session& s) const;
   // "Undo the change of Place 'Londen' to 'London' (3 fields)?"
   std::string Question() const;
-  // Restores the old text wherever a field still holds the new one; afterwards nothing
-  // is left to undo.
+  // Restores the old text wherever a field still holds the new one, and the other facts
+  // of each record whose other facts are as the change left them; afterwards nothing is
+  // left to undo.
   UndoResult Undo(Session& s);
   static std::string Report(const UndoResult& r);
-  void Forget() { applied_.clear(); }
+  void Forget() {
+    applied_.clear();
+    extras_.clear();
+  }
 
  private:
   MassChangeMode mode_ = MassChangeMode::Place;
+  std::string old_, new_;
   std::uint32_t generation_ = 0;
   std::vector<FieldChange> applied_;
+  std::vector<ExtrasSnapshot> extras_;
+  int factLines_ = 0;
 };
 
 }  // namespace norv

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/records.h"
+#include "support/extras_fixture.h"
 #include "tools/find_list_access.h"
 
 namespace norv {
@@ -67,7 +68,7 @@ class MassChangeTest : public ::testing::Test {
 };
 
 TEST_F(MassChangeTest, PlaceModeChangesTheFourEventsAndTheMarriageOnly) {
-  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
   const std::vector<FieldChange> want = {
       {false, 1, pfPlaceOfBirth, "Londen", "London"},
       {false, 1, pfPlaceOfBurial, "Londen", "London"},
@@ -120,7 +121,7 @@ TEST_F(MassChangeTest, PlaceModeChangesTheFourEventsAndTheMarriageOnly) {
 
 TEST_F(MassChangeTest, SourceAndFamilyNameModesKeepToTheirFields) {
   const MassChangePlan sources =
-      PlanMassChange(s.store, MassChangeMode::Source, "Parish register", "Parish Register");
+      PlanMassChange(s, MassChangeMode::Source, "Parish register", "Parish Register");
   const std::vector<FieldChange> want = {
       {false, 1, pfSourceOfBirth, "Parish register", "Parish Register"},
       {false, 2, pfSourceOfDeath, "Parish register", "Parish Register"},
@@ -132,7 +133,7 @@ TEST_F(MassChangeTest, SourceAndFamilyNameModesKeepToTheirFields) {
   ASSERT_EQ(sources.NearMisses.size(), 1u);
   EXPECT_EQ(sources.NearMisses[0].Text, "PARISH REGISTER");
 
-  const MassChangePlan names = PlanMassChange(s.store, MassChangeMode::FamilyName, "SMITH", "SMYTHE");
+  const MassChangePlan names = PlanMassChange(s, MassChangeMode::FamilyName, "SMITH", "SMYTHE");
   ASSERT_EQ(names.Changes.size(), 2u);
   EXPECT_EQ(names.Changes[1], (FieldChange{false, 2, pfLastName, "SMITH", "SMYTHE"}));
   const MassChangeResult r = ApplyMassChange(s, names);
@@ -143,7 +144,7 @@ TEST_F(MassChangeTest, SourceAndFamilyNameModesKeepToTheirFields) {
 }
 
 TEST_F(MassChangeTest, EmptyOldFillsOnlyEventsThatWereRecorded) {
-  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "", "Leeds");
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "", "Leeds");
   // Mary's birth has a date, her death a source, the third man's burial a source and the
   // second couple's divorce a date; wholly empty events (Mary's burial) stay empty.
   std::vector<std::pair<int, int>> got;
@@ -156,14 +157,14 @@ TEST_F(MassChangeTest, EmptyOldFillsOnlyEventsThatWereRecorded) {
             "Old Place is empty: every empty Place of an event with a date, place or source "
             "becomes 'Leeds'.\r\nChange 4 fields of 2 people and 1 marriage?");
 
-  const MassChangePlan erase = PlanMassChange(s.store, MassChangeMode::Place, "Paris", "");
+  const MassChangePlan erase = PlanMassChange(s, MassChangeMode::Place, "Paris", "");
   EXPECT_EQ(PlanQuestion(erase),
             "New Place is empty: 'Paris' is erased everywhere.\r\n"
             "Change 1 field of 0 people and 1 marriage?");
 }
 
 TEST_F(MassChangeTest, NothingThatDoesNotReallyChangeIsCountedOrWritten) {
-  const MassChangePlan same = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "Londen");
+  const MassChangePlan same = PlanMassChange(s, MassChangeMode::Place, "Londen", "Londen");
   EXPECT_TRUE(same.Changes.empty());
   const MassChangeResult r = ApplyMassChange(s, same);
   EXPECT_EQ(r.Changes, 0);
@@ -173,7 +174,7 @@ TEST_F(MassChangeTest, NothingThatDoesNotReallyChangeIsCountedOrWritten) {
   EXPECT_EQ(ResultReport(same, r).find("Find List"), std::string::npos);
 
   // Case counts: "london" is not "Londen"'s match, only its near miss.
-  const MassChangePlan none = PlanMassChange(s.store, MassChangeMode::Place, "londen", "London");
+  const MassChangePlan none = PlanMassChange(s, MassChangeMode::Place, "londen", "London");
   EXPECT_TRUE(none.Changes.empty());
   EXPECT_EQ(none.NearMisses.size(), 4u);
 }
@@ -200,7 +201,7 @@ TEST_F(MassChangeTest, ARecordHoldingAnOverlongFieldIsSkippedAndNamed) {
   s.store.persons.Put(4, RecordBytes(raw));
   ++s.store.PersonCount;
 
-  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
   EXPECT_EQ(plan.People, 1);
   for (const auto& c : plan.Changes) EXPECT_NE(c.Number, 4) << ChangeLine(c);
   ASSERT_EQ(plan.Skipped.size(), 1u);
@@ -215,7 +216,7 @@ TEST_F(MassChangeTest, ARecordHoldingAnOverlongFieldIsSkippedAndNamed) {
 TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
   MassChangeUndo undo;
   EXPECT_FALSE(undo.Available(s));
-  const MassChangePlan plan = PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London");
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
   undo.Remember(s, plan.Mode, ApplyMassChange(s, plan));
   ASSERT_TRUE(undo.Available(s));
   EXPECT_EQ(undo.Question(), "Undo the change of Place 'Londen' to 'London' (4 fields)?");
@@ -240,7 +241,7 @@ TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
   EXPECT_FALSE(undo.Available(s));
 
   // Another family opened in between: nothing of this one is applied to it.
-  undo.Remember(s, plan.Mode, ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London")));
+  undo.Remember(s, plan.Mode, ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Londen", "London")));
   ResetStore(s);
   EXPECT_FALSE(undo.Available(s));
   EXPECT_EQ(undo.Undo(s).Restored, 0);
@@ -265,13 +266,121 @@ TEST_F(MassChangeTest, LoadTakesThePlaceFromTheRecordAndAChangeEmptiesTheFindLis
   EXPECT_EQ(FindListText(s, 4), "Parish register");
 
   // Nothing changed: the list stays.
-  ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Nowhere", "Somewhere"));
+  ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Nowhere", "Somewhere"));
   EXPECT_EQ(s.FindEntries.Count(), 2u);
-  ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::Place, "Londen", "London"));
+  ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Londen", "London"));
   EXPECT_EQ(s.FindEntries.Count(), 0u);
   EXPECT_EQ(s.FindListCount, 0u);
   EXPECT_EQ(s.FindListCurrent, 0u);
   EXPECT_FALSE(FindListOffers(s, 4));
+}
+
+// --- the other facts ---
+
+using test::Line;
+
+class MassChangeExtras : public MassChangeTest {
+ protected:
+  void SetUp() override {
+    MassChangeTest::SetUp();
+    RecordExtras& p1 = s.extras.EditPerson(1);
+    p1.Facts.push_back(Line("RESI", "", {Line("DATE", "1880"), Line("PLAC", "Londen")}));
+    p1.Facts.push_back(Line("CENS", "", {Line("PLAC", "Londen"), Line("SOUR", "Parish register")}));
+    p1.Facts.push_back(Line("_X", "Londen"));  // no place: left alone
+    // The birth as the file wrote it: its place changes with the field, the date stays kept.
+    p1.Originals.push_back({{{pfDateOfBirth, "1900"}, {pfPlaceOfBirth, "Londen"}},
+                            Line("BIRT", "", {Line("DATE", "ABT 1900"), Line("PLAC", "Londen")})});
+    // A burial place that was cut to the field: the change wins, the original goes.
+    p1.Originals.push_back({{{pfPlaceOfBurial, "Londen"}}, Line("PLAC", "Londen and far beyond")});
+    p1.Originals.push_back({{{pfLastName, "SMITH"}}, Line("NAME", "John /SMITH/ Jr")});
+    s.extras.EditPerson(3).Facts.push_back(Line("EVEN", "", {Line("PLAC", "Londen")}));
+    s.extras.EditRelationship(2).Facts.push_back(Line("MARB", "", {Line("PLAC", "Londen")}));
+  }
+  const ExtraLine& Fact(PersonNo p, std::size_t i, std::size_t sub) {
+    return s.extras.Person(p)->Facts[i].Sub[sub];
+  }
+};
+
+TEST_F(MassChangeExtras, APlaceChangeReachesThePlacesOfOtherFactsAndTheOriginals) {
+  RecordExtras before1 = *s.extras.Person(1), before3 = *s.extras.Person(3);
+  RecordExtras beforeR2 = *s.extras.Relationship(2);
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
+  const std::vector<FactChange> facts = {{false, 1, 2}, {false, 3, 1}, {true, 2, 1}};
+  EXPECT_EQ(plan.FactChanges, facts);
+  EXPECT_EQ(plan.People, 2);     // 1 with fields, 3 with a fact alone
+  EXPECT_EQ(plan.Marriages, 2);  // 1 with fields, 2 with a fact alone
+  EXPECT_EQ(ChangeLine(plan, plan.FactChanges[0]), "person 1 Other facts (2 places): 'Londen' -> 'London'");
+  EXPECT_EQ(ChangeDescription(s, plan, plan.FactChanges[2]),
+            "Other facts of relationship 2 (1 place): 'Londen' -> 'London'");
+  EXPECT_EQ(PlanQuestion(plan), "Change 4 fields and 4 other facts of 2 people and 2 marriages?");
+
+  const MassChangeResult r = ApplyMassChange(s, plan);
+  EXPECT_EQ(r.Changes, 8);
+  EXPECT_EQ(r.FactLines, 4);
+  EXPECT_EQ(r.People, 2);
+  EXPECT_EQ(r.Marriages, 2);
+  EXPECT_EQ(Fact(1, 0, 1).Value, "London");
+  EXPECT_EQ(Fact(1, 1, 0).Value, "London");
+  EXPECT_EQ(Fact(1, 1, 1).Value, "Parish register");
+  EXPECT_EQ(s.extras.Person(1)->Facts[2].Value, "Londen");
+  EXPECT_EQ(Fact(3, 0, 0).Value, "London");
+  EXPECT_EQ(s.extras.Relationship(2)->Facts[0].Sub[0].Value, "London");
+  const auto& originals = s.extras.Person(1)->Originals;
+  ASSERT_EQ(originals.size(), 2u);
+  EXPECT_EQ(originals[0].Fields[1].Value, "London");
+  EXPECT_EQ(originals[0].Line.Sub[1].Value, "London");
+  EXPECT_EQ(originals[0].Line.Sub[0].Value, "ABT 1900");
+  EXPECT_EQ(originals[1].Line.Tag, "NAME");
+  EXPECT_NE(ResultReport(plan, r).find("\r\n8 changes\r\n4 of them in other facts\r\n2 People changed"),
+            std::string::npos);
+
+  // Undone, the other facts are as they were, the dropped original with them.
+  MassChangeUndo undo;
+  undo.Remember(s, plan.Mode, r);
+  EXPECT_EQ(undo.Question(), "Undo the change of Place 'Londen' to 'London' (4 fields and 4 other facts)?");
+  const UndoResult u = undo.Undo(s);
+  EXPECT_EQ(u.Restored, 8);
+  EXPECT_EQ(u.People, 2);
+  EXPECT_EQ(u.Marriages, 2);
+  EXPECT_TRUE(*s.extras.Person(1) == before1);
+  EXPECT_TRUE(*s.extras.Person(3) == before3);
+  EXPECT_TRUE(*s.extras.Relationship(2) == beforeR2);
+}
+
+TEST_F(MassChangeExtras, UndoKeepsOtherFactsEditedSince) {
+  MassChangeUndo undo;
+  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
+  undo.Remember(s, plan.Mode, ApplyMassChange(s, plan));
+  s.extras.EditPerson(3).Facts.push_back(Line("NOTE", "added since"));
+  const UndoResult u = undo.Undo(s);
+  EXPECT_EQ(u.FactsKept, 1);
+  EXPECT_EQ(Fact(3, 0, 0).Value, "London");
+  EXPECT_EQ(Fact(1, 0, 1).Value, "Londen");
+  EXPECT_NE(MassChangeUndo::Report(u).find("The other facts of 1 record were edited since and kept"),
+            std::string::npos);
+}
+
+TEST_F(MassChangeExtras, SourceAndFamilyNameChangesAndErasing) {
+  const MassChangePlan sources = PlanMassChange(s, MassChangeMode::Source, "Parish register", "Register");
+  EXPECT_EQ(sources.FactChanges, (std::vector<FactChange>{{false, 1, 1}}));
+  ApplyMassChange(s, sources);
+  EXPECT_EQ(Fact(1, 1, 1).Value, "Register");
+  EXPECT_EQ(Fact(1, 1, 0).Value, "Londen");
+
+  // Family names: the original's name follows the field; other facts are left alone.
+  const MassChangePlan names = PlanMassChange(s, MassChangeMode::FamilyName, "SMITH", "SMYTHE");
+  EXPECT_TRUE(names.FactChanges.empty());
+  ApplyMassChange(s, names);
+  EXPECT_EQ(s.extras.Person(1)->Originals[2].Line.Value, "John /SMYTHE/ Jr");
+  EXPECT_EQ(s.extras.Person(1)->Originals[2].Fields[0].Value, "SMYTHE");
+
+  // An erased place: a place line with nothing under it goes.
+  s.extras.EditPerson(3).Facts[0].Sub.push_back(Line("PLAC", "Londen", {Line("MAP")}));
+  ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Londen", ""));
+  EXPECT_EQ(s.extras.Person(1)->Facts[0].Sub.size(), 1u);
+  ASSERT_EQ(s.extras.Person(3)->Facts[0].Sub.size(), 1u);
+  EXPECT_EQ(Fact(3, 0, 0).Value, "");
+  EXPECT_EQ(Fact(3, 0, 0).Sub.size(), 1u);
 }
 
 TEST(MassChangeTextTest, RefusesWhatTheFieldCannotHold) {

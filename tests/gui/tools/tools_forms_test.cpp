@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, UndoIsOfferedAfterAMassChangeOfThisFamilyOnly) {
   StorePerson(session.store, b, 1);
   ++session.store.PersonCount;
   auto* menu = window->findChild<QMenu*>("Tools1");
-  const MassChangePlan plan = PlanMassChange(session.store, MassChangeMode::Place, "Londen", "London");
+  const MassChangePlan plan = PlanMassChange(session, MassChangeMode::Place, "Londen", "London");
   tools->Undo().Remember(session, plan.Mode, ApplyMassChange(session, plan));
   emit menu->aboutToShow();
   EXPECT_TRUE(window->Item("UndoMassChange1")->isEnabled());
