@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QValidator>
 
 #include "gui/platform/form_keys.h"
@@ -18,7 +20,10 @@ namespace {
 using F = EditorField;
 
 // Geometry of the form, in pixels of the client area.
-constexpr int kWidth = 636, kHeight = 433;
+// The fields' part of the form, then the other facts below it.
+constexpr int kFieldsHeight = 433;
+constexpr int kFactsTop = kFieldsHeight, kFactsHeight = 112;
+constexpr int kWidth = 636, kHeight = kFieldsHeight + kFactsHeight + 8;
 constexpr int kLabelX = 8, kDateX = 88, kDateW = 150, kPlaceX = 244, kRight = 540;
 constexpr int kRowH = 20;
 constexpr int kCauseX = 430;
@@ -201,7 +206,7 @@ void PersonEditorDialog::CreateControls() {
   AddEdit(F::DOLS, kDateX, kDivorceTop, kDateW);
   AddEdit(F::POLS, kPlaceX, kDivorceTop, kRight - kPlaceX);
   labelOf_[AddLabel("LabelRelNotes", "Notes", kLabelX, kRelNotesTop)] = F::RNote;
-  AddMemo(F::RNote, kDateX, kRelNotesTop, kRight - kDateX, kHeight - kRelNotesTop - 8);
+  AddMemo(F::RNote, kDateX, kRelNotesTop, kRight - kDateX, kFieldsHeight - kRelNotesTop - 8);
 
   auto* lds1 = new QCheckBox("Show LDS Details", this);
   lds1->setObjectName("ShowLDS1");
@@ -260,6 +265,57 @@ void PersonEditorDialog::CreateControls() {
           &QPushButton::clicked, this, [this] {
             if (model_.SpeedButtonNextMarriageClick()) Refresh();
           });
+
+  // What the record has no field for, read-only; a fact can be removed.
+  auto* factsLabel = AddLabel("LabelOtherFacts", "Other facts", kLabelX, kFactsTop);
+  factsLabel->setToolTip("Facts kept from a GEDCOM file that have no field of their own");
+  auto* facts = new QTreeWidget(this);
+  facts->setObjectName("OtherFacts");
+  facts->setGeometry(kDateX, kFactsTop, kRight - kDateX, kFactsHeight);
+  facts->setColumnCount(3);
+  facts->setHeaderLabels({"Fact", "Date", "Place"});
+  facts->setColumnWidth(0, 200);
+  facts->setColumnWidth(1, 90);
+  facts->header()->setStretchLastSection(true);
+  facts->setRootIsDecorated(true);
+  facts->setSelectionMode(QAbstractItemView::SingleSelection);
+  facts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  factsLabel->setBuddy(facts);
+  controls_["OtherFacts"] = facts;
+  auto* remove = AddButton("RemoveFactBtn", "Remove Fact", kButtonX, kFactsTop, kButtonW,
+                           "Remove the chosen fact (saved with OK)");
+  connect(facts, &QTreeWidget::itemSelectionChanged, this, [this] {
+    Control("RemoveFactBtn")->setEnabled(model_.RemoveFactEnabled(ChosenFact()));
+  });
+  connect(remove, &QPushButton::clicked, this, [this] {
+    if (model_.RemoveFactClick(ChosenFact())) RefreshFacts();
+  });
+}
+
+int PersonEditorDialog::ChosenFact() const {
+  auto* facts = static_cast<QTreeWidget*>(Control("OtherFacts"));
+  QTreeWidgetItem* item = facts->currentItem();
+  if (item == nullptr || !item->isSelected()) return -1;
+  // A detail line stands for the fact it belongs to.
+  while (item->parent() != nullptr) item = item->parent();
+  return facts->indexOfTopLevelItem(item);
+}
+
+void PersonEditorDialog::RefreshFacts() {
+  auto* facts = static_cast<QTreeWidget*>(Control("OtherFacts"));
+  facts->clear();
+  for (const OtherFactRow& row : model_.Facts().Rows()) {
+    const std::string label = row.Relationship ? "Marriage: " + row.Label : row.Label;
+    auto* item = new QTreeWidgetItem(facts, {Qt8(label), Qt8(row.Date), Qt8(row.Place)});
+    item->setToolTip(0, Qt8(label));
+    for (const std::string& detail : row.Details) {
+      auto* sub = new QTreeWidgetItem(item, {Qt8(detail)});
+      sub->setFirstColumnSpanned(true);
+      sub->setToolTip(0, Qt8(detail));
+    }
+  }
+  facts->expandAll();
+  Control("RemoveFactBtn")->setEnabled(false);
 }
 
 QWidget* PersonEditorDialog::Control(const QString& name) const {
@@ -306,6 +362,7 @@ void PersonEditorDialog::Refresh(bool focus) {
   Control("FindNextBtn")->setEnabled(model_.NextEnabled);
   Control("GoToMarkBtn")->setEnabled(static_cast<bool>(bookmarkList_));
   Control("SpeedButtonNextMarriage")->setEnabled(model_.NextMarriageEnabled);
+  RefreshFacts();
   ApplyVisibility();
   ApplyPlaceSource();
   filling_ = false;

@@ -28,7 +28,8 @@ class PersonEditorDialog : public QDialog {
 
   PersonEditor& model() { return model_; }
   // The edit or memo of a field, and the labels and buttons by their form names
-  // ("OKBtn", "FindNextBtn", "SpeedButtonPlaceSource", "ShowLDS1", "Label10" ...).
+  // ("OKBtn", "FindNextBtn", "SpeedButtonPlaceSource", "ShowLDS1", "Label10",
+  // "OtherFacts", "RemoveFactBtn" ...).
   QWidget* Field(EditorField f) const { return fields_[static_cast<std::size_t>(f)]; }
   QWidget* Control(const QString& name) const;
 
@@ -58,6 +59,9 @@ class PersonEditorDialog : public QDialog {
   void ApplyVisibility();
   void ApplyPlaceSource();
   void Typed(EditorField f, const QString& text);
+  // The other facts' list as the model has them; the row chosen in it, or -1.
+  void RefreshFacts();
+  int ChosenFact() const;
   void FocusField(EditorField f);
 
   QtPrompts prompts_;

@@ -294,9 +294,26 @@ void PersonEditor::FormShow() {
     for (F f : {F::Married, F::Divorced, F::DOR, F::DoDi, F::DOLS, F::RNote}) Put(f, "");
   }
   UpdateAge();
+  // A new person has no other facts yet; a new spouse's relationship is not made yet.
+  const bool existingRel = RelationshipShown && action != eaAddSpouseNew &&
+                           st.RelationshipAt(s_.ViewRelationship) != nullptr;
+  facts_.Load(s_, IsAddAction(action) ? 0 : s_.ViewPerson, existingRel ? s_.ViewRelationship : 0);
   Focus = carriedIn && !Text(F::LastName).empty() ? F::FirstName : F::LastName;
   AddressExpanded = false;
   RecordChanged = false;
+}
+
+bool PersonEditor::RemoveFactClick(int row) {
+  if (!RemoveFactEnabled(row)) return false;
+  const auto r = static_cast<std::size_t>(row);
+  // Messages are Windows-1252 text, as every message of the program.
+  if (prompts_.Message(Utf8ToCp1252(facts_.RemoveQuestion(r)), "Remove Fact", Buttons::YesNo,
+                       Icon::Question) !=
+      Answer::Yes)
+    return false;
+  facts_.Remove(r);
+  RecordChanged = true;
+  return true;
 }
 
 void PersonEditor::FillPlaceColumn() {
@@ -506,11 +523,14 @@ bool PersonEditor::SaveRecord() {
 
   if (adding) {
     StorePerson(st, s_.person, st.LastPersonNo);
+    // The relationship a spouse joins keeps its other facts as far as its fields allow.
+    if (action == eaAddSpouseExisting) facts_.Store(s_.extras, 0, s_.person, rel, s_.rel);
     LinkPerson(s_, parentsRel, rel);
     if (action == eaAddUnrelated) s_.ViewPerson = st.LastPersonNo;
   } else {
     StorePerson(st, s_.person, s_.ViewPerson);
     if (RelationshipShown) StoreRelationship(st, s_.rel, rel);
+    facts_.Store(s_.extras, s_.ViewPerson, s_.person, RelationshipShown ? rel : 0, s_.rel);
     // A changed birth date moves the person among the siblings.
     SortChildren(st, ParentsRelOf(st, s_.CurrentPerson));
     if (parentsRel != ParentsRelOf(st, s_.CurrentPerson)) SortChildren(st, parentsRel);

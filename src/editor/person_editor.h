@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/other_facts.h"
 #include "mainwindow/editing.h"
 #include "platform/prompts.h"
 #include "storage/session.h"
@@ -127,6 +128,13 @@ class PersonEditor {
   void POAEnter() { AddressExpanded = true; }
   void POAExit() { AddressExpanded = false; }
 
+  // "Other facts" of the person and of the relationship shown, and their Remove button:
+  // enabled with a row chosen; after the question (Yes), the fact goes from the form's
+  // copy and the record counts as changed. True when it was removed.
+  const OtherFacts& Facts() const { return facts_; }
+  bool RemoveFactEnabled(int row) const { return row >= 0 && static_cast<std::size_t>(row) < facts_.Rows().size(); }
+  bool RemoveFactClick(int row);
+
   // OK: true when the form may close.
   bool OKBtnClick();
   // Validates and stores; false (and RecordChanged still set) when nothing was stored.
@@ -162,6 +170,7 @@ class PersonEditor {
   // Both sets of the place column, places [0] and sources [1]; the visible set is also
   // in text_ and is written back on every switch and save.
   std::array<std::array<std::string, PlaceColumn.size()>, 2> column_{};
+  OtherFacts facts_;
   char presetSex_ = 0;
   bool saved_ = false;
 };

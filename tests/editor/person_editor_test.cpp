@@ -4,6 +4,7 @@
 
 #include "core/display.h"
 #include "support/editing_fixture.h"
+#include "support/extras_fixture.h"
 
 namespace norv {
 namespace {
@@ -612,6 +613,115 @@ TEST_F(Editor, TypedTextIsCutAtTheFieldsLength) {
   EXPECT_EQ(ed.Text(F::PREFN), "AB12");
   ed.SetText(F::Sex, "\xC3\xA9x");  // one character: the e acute
   EXPECT_EQ(ed.Text(F::Sex), "\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace norv
+
+namespace norv {
+namespace {
+
+// --- Other facts ---
+
+class EditorFacts : public Editor {
+ protected:
+  void SetUp() override {
+    Editor::SetUp();
+    test::FillExtras(s.extras);
+  }
+};
+
+TEST_F(EditorFacts, TheListShowsThePersonsAndTheRelationshipsFacts) {
+  Open(eaEditPerson, 1, 1);
+  const auto& rows = ed.Facts().Rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].Label, "Residence");
+  EXPECT_EQ(rows[0].Date, "ABT 1851");
+  EXPECT_EQ(rows[0].Place, "Kraków, Polska");
+  EXPECT_EQ(rows[0].Details, (std::vector<std::string>{"Note: With his uncle's family",
+                                                       "Source: Parish registers, folio 12"}));
+  EXPECT_EQ(rows[1].Label, "Census");
+  EXPECT_EQ(rows[2].Label, "Association: JONES MARY (Godfather)");
+  EXPECT_FALSE(rows[2].Relationship);
+  EXPECT_TRUE(rows[3].Relationship);
+  EXPECT_EQ(rows[3].Label, "1 _WITN @I2@");
+  EXPECT_EQ(rows[4].Label, "Engagement");
+  EXPECT_EQ(rows[4].Date, "1874");
+  // Naming the associate left the form's person as it was.
+  EXPECT_EQ(s.person.Field(pfFirstName), "JOHN");
+  EXPECT_EQ(ed.Text(F::FirstName), "JOHN");
+  // Mary's own and the couple's; Ellen has none; a new person has none.
+  Open(eaEditPerson, 2);
+  ASSERT_EQ(ed.Facts().Rows().size(), 3u);
+  EXPECT_EQ(ed.Facts().Rows()[0].Label, "1 _MILT Royal Navy");
+  Open(eaEditPerson, 6);
+  EXPECT_TRUE(ed.Facts().Rows().empty());
+  Open(eaAddSpouseExisting, 6);
+  EXPECT_TRUE(ed.Facts().Rows().empty());
+}
+
+TEST_F(EditorFacts, RemovingAFactIsAnEditThatOkSavesAndCancelForgets) {
+  Open(eaEditPerson, 1, 1);
+  EXPECT_FALSE(ed.RemoveFactEnabled(-1));
+  EXPECT_FALSE(ed.RemoveFactEnabled(5));
+  prompts.answers = {Answer::No};
+  EXPECT_FALSE(ed.RemoveFactClick(1));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Text,
+            "Remove \"Census, 1861, Leeds\" from the other facts of this person? It is gone when "
+            "the changes are saved with OK.");
+  EXPECT_EQ(prompts.messages[0].Caption, "Remove Fact");
+  EXPECT_EQ(ed.Facts().Rows().size(), 5u);
+  EXPECT_FALSE(ed.RecordChanged);
+
+  prompts.answers = {Answer::Yes, Answer::Yes};
+  ASSERT_TRUE(ed.RemoveFactClick(1));
+  ASSERT_TRUE(ed.RemoveFactClick(3));  // the engagement, now the fourth row
+  EXPECT_TRUE(ed.RecordChanged);
+  EXPECT_EQ(ed.Facts().Rows().size(), 3u);
+  EXPECT_EQ(s.extras.Person(1)->Facts.size(), 3u);  // nothing stored yet
+  // Cancel: the next showing reads the store again.
+  Open(eaEditPerson, 1, 1);
+  EXPECT_EQ(ed.Facts().Rows().size(), 5u);
+
+  prompts.answers = {Answer::Yes};
+  ASSERT_TRUE(ed.RemoveFactClick(1));
+  ASSERT_TRUE(ed.OKBtnClick());
+  EXPECT_TRUE(s.DataChanged);
+  ASSERT_EQ(s.extras.Person(1)->Facts.size(), 2u);
+  EXPECT_EQ(s.extras.Person(1)->Facts[1].Tag, "ASSO");
+  EXPECT_EQ(s.extras.Relationship(1)->Facts.size(), 2u);
+}
+
+TEST_F(EditorFacts, SavingDropsWhatWasKeptForAFieldTheUserChanged) {
+  RecordExtras& p1 = s.extras.EditPerson(1);
+  p1.Originals.clear();
+  p1.Originals.push_back({{{pfDateOfBirth, "1900 1 1"}}, test::Line("DATE", "1 JAN 1900 (Julian)")});
+  p1.Texts.clear();
+  p1.Texts.push_back({pfLastName, "SMITH", "SMITH-ŁĄCKA"});
+  s.extras.EditRelationship(1).Originals.push_back(
+      {{{RelationshipFieldBase + rfPlaceOfRel, ""}}, test::Line("PLAC", "")});
+  // Notes alone: the dates and names the file wrote stay.
+  Open(eaEditPerson, 1, 1);
+  ed.SetText(F::PNote, "A note");
+  ASSERT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(s.extras.Person(1)->Originals.size(), 1u);
+  EXPECT_EQ(s.extras.Person(1)->Texts.size(), 1u);
+  EXPECT_EQ(s.extras.Relationship(1)->Originals.size(), 1u);
+  // The birth date and the marriage place typed anew: the user's values win.
+  Open(eaEditPerson, 1, 1);
+  ed.SetText(F::DOB, "2 Jan 1900");
+  ed.DateExit(F::DOB);
+  ed.SetText(F::POR, "Leeds");
+  ASSERT_TRUE(ed.OKBtnClick());
+  EXPECT_TRUE(s.extras.Person(1)->Originals.empty());
+  EXPECT_EQ(s.extras.Person(1)->Texts.size(), 1u);
+  EXPECT_TRUE(s.extras.Relationship(1)->Originals.empty());
+  EXPECT_EQ(s.extras.Person(1)->Facts.size(), 3u);
+  Open(eaEditPerson, 1);
+  ed.SetText(F::LastName, "SMYTH");
+  ASSERT_TRUE(ed.OKBtnClick());
+  EXPECT_TRUE(s.extras.Person(1)->Texts.empty());
 }
 
 }  // namespace

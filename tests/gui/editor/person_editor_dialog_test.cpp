@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "core/display.h"
@@ -57,7 +58,7 @@ TEST_F(ViewTest, AddChildTypedInTheEditorJoinsTheChildren) {
     auto* view = qobject_cast<PersonEditorDialog*>(w);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle(), "Add Child");
-    EXPECT_EQ(view->size(), QSize(636, 433));
+    EXPECT_EQ(view->size(), QSize(636, 553));
     auto* last = static_cast<QLineEdit*>(view->Field(EditorField::LastName));
     EXPECT_EQ(last->text(), "Hale");
     EXPECT_EQ(last->maxLength(), 50);
@@ -262,6 +263,53 @@ TEST_F(ViewTest, ShowLdsDetailsAndTheSourceColumnChangeTheForm) {
 
 // Both ways to the editor's help page: the F1 key typed into an edit, and the Help
 // button. Each starts from the contents page, so that a way that opens nothing shows.
+// The other facts of a person from a GEDCOM file: listed with their details, one removed
+// after the question, kept by OK.
+TEST_F(ViewTest, OtherFactsAreListedAndOneIsRemoved) {
+  MakeFamily();
+  ExtraLine resi{"RESI", "", ExtraPointer::None, 0, "", {}};
+  resi.Sub = {{"DATE", "1851", ExtraPointer::None, 0, "", {}},
+              {"PLAC", "Łódź", ExtraPointer::None, 0, "", {}},
+              {"NOTE", "With the Hale cousins", ExtraPointer::None, 0, "", {}}};
+  session.extras.EditPerson(tom).Facts = {resi, {"_MILT", "Navy", ExtraPointer::None, 0, "", {}}};
+  QStringList shown, details;
+  QString asked;
+  bool enabledBefore = true, enabledAfter = false;
+  WhenModal([&](QWidget* w) {
+    auto* view = qobject_cast<PersonEditorDialog*>(w);
+    ASSERT_NE(view, nullptr);
+    auto* tree = static_cast<QTreeWidget*>(view->Control("OtherFacts"));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      shown << tree->topLevelItem(i)->text(0) + "|" + tree->topLevelItem(i)->text(1) + "|" +
+                   tree->topLevelItem(i)->text(2);
+    details << tree->topLevelItem(0)->child(0)->text(0);
+    enabledBefore = view->Control("RemoveFactBtn")->isEnabled();
+    // A detail line chosen stands for its fact.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    enabledAfter = view->Control("RemoveFactBtn")->isEnabled();
+    WhenModal([&](QWidget* box) {
+      asked = static_cast<QMessageBox*>(box)->text();
+      Answer(box, QMessageBox::Yes);
+    });
+    Press(view, "RemoveFactBtn");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "1 _MILT Navy");
+    EXPECT_FALSE(view->Control("RemoveFactBtn")->isEnabled());
+    Press(view, "OKBtn");
+  });
+  window->SpeedButton("SpeedButtonView")->click();
+  EXPECT_EQ(shown, (QStringList{"Residence|1851|Łódź", "1 _MILT Navy||"}));
+  EXPECT_EQ(details, QStringList{"Note: With the Hale cousins"});
+  EXPECT_FALSE(enabledBefore);
+  EXPECT_TRUE(enabledAfter);
+  // Messages hold what Windows-1252 can (for now): "Ł" and "ź" are not in it.
+  EXPECT_TRUE(asked.startsWith("Remove \"Residence, 1851, ?\u00f3d?\"")) << asked.toStdString();
+  ASSERT_NE(session.extras.Person(tom), nullptr);
+  ASSERT_EQ(session.extras.Person(tom)->Facts.size(), 1u);
+  EXPECT_EQ(session.extras.Person(tom)->Facts[0].Tag, "_MILT");
+  EXPECT_TRUE(session.DataChanged);
+}
+
 TEST_F(ViewTest, F1AndHelpOpenTheEditorsPage) {
   MakeFamily();
   for (const bool byKey : {true, false}) {
