@@ -92,6 +92,11 @@ void AddFamilyCommands(std::vector<Command>& table);  // info, dump, convert, se
 void AddFindCommands(std::vector<Command>& table);    // find, bookmarks
 void AddReportCommands(std::vector<Command>& table);  // report, reports
 void AddToolCommands(std::vector<Command>& table);    // date calculator, change, options
+void AddExtrasCommands(std::vector<Command>& table);  // extras
+
+// dump's part after a record's fields (which the working copy holds): its other facts in
+// words, then each original and true text.
+void DumpOtherFacts(Context& c, bool relationship, unsigned n);
 
 // The date calculator's operations of "date": calc, add and subtract. False for any
 // other operation, which "date" then runs itself.

@@ -67,6 +67,7 @@ void DumpPerson(Context& c, PersonNo n) {
         << "FirstSpouseRel: " << b.FirstSpouseRel << '\n'
         << "NextSibling: " << b.NextSibling << '\n';
   DumpTexts(c, b, PersonFieldTable);
+  DumpOtherFacts(c, false, n);
 }
 
 void DumpRelationship(Context& c, RelNo n) {
@@ -80,6 +81,7 @@ void DumpRelationship(Context& c, RelNo n) {
         << "HusbandNextRel: " << b.HusbandNextRel << '\n'
         << "WifeNextRel: " << b.WifeNextRel << '\n';
   DumpTexts(c, b, RelationshipFieldTable);
+  DumpOtherFacts(c, true, n);
 }
 
 int RunDump(Context& c) {
@@ -233,7 +235,8 @@ void AddFamilyCommands(std::vector<Command>& table) {
       {"info", {{"info FILE.GEN", "counts, header, bookmarks and scan limits"}}, {}, false, false,
        RunInfo},
       {"dump",
-       {{"dump FILE.GEN [--person N | --rel N]", "links and fields of the records"}},
+       {{"dump FILE.GEN [--person N | --rel N]",
+         "links and fields of the records, then their other facts"}},
        {{"--person"}, {"--rel"}}, false, false, RunDump},
       {"convert",
        {{"convert IN OUT", "load IN and save it as OUT (.GEN)"},

@@ -21,6 +21,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = [] {
     std::vector<Command> table;
     AddFamilyCommands(table);
+    AddExtrasCommands(table);
     AddFindCommands(table);
     AddReportCommands(table);
     AddToolCommands(table);
