@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "core/codepage.h"
 #include "core/display.h"
+#include "core/extras_format.h"
 #include "core/records.h"
 #include "core/text.h"
 #include "reports/engine.h"
@@ -164,6 +166,40 @@ void EventLine(ReportContext& ctx, std::string_view label, std::string_view date
   Emit(ctx, 'l', 3 * ctx.m.charWidth + ctx.m.LabelColumnWidth, text);
 }
 
+namespace {
+
+// The other facts of a record at "4 - Complete", after its own fields: each under its
+// label with its value, date and place, then its notes, sources and media; what has no
+// words as the GEDCOM lines it came in. Naming the persons they point to loads them into
+// the working copy and the display texts.
+void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
+  if (extras == nullptr) return;
+  Session& s = ctx.S();
+  FactNames names;
+  names.Person = [&s](PersonNo n) -> std::string {
+    if (!s.store.PersonAt(n)) return "@I" + std::to_string(n) + "@";
+    LoadPersonLine(s, n);
+    return Cp1252ToUtf8(TrimBoth(CollapseBlanks(s.texts.DisplayName)));
+  };
+  for (const ExtraLine& fact : extras->Facts) {
+    if (ctx.Stopped) return;
+    const FactText t = DescribeFact(fact, s.extras, names);
+    if (t.What.empty()) {
+      for (const std::string& line : t.Details) PrintWrapped(ctx, Utf8ToCp1252(line), false);
+      continue;
+    }
+    std::string rest = t.Value;
+    if (!t.Place.empty()) rest += (rest.empty() ? "" : ", ") + t.Place;
+    const std::string label = Utf8ToCp1252(t.What), date = Utf8ToCp1252(t.Date);
+    // A fact with nothing but its name ("Burial") still says it happened.
+    EventLine(ctx, label, date, rest.empty() && date.empty() ? std::string(" ") : Utf8ToCp1252(rest));
+    for (const std::string& d : t.Details)
+      PrintWrapped(ctx, Utf8ToCp1252(d), d.rfind("Note: ", 0) == 0);
+  }
+}
+
+}  // namespace
+
 void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
   Session& s = ctx.S();
   if (p == 0 || ctx.Stopped || !s.store.PersonAt(p)) return;
@@ -228,6 +264,7 @@ void PersonBlock(ReportContext& ctx, PersonNo p, int level) {
     PrintWrapped(ctx, b.Notes);
   }
   if (level == 4) {
+    OtherFactLines(ctx, s.extras.Person(p));
     if (parents != 0 && s.store.RelationshipAt(parents)) {
       const std::string label = " " + Label(ctx, 12) + " ";
       SetGenLabel(ctx, label);
@@ -267,6 +304,7 @@ void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex) {
     EventLine(ctx, Label(ctx, 19), t.SealSpouseText, b.Field(rfPlaceSealToSpouse));
   if (level == 3 || level == 4) PrintWrapped(ctx, b.Notes);
   if (level == 4) {
+    OtherFactLines(ctx, s.extras.Relationship(r));
     // The walk is bounded: a damaged file whose children link in a circle gives each once.
     for (PersonNo c : ChildrenOf(s.store, r)) {
       if (ctx.Stopped) break;

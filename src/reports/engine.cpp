@@ -572,7 +572,7 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
   return lines;
 }
 
-void PrintWrapped(ReportContext& ctx, std::string_view text) {
+void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines) {
   if (text.empty()) return;
   if (!ctx.Opened) OpenReport(ctx);
   if (ctx.Failed) return;
@@ -588,7 +588,7 @@ void PrintWrapped(ReportContext& ctx, std::string_view text) {
     std::string_view para = text.substr(start, i - start);
     if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
     start = i + 1;
-    if (para.find('#') != std::string_view::npos) continue;
+    if (privateLines && para.find('#') != std::string_view::npos) continue;
     for (const std::string& line : WrapText(c, para, width)) {
       TreeLine(ctx, " " + line);
       if (ctx.Stopped) break;

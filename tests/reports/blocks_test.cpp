@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "reports/blocks.h"
 #include "reports/engine.h"
+#include "support/extras_fixture.h"
 #include "support/report_family.h"
 #include "support/report_fixture.h"
 
@@ -248,6 +249,41 @@ TEST(RelationshipBlock, Levels) {
   BlockFixture address(5);
   RelationshipBlock(address.ctx, 2, 4, 'M');
   EXPECT_TRUE(address.Finish().empty());
+}
+
+// At "4 - Complete" the other facts follow the notes: events under their labels, their
+// notes and sources below, what has no words as GEDCOM lines; below level 4 none.
+TEST(Blocks, OtherFactsAtLevelFourOnly) {
+  using test::Line;
+  for (const int level : {3, 4}) {
+    BlockFixture f(level);
+    RecordExtras& e = f.s.extras.EditPerson(1);
+    e.Facts.push_back(Line("RESI", "", {Line("DATE", "1881"), Line("PLAC", "Leeds"),
+                                        Line("NOTE", "With # his aunt"), Line("NOTE", "Lodger")}));
+    e.Facts.push_back(Line("OCCU", "Weaver"));
+    e.Facts.push_back(Line("BURI"));
+    e.Facts.push_back(test::PointerTo("ASSO", ExtraPointer::Person, 3));
+    e.Facts.push_back(Line("_MILT", "Navy", {Line("_SHIP", "#12 Hood")}));
+    f.s.extras.EditRelationship(2).Facts.push_back(Line("ENGA", "", {Line("DATE", "1924")}));
+    PersonBlock(f.ctx, 1, level);
+    RelationshipBlock(f.ctx, 2, level, 'M');
+    const Lines lines = f.Finish();
+    const Lines facts = {" Residence 1881 Leeds", " Note: Lodger", " Occupation  Weaver",
+                          " Burial   ", " Association  JONES Eve", " 1 _MILT Navy", " 2 _SHIP #12 Hood"};
+    const auto at = std::search(lines.begin(), lines.end(), facts.begin(), facts.end());
+    const auto engagement = std::find(lines.begin(), lines.end(), "   Engagement 1924 ");
+    if (level == 3) {
+      EXPECT_EQ(at, lines.end());
+      EXPECT_EQ(engagement, lines.end());
+      continue;
+    }
+    ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+    // After the notes, before the parents.
+    EXPECT_EQ(*(at - 1), " Line two");
+    EXPECT_EQ(*(at + static_cast<std::ptrdiff_t>(facts.size())), " Parent SMITH Adam        (M)  - ");
+    ASSERT_NE(engagement, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(*(engagement + 1), "   Child SMITH Tom        (M) 19 Mar 1926 - ");
+  }
 }
 
 TEST(RelationshipBlock, DivorcedWithoutDateAndWithoutChildren) {
