@@ -148,8 +148,8 @@ std::vector<std::string> AddressLines(std::string_view address) {
 }
 
 void EventLine(ReportContext& ctx, std::string_view label, std::string_view date,
-               std::string_view place) {
-  if (date.empty() && place.empty()) return;
+               std::string_view place, bool bare) {
+  if (date.empty() && place.empty() && !bare) return;
   if (!ctx.Opened) OpenReport(ctx);
   // A line without a date (religion, occupation) starts its place where a date would:
   // no blank stands in for the missing date.
@@ -158,7 +158,8 @@ void EventLine(ReportContext& ctx, std::string_view label, std::string_view date
   text.append(place);
   if (HasTreeColumn(ctx.Kind) || ctx.Target == OutputTarget::File) {
     std::string line = " ";
-    line.append(label).append(" ").append(text);
+    line.append(label);
+    if (!text.empty()) line.append(" ").append(text);
     TreeLine(ctx, line);
     return;
   }
@@ -192,7 +193,7 @@ void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
     if (!t.Place.empty()) rest += (rest.empty() ? "" : ", ") + t.Place;
     const std::string label = Utf8ToCp1252(t.What), date = Utf8ToCp1252(t.Date);
     // A fact with nothing but its name ("Burial") still says it happened.
-    EventLine(ctx, label, date, rest.empty() && date.empty() ? std::string(" ") : Utf8ToCp1252(rest));
+    EventLine(ctx, label, date, Utf8ToCp1252(rest), true);
     for (const std::string& d : t.Details)
       PrintWrapped(ctx, Utf8ToCp1252(d), d.rfind("Note: ", 0) == 0);
   }

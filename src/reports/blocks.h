@@ -31,9 +31,10 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
 // Prints relationship r seen from a person of that sex; nothing for 0 or when the run's
 // level of detail is 5.
 void RelationshipBlock(ReportContext& ctx, RelNo r, int level, char sex);
-// One dated, placed event under its label; nothing when date and place are both empty.
+// One dated, placed event under its label; nothing when date and place are both empty,
+// unless bare (a fact that says only that it happened: the label alone).
 void EventLine(ReportContext& ctx, std::string_view label, std::string_view date,
-               std::string_view place);
+               std::string_view place, bool bare = false);
 // Every relationship of p in list order at the run's level.
 void PersonRelationships(ReportContext& ctx, PersonNo p);
 // The partner of r (the wife when sex is "M") at the run's level, one generation deeper.

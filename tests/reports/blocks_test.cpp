@@ -268,10 +268,10 @@ TEST(Blocks, OtherFactsAtLevelFourOnly) {
     PersonBlock(f.ctx, 1, level);
     RelationshipBlock(f.ctx, 2, level, 'M');
     const Lines lines = f.Finish();
-    const Lines facts = {" Residence 1881 Leeds", " Note: Lodger", " Occupation  Weaver",
-                          " Burial   ", " Association  JONES Eve", " 1 _MILT Navy", " 2 _SHIP #12 Hood"};
+    const Lines facts = {" Residence 1881 Leeds", " Note: Lodger", " Occupation Weaver",
+                         " Burial", " Association JONES Eve", " 1 _MILT Navy", " 2 _SHIP #12 Hood"};
     const auto at = std::search(lines.begin(), lines.end(), facts.begin(), facts.end());
-    const auto engagement = std::find(lines.begin(), lines.end(), "   Engagement 1924 ");
+    const auto engagement = std::find(lines.begin(), lines.end(), "   Engagement 1924");
     if (level == 3) {
       EXPECT_EQ(at, lines.end());
       EXPECT_EQ(engagement, lines.end());
