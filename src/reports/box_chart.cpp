@@ -140,8 +140,12 @@ BoxLayout BoxSizes(const BoxMetrics& m) {
 std::optional<BoxLayout> LayoutBoxes(BoxList& boxes, const BoxMetrics& m, bool onePage) {
   BoxLayout l = BoxSizes(m);
   if (l.BoxWidth <= 0 || m.LineHeight <= 0) return std::nullopt;
-  l.Across = std::max(m.UsableWidth, 0) / (l.BoxWidth + l.Gap);
-  l.RowsDown = std::max(m.UsableHeight, 0) / l.RowStep;
+  l.TopPad = std::max(0, l.VGap / 2 - BoxOffset);
+  // As many as fit, the offset of the first box included: the last box of a page ends a
+  // gap short of the next one's place, and the stems of the bottom row half a vgap below.
+  const int width = std::max(m.UsableWidth, 0), height = std::max(m.UsableHeight - l.TopPad, 0);
+  l.Across = std::min(width, width + l.Gap - BoxOffset) / (l.BoxWidth + l.Gap);
+  l.RowsDown = std::min(height, height + l.VGap / 2 - BoxOffset - 1) / l.RowStep;
   if (onePage) {
     int largest = 0;
     for (const Box& b : boxes.Boxes) largest = std::max(largest, b.X - (b.Shifted ? 1 : 0));
@@ -175,7 +179,8 @@ PosterSize PosterPageSize(const BoxList& boxes, const BoxMetrics& m) {
   // on every side.
   PosterSize size;
   size.Width = largestX * l.HalfStep + l.BoxWidth + l.Gap + 2 * BoxOffset;
-  size.Height = std::max(boxes.LargestLevel, 1) * l.RowStep + 2 * BoxOffset;
+  size.Height = std::max(boxes.LargestLevel, 1) * l.RowStep + 2 * BoxOffset +
+                std::max(0, l.VGap / 2 - BoxOffset);
   return size;
 }
 
@@ -187,49 +192,75 @@ BoxPageSpan BoxPagesOf(int firstPage, int lastPage, int total) {
   return span;
 }
 
+std::string PageMarkText(int page) { return "p. " + std::to_string(page); }
+
 void DrawBoxPage(const BoxList& boxes, const BoxLayout& l, int page, const BoxPageGeometry& g,
                  BoxPageOutput& out) {
   if (l.PagesWide <= 0 || l.RowsDown <= 0 || page < 1) return;
-  const int firstLevel = ((page - 1) / l.PagesWide) * l.RowsDown + 1;
-  const int r0 = firstLevel - 1;
-  const int c0 = ((page - 1) % l.PagesWide) * l.Across * 2;
+  const int band = (page - 1) / l.PagesWide, column = (page - 1) % l.PagesWide;
+  const int r0 = band * l.RowsDown;
+  const int c0 = column * l.Across * 2;
   const int c1 = c0 + 2 * l.Across - 1;
+  const int top = BoxOffset + l.TopPad;
+  const int markGap = std::max(2, l.VGap / 16);
   std::array<int, MaxBoxLevels + 2> previous{};
+  // The x of the last box met at each level, over the whole chart: a sibling group's
+  // first box finds its parent there, the box list being in depth-first order.
+  std::array<int, MaxBoxLevels + 2> lastX{};
   auto inside = [&](int x) { return x >= c0 && x <= c1; };
+  auto toX = [&](int unit) { return (unit - c0) * l.HalfStep + BoxOffset; };
+  auto lineY = [&](int level) {
+    return std::max((level - r0 - 1) * l.RowStep + top - l.VGap / 2, 0) + g.OriginY - g.ScrollY;
+  };
 
-  auto siblingLine = [&](int a, int b, int level, char link) {
-    int y = (level - r0 - 1) * l.RowStep + BoxOffset - l.VGap / 2;
-    int x1 = (a - c0) * l.HalfStep + BoxOffset - (link == 'L' ? l.Gap / 2 : 0);
-    int x2 = link == 'R' ? (b - c0) * l.HalfStep + BoxOffset + 1 - l.Gap / 2
-                         : (b - c0) * l.HalfStep + BoxOffset;
-    x1 = std::min(x1, g.PageWidth) + g.OriginX - g.ScrollX;
-    x2 = std::min(x2, g.PageWidth) + g.OriginX - g.ScrollX;
-    y = std::max(y + g.OriginY - g.ScrollY, 0);
-    out.DrawLine(std::max(x1, 0), y, x2, y);
+  // From unit a to unit b; a line that goes on to the page on the left starts at the
+  // area's edge and one that goes on to the right ends at it, each with its mark.
+  auto siblingLine = [&](int a, int b, int level, char link, bool fromLeft, bool toRight) {
+    const int y = lineY(level);
+    int x1 = toX(a) - (link == 'L' ? l.Gap / 2 : 0);
+    int x2 = link == 'R' ? toX(b) + 1 - l.Gap / 2 : toX(b);
+    if (fromLeft) x1 = 0;
+    if (toRight) x2 = g.PageWidth;
+    x1 = std::clamp(x1, 0, g.PageWidth) + g.OriginX - g.ScrollX;
+    x2 = std::clamp(x2, 0, g.PageWidth) + g.OriginX - g.ScrollX;
+    out.DrawLine(x1, y, x2, y);
+    if (fromLeft) out.DrawPageMark(x1, y + markGap, page - 1, false);
+    if (toRight) out.DrawPageMark(x2, y + markGap, page + 1, true);
   };
 
   for (const Box& b : boxes.Boxes) {
+    const int parentX = lastX[b.Level - 1];
+    lastX[b.Level] = b.X;
     if (b.Level <= r0 || b.Level > r0 + l.RowsDown) continue;
     int& prev = previous[b.Level];
     // No sibling line above the chart's top row.
     const bool grouped = b.Level > 1 && b.Link != ' ';
+    // A group in the band's top row whose parent is in the band above, on this column.
+    if (grouped && b.Level == r0 + 1 && (b.Link == 'S' || b.Link == 'L') && inside(parentX))
+      out.DrawPageMark(toX(parentX) + l.BoxWidth / 2 + markGap + g.OriginX - g.ScrollX,
+                       lineY(b.Level) + markGap, page - l.PagesWide, false);
     if (!inside(b.X)) {
       if (grouped && !inside(prev)) {
         if (prev < c0 && b.X > c1 && (b.Link == 'M' || b.Link == 'R'))
-          siblingLine(c0 - 1, c0 + 2 * l.Across + 2, b.Level, b.Link);
+          siblingLine(c0 - 1, c1 + 3, b.Level, b.Link, true, true);
       } else if (grouped) {
-        if (b.Link == 'R') siblingLine(prev + 1, b.X + 1, b.Level, 'R');
-        if (b.Link == 'M') siblingLine(prev + 1, b.X + 2, b.Level, 'M');
+        if (b.Link == 'R') siblingLine(prev + 1, b.X + 1, b.Level, 'R', false, true);
+        if (b.Link == 'M') siblingLine(prev + 1, b.X + 2, b.Level, 'M', false, true);
       }
     } else {
-      const int x = (b.X - c0) * l.HalfStep + BoxOffset + g.OriginX - g.ScrollX;
-      const int y = (b.Level - r0 - 1) * l.RowStep + BoxOffset + g.OriginY - g.ScrollY;
+      const int x = toX(b.X) + g.OriginX - g.ScrollX;
+      const int y = (b.Level - r0 - 1) * l.RowStep + top + g.OriginY - g.ScrollY;
       out.DrawBox(b, x, y);
       if (grouped) {
-        if (b.Link == 'L') siblingLine(b.X + 1, b.X + 2, b.Level, 'L');
-        if (b.Link == 'M') siblingLine(prev + 1, b.X + 2, b.Level, 'M');
-        if (b.Link == 'R') siblingLine(prev + 1, b.X + 1, b.Level, 'R');
+        const bool fromLeft = b.Link != 'L' && prev < c0;
+        if (b.Link == 'L') siblingLine(b.X + 1, b.X + 2, b.Level, 'L', false, false);
+        if (b.Link == 'M') siblingLine(prev + 1, b.X + 2, b.Level, 'M', fromLeft, false);
+        if (b.Link == 'R') siblingLine(prev + 1, b.X + 1, b.Level, 'R', fromLeft, false);
       }
+      // Its children are in the band below.
+      if (b.HasChildren && b.Level == r0 + l.RowsDown)
+        out.DrawPageMark(x + l.BoxWidth / 2 + markGap, y + l.BoxHeight + markGap,
+                         page + l.PagesWide, false);
     }
     prev = b.X;
   }
@@ -322,6 +353,13 @@ class BoxPainter : public BoxPageOutput {
     ctx_.Canvas().DrawLine(std::max(x1 - sx, 0), y1 - sy, x2 - sx, y2 - sy);
   }
 
+  void DrawPageMark(int x, int y, int page, bool endsAtX) override {
+    ReportCanvas& c = ctx_.Canvas();
+    const std::string text = PageMarkText(page);
+    if (endsAtX) x -= c.TextWidth(text);
+    c.DrawText(x - Scroll(true), y - Scroll(false), text);
+  }
+
  private:
   int Scroll(bool horizontal) const {
     if (ctx_.Target != OutputTarget::Screen) return 0;
@@ -371,14 +409,15 @@ class BoxPainter : public BoxPageOutput {
   const BoxMetrics& m_;
 };
 
-// The heading and footer (or the page number) take the text area; else the whole paper.
+// With the heading and footer the text area; without them the margins, less the page
+// number's line at the bottom.
 struct UsableArea {
   int x = 0, y = 0, width = 0, height = 0;
 };
 UsableArea UsableAreaOf(const ReportContext& ctx) {
-  if (ctx.PrintHeading)
-    return {ctx.m.leftX, ctx.m.topY, ctx.m.textWidth, ctx.m.bottomY - ctx.m.topY};
-  return {0, 0, ctx.m.pageWidth, ctx.m.pageHeight};
+  const ReportMetrics& m = ctx.m;
+  if (ctx.PrintHeading) return {m.leftX, m.topY, m.textWidth, m.bottomY - m.topY};
+  return {m.leftX, m.headingY, m.textWidth, BottomMarginY(ctx) - m.lineHeight * 3 / 2 - m.headingY};
 }
 
 }  // namespace
@@ -404,10 +443,10 @@ PaperSize BoxChartPosterPaper(ReportContext& ctx) {
   // measures a little larger than the one measured here.
   auto tenths = [&](int pixels) { return (pixels * 11 + dpi - 1) / dpi + 1; };
   PaperSize paper{tenths(px.Width), tenths(px.Height)};
-  if (ctx.Page.PrintBoxHeading) {
-    paper.Width += ctx.Page.Left + ctx.Page.Right;
-    paper.Height += ctx.Page.Top + ctx.Page.Bottom + 10 + 2;  // heading and footer
-  }
+  paper.Width += ctx.Page.Left + ctx.Page.Right;
+  paper.Height += ctx.Page.Top + ctx.Page.Bottom;
+  if (ctx.Page.PrintBoxHeading) paper.Height += 10 + 2;  // heading and footer
+  else paper.Height += (m.LineHeight * 15 + dpi - 1) / dpi + 1;  // the page number
   return paper;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/store.h"
@@ -70,6 +71,8 @@ struct BoxLayout {
   int BoxWidth = 0, Gap = 0, HalfStep = 0;
   int Rows = 0, BoxHeight = 0, VGap = 0, RowStep = 0;
   int Across = 0, RowsDown = 0;
+  // Room above the top row for its sibling line, which runs half a vgap above the boxes.
+  int TopPad = 0;
   int LargestX = 0;
   int PagesWide = 0, PagesHigh = 0;
   int Pages() const { return PagesWide * PagesHigh; }
@@ -97,21 +100,31 @@ BoxPageSpan BoxPagesOf(int firstPage, int lastPage, int total);
 
 // Where a page's drawing goes on the device.
 struct BoxPageGeometry {
-  int PageWidth = 0;           // lines are limited to it
-  int OriginX = 0, OriginY = 0;  // leftX and topY with the heading, else 0
+  int PageWidth = 0;           // the width of the area the boxes are cut into: lines stop at it
+  int OriginX = 0, OriginY = 0;  // the area's top-left corner (inside the margins)
   int ScrollX = 0, ScrollY = 0;  // the preview's scroll offsets
 };
 
-// What a page asks to have drawn: each box at its top-left corner, and the sibling lines.
+// What a page asks to have drawn: each box at its top-left corner, the sibling lines, and
+// the marks where a line goes on to another page.
 class BoxPageOutput {
  public:
   virtual ~BoxPageOutput() = default;
   virtual void DrawBox(const Box& box, int x, int y) = 0;
   virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+  // The number of the page a line continues on, its text's top at y, starting at x or,
+  // with endsAtX, ending there.
+  virtual void DrawPageMark(int /*x*/, int /*y*/, int /*page*/, bool /*endsAtX*/) {}
 };
 
+// The text of such a mark.
+std::string PageMarkText(int page);
+
 // Draws the boxes of one page (1-based, row band by row band, left to right) and the
-// parts of the sibling lines that cross it.
+// parts of the sibling lines that cross it. A line cut at the page's left or right edge
+// is marked there with the number of the page it goes on to; a parent in the bottom row
+// whose children are on the page below, and the children's line on that page, are marked
+// with each other's page.
 void DrawBoxPage(const BoxList& boxes, const BoxLayout& layout, int page,
                  const BoxPageGeometry& g, BoxPageOutput& out);
 

@@ -289,11 +289,11 @@ void StartPage(ReportContext& ctx) {
     ctx.y = line;
     c.SetFont(saved);
   } else {
-    // Only the page number, at the paper's bottom right; the line position stays where
-    // it was, so text placed before the page began lands where it was placed.
+    // Only the page number, at the bottom right inside the margins; the line position
+    // stays where it was, so text placed before the page began lands where it was placed.
     std::string number = std::to_string(ctx.PageNumber);
-    int x = m.pageWidth - m.charWidth / 2 - c.TextWidth(number);
-    int y = m.pageHeight - m.lineHeight * 3 / 2;
+    int x = m.rightX - c.TextWidth(number);
+    int y = BottomMarginY(ctx) - m.lineHeight;
     c.DrawText(ScreenX(ctx, x), ScreenY(ctx, y), number);
   }
 }

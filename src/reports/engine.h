@@ -22,6 +22,8 @@ bool CloseReport(ReportContext& ctx);
 // Begins a page inside the range: the print job or a new printer page, the preview's
 // paper edge, the heading and footer (or only the page number). Called by Emit.
 void StartPage(ReportContext& ctx);
+// The bottom margin's line, in device pixels from the paper's top.
+inline int BottomMarginY(const ReportContext& ctx) { return ctx.m.footerY + ctx.dpiY / 2; }
 
 // True when the current page lies inside the page range.
 bool PageInRange(const ReportContext& ctx);

@@ -255,7 +255,11 @@ constexpr PedigreeGeneration PedigreeRows[] = {
     {16, 31, 3.725, 5.225, 0.625, 0.5}, {32, 63, 5.225, 6.725, 0.5, 0.25},
 };
 
-void PedigreeBox(ReportContext& ctx, double x, double y, PersonNo p, RelNo r) {
+// The chart's width and the depth of its lowest texts, in inches: narrower margins than
+// these squeeze the chart to fit between them.
+constexpr double PedigreeWidth = 6.725, PedigreeDepth = 8.75;
+
+void PedigreeBox(ReportContext& ctx, double x, double y, double scaleX, PersonNo p, RelNo r) {
   if (p == 0 || ctx.Options.ShowBlankChart) return;
   Session& s = ctx.S();
   LoadPersonLineSubst(s, p);
@@ -265,7 +269,7 @@ void PedigreeBox(ReportContext& ctx, double x, double y, PersonNo p, RelNo r) {
   const std::string birth = CollapseBlanks(s.texts.BirthText);
   const std::string death = CollapseBlanks(s.texts.DeathText);
   ReportCanvas& c = ctx.Canvas();
-  const int room = static_cast<int>(1.4 * ctx.dpiX + 0.5);
+  const int room = static_cast<int>(1.4 * scaleX * ctx.dpiX + 0.5);
   // The last given name goes first, while the text is too wide.
   while (c.TextWidth(given + family) > room) {
     const std::size_t blank = given.rfind(' ');
@@ -276,11 +280,11 @@ void PedigreeBox(ReportContext& ctx, double x, double y, PersonNo p, RelNo r) {
   // A family name too wide even alone is cut, so that it stays in its slot.
   while (name.size() > 1 && c.TextWidth(name) > room) name.pop_back();
   EmitAtPosition(ctx, 'L', x, y + 0.2325, name);
-  EmitAtPosition(ctx, 'L', x, y + 0.3475, " (" + birth + " - " + death + ")");
+  EmitAtPosition(ctx, 'L', x, y + 0.3475, CutToWidth(c, " (" + birth + " - " + death + ")", room));
   if (r != 0) {
     LoadRelationshipLine(s, r);
     if (!s.texts.RelDateText.empty())
-      EmitAtPosition(ctx, 'L', x, y + 0.4475, " " + s.texts.RelationshipLine);
+      EmitAtPosition(ctx, 'L', x, y + 0.4475, CutToWidth(c, " " + s.texts.RelationshipLine, room));
   }
 }
 
@@ -296,20 +300,29 @@ void PedigreeTree(ReportContext& ctx) {
   const int bottom = ctx.m.bottomY;
   ctx.m.bottomY = 999999;  // the chart is one page whatever the font
   Emit(ctx, 'L', 0, " ");
+  // Held between the margins: squeezed across (and down) when they leave less room. A
+  // text file has no margins and keeps the texts whole.
+  const bool paper = ctx.Target != OutputTarget::File;
+  const double sx = paper ? std::min(1.0, ctx.m.textWidth / (PedigreeWidth * ctx.dpiX)) : 1.0;
+  const double sy =
+      paper ? std::min(1.0, (BottomMarginY(ctx) - ctx.m.topY) / (PedigreeDepth * ctx.dpiY)) : 1.0;
+  auto line = [&](double x1, double y1, double x2, double y2) {
+    DrawLineInches(ctx, x1 * sx, y1 * sy, x2 * sx, y2 * sy);
+  };
   for (const PedigreeGeneration& g : PedigreeRows)
     for (std::size_t n = g.first; n <= g.last && !ctx.Failed; ++n) {
       const double y = g.y0 + g.step * static_cast<double>(n - g.first);
-      DrawLineInches(ctx, g.left, y, g.right, y);
-      PedigreeBox(ctx, g.left, y, slots[n].Person, slots[n].Relationship);
+      line(g.left, y, g.right, y);
+      // The texts keep their places about the line.
+      PedigreeBox(ctx, g.left * sx, y * sy, sx, slots[n].Person, slots[n].Relationship);
     }
-  DrawLineInches(ctx, 0.35, 2.375, 0.35, 4.175);
-  DrawLineInches(ctx, 0.35, 4.575, 0.35, 6.375);
+  line(0.35, 2.375, 0.35, 4.175);
+  line(0.35, 4.575, 0.35, 6.375);
   for (auto [from, to] : {std::pair{1.375, 2.175}, {2.575, 3.375}, {5.375, 6.175}, {6.575, 7.375}})
-    DrawLineInches(ctx, 0.725, from, 0.725, to);
-  for (int j = 0; j <= 3; ++j) DrawLineInches(ctx, 2.225, 0.875 + 2 * j, 2.225, 1.875 + 2 * j);
-  for (int j = 0; j <= 7; ++j) DrawLineInches(ctx, 3.725, 0.625 + j, 3.725, 1.125 + j);
-  for (int j = 0; j <= 15; ++j)
-    DrawLineInches(ctx, 5.225, 0.5 + 0.5 * j, 5.225, 0.75 + 0.5 * j);
+    line(0.725, from, 0.725, to);
+  for (int j = 0; j <= 3; ++j) line(2.225, 0.875 + 2 * j, 2.225, 1.875 + 2 * j);
+  for (int j = 0; j <= 7; ++j) line(3.725, 0.625 + j, 3.725, 1.125 + j);
+  for (int j = 0; j <= 15; ++j) line(5.225, 0.5 + 0.5 * j, 5.225, 0.75 + 0.5 * j);
   ctx.m.bottomY = bottom;
   c.SetFont(ctx.ReportFont);
 }

@@ -198,7 +198,7 @@ TEST(EventLine, TwoColumnsOnThePageAndNothingWhenEmpty) {
   Lines texts = f.device.canvas.Only("text");
   // The label at two characters, the date and place after the widest label; a value
   // without a date starts in the same column as a date would.
-  EXPECT_EQ(texts, (Lines{"text 805 1130 |1|", "text 120 150 |Birth|", "text 300 150 |12 Mar 1900 Leeds|",
+  EXPECT_EQ(texts, (Lines{"text 750 1140 |1|", "text 120 150 |Birth|", "text 300 150 |12 Mar 1900 Leeds|",
                           "text 120 170 |Religion|", "text 300 170 |Methodist|",
                           "text 120 190 |Burial|", "text 300 190 |1900|"}));
 }

@@ -252,10 +252,19 @@ struct Recorded : BoxPageOutput {
     int x1, y1, x2, y2;
     bool operator==(const Line&) const = default;
   };
+  struct Mark {
+    int x, y, page;
+    bool endsAtX;
+    bool operator==(const Mark&) const = default;
+  };
   std::vector<Drawn> boxes;
   std::vector<Line> lines;
+  std::vector<Mark> marks;
   void DrawBox(const Box& b, int x, int y) override { boxes.push_back({b.Person, x, y}); }
   void DrawLine(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2}); }
+  void DrawPageMark(int x, int y, int page, bool endsAtX) override {
+    marks.push_back({x, y, page, endsAtX});
+  }
 };
 
 void PrintTo(const Recorded::Drawn& d, std::ostream* os) {
@@ -264,28 +273,38 @@ void PrintTo(const Recorded::Drawn& d, std::ostream* os) {
 void PrintTo(const Recorded::Line& l, std::ostream* os) {
   *os << "line " << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
 }
+void PrintTo(const Recorded::Mark& m, std::ostream* os) {
+  *os << "mark p. " << m.page << (m.endsAtX ? " ending at " : " at ") << m.x << "," << m.y;
+}
 
 TEST_F(BoxFamily, PagesRunRowBandByRowBandWithTheSiblingLinesThatCrossThem) {
   BoxList list = BuildBoxChart(s, 1, 99);
   const auto l = LayoutBoxes(list, Metrics(500, 250));
   ASSERT_TRUE(l);
   BoxPageGeometry g;
-  g.PageWidth = 850;
+  g.PageWidth = 500;
   using D = Recorded::Drawn;
   using L = Recorded::Line;
   // Sibling lines run 20 - 40 / 2 = 0 above the row's top.
   Recorded p1, p2, p3, p4;
   DrawBoxPage(list, *l, 1, g, p1);
   EXPECT_EQ(p1.boxes, (std::vector<D>{{3, 140, 120}}));
-  EXPECT_EQ(p1.lines, (std::vector<L>{{240, 100, 380, 100}, {260, 100, 740, 100}}));
+  // 4's part of the children's line of 1 goes on to page 2: it ends at the edge with the
+  // page's number; 3's children are on page 3, below.
+  using M = Recorded::Mark;
+  EXPECT_EQ(p1.lines, (std::vector<L>{{240, 100, 380, 100}, {260, 100, 500, 100}}));
+  EXPECT_EQ(p1.marks, (std::vector<M>{{242, 182, 3, false}, {500, 102, 2, true}}));
   DrawBoxPage(list, *l, 2, g, p2);
   EXPECT_EQ(p2.boxes, (std::vector<D>{{1, 20, 20}, {4, 20, 120}, {5, 260, 120}}));
   // The group continued from the page to the left starts at the paper's edge; no line
   // above the top row.
   EXPECT_EQ(p2.lines, (std::vector<L>{{0, 100, 260, 100}, {140, 100, 361, 100}}));
+  EXPECT_EQ(p2.marks, (std::vector<M>{{0, 102, 1, false}}));
   DrawBoxPage(list, *l, 3, g, p3);
   EXPECT_EQ(p3.boxes, (std::vector<D>{{7, 20, 20}, {8, 260, 20}}));
   EXPECT_EQ(p3.lines, (std::vector<L>{{120, 0, 260, 0}, {140, 0, 361, 0}}));
+  // The children's line under their parent names the parent's page.
+  EXPECT_EQ(p3.marks, (std::vector<M>{{242, 2, 1, false}}));
   DrawBoxPage(list, *l, 4, g, p4);
   EXPECT_TRUE(p4.boxes.empty());
   EXPECT_TRUE(p4.lines.empty());
@@ -311,14 +330,17 @@ TEST(BoxChart, ASiblingLineCrossesAPageWithNoneOfItsBoxes) {
   EXPECT_EQ(l->Across, 1);
   EXPECT_EQ(l->PagesWide, 6);
   BoxPageGeometry g;
-  g.PageWidth = 850;
+  g.PageWidth = 240;
   Recorded page4;  // units 6 and 7: between A (4) and B (10)
   DrawBoxPage(list, *l, 4, g, page4);
   ASSERT_EQ(page4.boxes.size(), 1u);  // 6's box
   EXPECT_EQ(page4.boxes[0].person, 7);
   // B's part of the children's line of 1 runs across the whole page.
-  EXPECT_NE(std::find(page4.lines.begin(), page4.lines.end(), Recorded::Line{0, 100, 481, 100}),
+  EXPECT_NE(std::find(page4.lines.begin(), page4.lines.end(), Recorded::Line{0, 100, 240, 100}),
             page4.lines.end());
+  // Both lines cut at both edges are marked with the pages on either side.
+  EXPECT_EQ(page4.marks, (std::vector<Recorded::Mark>{
+                             {0, 202, 3, false}, {240, 202, 5, true}, {0, 102, 3, false}, {240, 102, 5, true}}));
 }
 
 }  // namespace

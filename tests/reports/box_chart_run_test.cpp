@@ -26,8 +26,8 @@ bool Has(const Lines& lines, const std::string& s) {
 }
 
 // 1 x 2 (rel 1) -> 3, 4, 5;  3 x 6 (rel 2) -> 7, 8;  9 x 4 (rel 3);  5 single. On the
-// fixed device a box is 200 wide and 120 high, three go across and five rows down: the
-// chart is two pages wide and one high.
+// fixed device a box is 200 wide and 120 high; between margins of 0.2 inch at the sides
+// three go across and five rows down: the chart is two pages wide and one high.
 struct ChartRun : test::ReportFixture {
   ChartRun() : ReportFixture(ReportKind::DescendantBoxChart, OutputTarget::Screen) {
     const char* sex = "MFMFMFMFM";
@@ -39,6 +39,7 @@ struct ChartRun : test::ReportFixture {
     PutFamily(s.store, 3, 9, 4);
     s.CurrentPerson = 1;
     ctx.NrOfLevels = 3;
+    ctx.Page.Left = ctx.Page.Right = 2;
     ctx.prompts = &prompts;
   }
   bool Run(int first = 1, int last = 9999) {
@@ -145,9 +146,11 @@ TEST(BoxChartRun, BoxesShowPersonRelationshipAndPartner) {
   for (const char* t : {"BOX Adam", "1901 -  ", " Married  ", "BOX Eve", "1902 -  "})
     EXPECT_TRUE(Has(texts, t)) << t;
   EXPECT_FALSE(Has(texts, "BOX Dan"));  // on page 2
-  // Adam's box at units 3 and 4: the frame and the stem down to the children's line.
-  EXPECT_TRUE(Has(f.device.canvas.calls, "rect 380 20 580 140"));
-  EXPECT_TRUE(Has(f.device.canvas.calls, "line 480 140 480 181"));
+  // Adam's box at units 3 and 4, inside the margins (0.2 inch at the left, 1 inch at the
+  // top) below the room for a line above the top row: the frame and the stem down to the
+  // children's line.
+  EXPECT_TRUE(Has(f.device.canvas.calls, "rect 400 140 600 260"));
+  EXPECT_TRUE(Has(f.device.canvas.calls, "line 500 260 500 301"));
 }
 
 TEST(BoxChartRun, ASecondRelationshipShowsThePersonAsContinued) {

@@ -72,7 +72,7 @@ TEST(ReportEngine, ModesPlaceTextAndScrollShiftsIt) {
   Emit(f.ctx, 'r', 600, "end");  // ends at the offset
   Emit(f.ctx, 'C', 0, "next");
   EXPECT_EQ(f.device.canvas.Only("text"),
-            (Calls{"text 775 1080 |1|",  // page number: ends half a character left of the edge
+            (Calls{"text 720 1090 |1|",  // page number: ends half a character left of the edge
                    "text 90 100 |left|", "text 400 100 |mid|", "text 640 100 |end|",
                    "text 400 120 |next|"}));
 }
@@ -81,10 +81,10 @@ TEST(ReportEngine, PageNumberWithoutHeadingLeavesTheLineWhereItWas) {
   ReportFixture f;
   f.ctx.PrintHeading = false;
   EmitAtPosition(f.ctx, 'l', 1.0, 2.0, "placed");
-  // The page begins with its number at the bottom right; the text stays at 2 inches
-  // below the top margin.
+  // The page begins with its number at the bottom right, ending at the right margin and
+  // resting on the bottom one; the text stays at 2 inches below the top margin.
   EXPECT_EQ(f.device.canvas.Only("text"),
-            (Calls{"text 805 1130 |1|", "text 200 300 |placed|"}));
+            (Calls{"text 750 1140 |1|", "text 200 300 |placed|"}));
 }
 
 // Lines numbered from 1; 48 fit on a page.
@@ -101,7 +101,7 @@ TEST(ReportEngine, PageBreakAfterTheLastLineThatFits) {
   // page 1: its number and 48 lines, the 48th at 1090; page 2: its number and line 49.
   ASSERT_EQ(texts.size(), 51u);
   EXPECT_EQ(texts[48], "text 100 1090 |line 48|");
-  EXPECT_EQ(texts[49], "text 805 1130 |2|");
+  EXPECT_EQ(texts[49], "text 750 1140 |2|");
   EXPECT_EQ(texts[50], "text 100 150 |line 49|");
   EXPECT_TRUE(f.ctx.LastPageReached);
   EXPECT_EQ(f.ctx.PagesStarted, 2);
@@ -279,7 +279,7 @@ TEST(ReportEngine, RuleAfterAPageBreakLandsOnTheNewPage) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls[0], "brush 128 128 128");  // page 2 began first
   ASSERT_EQ(calls.size(), 9u);
-  EXPECT_EQ(calls[6], "text 805 1130 |2|");
+  EXPECT_EQ(calls[6], "text 750 1140 |2|");
   EXPECT_EQ(calls[7], "line 100 180 760 180");
   EXPECT_EQ(calls[8], "line 100 150 200 150");
 }

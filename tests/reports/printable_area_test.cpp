@@ -3,11 +3,13 @@
 // wraps at the right margin or is cut with a mark, never runs off the paper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "core/records.h"
+#include "reports/engine.h"
 #include "reports/run.h"
 #include "support/report_family.h"
 #include "support/report_fixture.h"
@@ -32,9 +34,6 @@ TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
   const int sizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
   for (int k = 1; k <= ReportKindCount; ++k) {
     const ReportKind kind = static_cast<ReportKind>(k);
-    // The pedigree's chart and the box chart's pages have fixed positions of their own:
-    // they are held to the paper.
-    const bool ownLayout = kind == ReportKind::PedigreeTree || kind == ReportKind::DescendantBoxChart;
     for (int size : sizes) {
       SCOPED_TRACE("report " + std::to_string(k) + " at " + std::to_string(size) + " points");
       test::ReportFixture f(kind, OutputTarget::Printer);
@@ -57,7 +56,8 @@ TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
       f.ctx.host = &find;
       Output_Report(f.ctx);
       const ReportMetrics& m = f.ctx.m;
-      const int left = ownLayout ? 0 : m.leftX, right = ownLayout ? m.pageWidth : m.rightX;
+      const int left = m.leftX, right = m.rightX;
+      const int top = m.headingY, bottom = BottomMarginY(f.ctx);
       int fontSize = size;
       for (const std::string& call : f.device.canvas.calls) {
         if (call.starts_with("font ")) {
@@ -67,15 +67,23 @@ TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
             if (w.find_first_not_of("0123456789") == std::string::npos) fontSize = std::stoi(w);
           continue;
         }
-        if (!call.starts_with("text ")) continue;
-        int x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(call.c_str(), "text %d %d", &x, &y), 2);
-        const auto bar = call.find('|');
-        const int width = static_cast<int>(call.size() - bar - 2) * fontSize;
-        EXPECT_GE(x, left) << call;
-        EXPECT_LE(x + width, right) << call;
-        EXPECT_GE(y, 0) << call;
-        EXPECT_LT(y, m.pageHeight) << call;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (call.starts_with("line ") || call.starts_with("rect ")) {
+          ASSERT_EQ(std::sscanf(call.c_str() + 5, "%d %d %d %d", &x1, &y1, &x2, &y2), 4);
+        } else if (call.starts_with("text ")) {
+          ASSERT_EQ(std::sscanf(call.c_str(), "text %d %d", &x1, &y1), 2);
+          const auto bar = call.find('|');
+          x2 = x1 + static_cast<int>(call.size() - bar - 2) * fontSize;
+          // The canvas's letters are taller than a real font's too: the footer's would
+          // not fit its half inch, so only a text's top is held.
+          y2 = y1;
+        } else {
+          continue;
+        }
+        EXPECT_GE(std::min(x1, x2), left) << call;
+        EXPECT_LE(std::max(x1, x2), right) << call;
+        EXPECT_GE(std::min(y1, y2), top) << call;
+        EXPECT_LE(std::max(y1, y2), bottom) << call;
       }
     }
   }

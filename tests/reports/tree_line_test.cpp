@@ -145,7 +145,7 @@ TEST(TreeLine, LabelConnectorsAndText) {
   TreeLine(f.ctx, "text");
   Lines expected = {"brush 128 128 128", "line 820 0 820 1160", "line 820 1160 0 1160",
                     "line 821 0 821 1161", "line 821 1161 0 1161", "brush 255 255 255",
-                    "text 805 1130 |1|",
+                    "text 750 1140 |1|",
                     "text 100 150 |  |",
                     "line 91 150 91 170",                             // I
                     "line 171 150 171 170", "line 171 160 206 160",   // Y

@@ -230,12 +230,18 @@ TEST(PedigreeTree, AChartOfOnePersonIsTheWholeEmptyChart) {
     PutPerson(f.s.store, 1, "M", "Alone", "Al", "1900");
     f.s.CurrentPerson = 1;
     f.ctx.Options.ShowBlankChart = blank;
+    f.ctx.Page.Right = 4;  // room for the chart's 6.725 inches
     ASSERT_TRUE(Output_Report(f.ctx));
     // 63 slot lines, 34 connectors, the heading's and the footer's rule.
     EXPECT_EQ(f.device.canvas.Only("line").size(), 99u);
     EXPECT_EQ(f.device.canvas.Only("newpage").size(), 0u);
     // The slot line of the person, from x 0 to 1.5 inches at 4.375 inches.
     EXPECT_EQ(f.device.canvas.Only("line 100 588 250 588").size(), 1u);
+    // Between margins 0.5 inch narrower the chart is squeezed to end at the right one.
+    f.device.canvas.calls.clear();
+    f.ctx.Page.Right = 9;
+    ASSERT_TRUE(Output_Report(f.ctx));
+    EXPECT_EQ(f.device.canvas.Only("line 589 200 730 200").size(), 1u);
     Lines texts = f.device.canvas.Texts();
     const bool named = std::find(texts.begin(), texts.end(), " Al ALONE") != texts.end();
     EXPECT_EQ(named, !blank);
