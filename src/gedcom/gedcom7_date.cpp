@@ -425,16 +425,19 @@ Gedcom7Text GedcomDateTo7(std::string_view text) {
                AllDigits(w.substr(slash + 1)) && slash + 1 < w.size()) {
       const std::string first(w.substr(0, slash));
       const std::string_view second = w.substr(slash + 1);
+      // The later year's last digits follow the slash ("1648/49"); anything else is no
+      // dual year.
+      if (second.size() >= first.size()) return everything;
       std::string later = first;
-      if (second.size() <= later.size()) {
-        later.replace(later.size() - second.size(), second.size(), second);
-        if (later < first) {
-          // 1699/00: the next century.
-          const std::string prefix = std::to_string(std::stol(first.substr(0, first.size() - second.size())) + 1);
-          later = prefix + std::string(second);
-        }
-      } else {
-        later = std::string(second);
+      later.replace(later.size() - second.size(), second.size(), second);
+      if (later < first) {
+        // 1699/00: the next century, counted on in the digits before the suffix.
+        std::size_t k = first.size() - second.size();
+        while (k > 0 && later[k - 1] == '9') later[--k] = '0';
+        if (k == 0)
+          later = std::string(1, '1') + later;
+        else
+          ++later[k - 1];
       }
       if (!out.empty()) out += ' ';
       out += later;

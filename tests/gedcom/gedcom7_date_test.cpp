@@ -118,6 +118,9 @@ TEST(Gedcom7Date, Writes551DateValuesThe70Way) {
       {"(Spring of the great flood)", {"", "Spring of the great flood"}},
       {"30 JAN 1648/49", {"30 JAN 1649", "30 JAN 1648/49"}},
       {"1699/00", {"1700", "1699/00"}},
+      {"9999/00", {"10000", "9999/00"}},
+      // No dual year: the digits after the slash are not fewer than the year's (a fuzzer's).
+      {"649/492 AB", {"", "649/492 AB"}},
       {"@#DROMAN@ 12 AUC 753", {"", "@#DROMAN@ 12 AUC 753"}},
       {"1850?", {"", "1850?"}},
       {"12 AUG 1401", {"12 AUG 1401", ""}},
