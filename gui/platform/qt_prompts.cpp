@@ -98,11 +98,13 @@ Answer QtPrompts::Message(const std::string& text, const std::string& caption, B
   }
 }
 
-std::optional<std::string> QtPrompts::Run(const platform::FileDialog& d, bool save) {
+std::optional<std::string> QtPrompts::Run(const platform::FileDialog& d, bool save, int* filter) {
   QFileDialog dialog(parent_, ToQt(d.Title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(QtNameFilters(d.Filter).split(";;"));
+  const QStringList filters = QtNameFilters(d.Filter).split(";;");
+  dialog.setNameFilters(filters);
+  if (d.FilterIndex > 0 && d.FilterIndex < filters.size()) dialog.selectNameFilter(filters[d.FilterIndex]);
   if (!d.DefaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(d.DefaultExtension));
   // Never the process's working folder: the user's files are where the open one is.
   const std::filesystem::path folder = platform::DialogStartFolder(
@@ -123,6 +125,7 @@ std::optional<std::string> QtPrompts::Run(const platform::FileDialog& d, bool sa
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   std::string chosen = PathFromQt(dialog.selectedFiles().first());
   lastFolder_ = std::filesystem::path(chosen).parent_path();
+  if (filter) *filter = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
   return chosen;
 }
 
@@ -132,6 +135,13 @@ std::optional<std::string> QtPrompts::OpenFile(const platform::FileDialog& dialo
 
 std::optional<std::string> QtPrompts::SaveFile(const platform::FileDialog& dialog) {
   return Run(dialog, true);
+}
+
+std::optional<platform::SavedFile> QtPrompts::SaveFileAs(const platform::FileDialog& dialog) {
+  int filter = dialog.FilterIndex;
+  auto path = Run(dialog, true, &filter);
+  if (!path) return std::nullopt;
+  return platform::SavedFile{*path, filter};
 }
 
 }  // namespace norv::gui

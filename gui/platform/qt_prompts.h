@@ -16,6 +16,7 @@ class QtPrompts : public platform::Prompts {
                            platform::Buttons buttons, platform::Icon icon) override;
   std::optional<std::string> OpenFile(const platform::FileDialog& dialog) override;
   std::optional<std::string> SaveFile(const platform::FileDialog& dialog) override;
+  std::optional<platform::SavedFile> SaveFileAs(const platform::FileDialog& dialog) override;
   // The open file and the most recent one, whose folders a file dialog starts in when
   // its initial name names none.
   void SetFileContext(std::function<std::string()> openFile, std::function<std::string()> recentFile) {
@@ -24,7 +25,8 @@ class QtPrompts : public platform::Prompts {
   }
 
  private:
-  std::optional<std::string> Run(const platform::FileDialog& dialog, bool save);
+  // filter, when given, gets the index of the filter chosen.
+  std::optional<std::string> Run(const platform::FileDialog& dialog, bool save, int* filter = nullptr);
   QWidget* parent_;
   std::function<std::string()> openFile_, recentFile_;
   std::filesystem::path lastFolder_;  // of the file last chosen in a file dialog

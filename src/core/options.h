@@ -15,6 +15,8 @@ struct Options {
   // "GCharset": the character set of a GEDCOM export, "UTF-8" or "ANSI" (Windows-1252);
   // GTranslate, when on, wins and writes the IBM PC code page.
   std::string GCharset = "UTF-8";
+  // "GExportFormat": the form of File > Export chosen last, "5.5.1", "7.0" or "GEDZIP".
+  std::string GExportFormat = "5.5.1";
   bool ShowBaptism = false;
   bool ShowBapforBirth = true;
   // Margins in tenths of an inch: 0.8 in (2.0 cm) on every side, so that a printer's

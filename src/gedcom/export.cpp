@@ -13,6 +13,7 @@
 
 #include "core/text.h"
 #include "gedcom/export_lines.h"
+#include "gedcom/gedzip.h"
 #include "storage/genfile.h"
 #include "gedcom/export_records.h"
 
@@ -46,6 +47,32 @@ GedcomExportCharset ExportCharset(const Options& options) {
   std::string name = options.GCharset;
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name == "ANSI" ? GedcomExportCharset::Ansi : GedcomExportCharset::Utf8;
+}
+
+ExportFormat ExportFormatOf(const Options& options) {
+  std::string name = options.GExportFormat;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "7.0" || name == "7") return ExportFormat::Gedcom70;
+  if (name == "GEDZIP") return ExportFormat::Gedzip;
+  return ExportFormat::Gedcom551;
+}
+
+const char* ExportFormatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Gedcom70: return "7.0";
+    case ExportFormat::Gedzip: return "GEDZIP";
+    case ExportFormat::Gedcom551: break;
+  }
+  return "5.5.1";
+}
+
+std::string ExportFileName(std::string_view path, ExportFormat format) {
+  if (format != ExportFormat::Gedzip) return GedcomExportName(path);
+  // The dialog's preset name of a GEDCOM file, with the archive's filter chosen after.
+  const std::string_view slash = path.substr(path.find_last_of('/') + 1);
+  if (slash.size() > 4 && UpperAscii(path.substr(path.size() - 4)) == ".GED")
+    return std::string(path.substr(0, path.size() - 4)) + ".gdz";
+  return NameWithExtension(path, ".gdz");
 }
 
 std::string GedcomExportName(std::string_view path) { return NameWithExtension(path, ".ged"); }
@@ -107,14 +134,28 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
 
   platform::FileDialog dialog;
   dialog.Title = "Export";
-  dialog.Filter = "GEDCOM files|*.GED";
-  dialog.DefaultExtension = "ged";
-  // The family's own name with the GEDCOM extension in place of its own.
-  if (!s.CurrentFileName.empty()) dialog.InitialName = ChangeExtension(s.CurrentFileName, ".ged");
-  const auto chosen = prompts.SaveFile(dialog);
-  if (!chosen || chosen->empty()) return result;
+  dialog.Filter = ExportFilter;
+  const ExportFormat preset = ExportFormatOf(s.options);
+  dialog.FilterIndex = static_cast<int>(preset);
+  dialog.DefaultExtension = preset == ExportFormat::Gedzip ? "gdz" : "ged";
+  // The family's own name with the export's extension in place of its own.
+  if (!s.CurrentFileName.empty())
+    dialog.InitialName = ChangeExtension(s.CurrentFileName, preset == ExportFormat::Gedzip ? ".gdz" : ".ged");
+  const auto saved = prompts.SaveFileAs(dialog);
+  if (!saved || saved->Path.empty()) return result;
+  const std::string* chosen = &saved->Path;
+  result.Format = saved->FilterIndex >= 0 && saved->FilterIndex <= 2
+                      ? static_cast<ExportFormat>(saved->FilterIndex)
+                      : ExportFormat::Gedcom551;
+  // A name that ends in ".gdz" is an archive under any filter.
+  if (const auto dot = chosen->find_last_of('.');
+      dot != std::string::npos && (chosen->find_last_of('/') == std::string::npos || chosen->find_last_of('/') < dot)) {
+    std::string ext = chosen->substr(dot + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == "gdz") result.Format = ExportFormat::Gedzip;
+  }
 
-  result.File = GedcomExportName(*chosen);
+  result.File = ExportFileName(*chosen, result.Format);
   // The save dialog has asked about the name it was given; a file that the extension
   // rule names instead has not been asked about yet.
   struct stat st;
@@ -128,7 +169,11 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
   {
     platform::NoHourglass none;
     platform::HourglassScope busy(hourglass ? *hourglass : none);
-    written = WriteGedcomFile(result.File, s, choice, current, &error);
+    written = result.Format == ExportFormat::Gedzip
+                  ? WriteGedzipFile(result.File, s, choice, current, &error)
+                  : WriteGedcomFile(result.File, s, choice, current, &error,
+                                    result.Format == ExportFormat::Gedcom70 ? GedcomVersion::V70
+                                                                            : GedcomVersion::V551);
   }
   if (!written) {
     prompts.Message(error, "Error", platform::Buttons::Ok, platform::Icon::Error);
@@ -136,6 +181,7 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
     return result;
   }
   result.Status = ExportStatus::Written;
+  s.options.GExportFormat = ExportFormatName(result.Format);
   return result;
 }
 

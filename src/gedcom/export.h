@@ -46,6 +46,16 @@ void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo c
 bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
                      std::string* error = nullptr, GedcomVersion version = GedcomVersion::V551);
 
+// The forms File > Export offers, in the order of its save dialog's filters.
+enum class ExportFormat { Gedcom551, Gedcom70, Gedzip };
+// The form the settings name ("GExportFormat"), 5.5.1 for anything else; and its name.
+ExportFormat ExportFormatOf(const Options& options);
+const char* ExportFormatName(ExportFormat format);
+inline constexpr const char* ExportFilter =
+    "GEDCOM 5.5.1 files|*.GED|GEDCOM 7.0 files|*.GED|GEDZIP archives|*.gdz";
+// The file of an export in a form: GedcomExportName's rule, with ".gdz" for GEDZIP.
+std::string ExportFileName(std::string_view path, ExportFormat format);
+
 enum class ExportStatus {
   NoCurrentPerson,  // nothing was asked or written
   Cancelled,        // the dialog was cancelled or the overwrite refused; marks unchanged
@@ -56,14 +66,18 @@ enum class ExportStatus {
 struct ExportResult {
   ExportStatus Status = ExportStatus::NoCurrentPerson;
   std::string File;  // the file written or attempted
+  ExportFormat Format = ExportFormat::Gedcom551;  // the form written or attempted
 };
 
 // The File > Export command for one of its ten choices: without a current person it
-// does nothing; otherwise it asks for the file ("Export", "GEDCOM files|*.GED",
-// preset with the open file's name), gives it the ".GED" extension, asks before
-// replacing a file that exists under that name when it is not the name the save dialog
-// (which asks itself) was given ("File already exists, Overwrite?"), selects, writes and
-// shows a failure as an error. The hourglass, when given, is shown while writing.
+// does nothing; otherwise it asks for the file ("Export", ExportFilter with the form of
+// the settings chosen, preset with the open file's name); the filter chosen gives the form
+// (a name ending in ".gdz" is GEDZIP whatever the filter), and the name its extension
+// (".ged", or ".gdz"). It asks before replacing a file that exists under that name when it
+// is not the name the save dialog (which asks itself) was given ("File already exists,
+// Overwrite?"), selects, writes, shows a failure as an error, and keeps the form in
+// s.options.GExportFormat (the caller saves the setting). The hourglass, when given, is
+// shown while writing.
 ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice choice,
                           PersonNo current, platform::Hourglass* hourglass = nullptr);
 

@@ -384,7 +384,10 @@ void MainWindowModel::ImportFile(const std::string& file) {
 
 void MainWindowModel::ExportAllClick(int choice) {
   if (choice < 1 || choice > 10) return;
+  const std::string before = s_.options.GExportFormat;
   ExportGedcom(s_, prompts_, static_cast<KinshipChoice>(choice), s_.CurrentPerson, &hourglass_);
+  // The form chosen is offered first next time.
+  if (s_.options.GExportFormat != before) WriteOption(settings_, "GExportFormat", s_.options);
 }
 
 void MainWindowModel::OpenSampleFamily() {

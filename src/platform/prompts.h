@@ -19,6 +19,13 @@ struct FileDialog {
   std::string Filter;
   std::string InitialName;  // file name or path preset in the dialog
   std::string DefaultExtension;  // without the dot, added when the user types none
+  int FilterIndex = 0;  // the filter shown first, from 0
+};
+
+// A file chosen in a save dialog and the filter it was chosen under.
+struct SavedFile {
+  std::string Path;
+  int FilterIndex = 0;
 };
 
 class Prompts {
@@ -30,6 +37,13 @@ class Prompts {
   // The chosen path, or nothing when the user cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialog& dialog) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialog& dialog) = 0;
+  // The same, with the filter the user left chosen (where the choice of filter means
+  // something, as the format of an export); by default the one shown first.
+  virtual std::optional<SavedFile> SaveFileAs(const FileDialog& dialog) {
+    auto path = SaveFile(dialog);
+    if (!path) return std::nullopt;
+    return SavedFile{*path, dialog.FilterIndex};
+  }
 };
 
 // Shows nothing and answers every question in the way that changes nothing: OK for a

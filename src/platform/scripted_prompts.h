@@ -25,6 +25,8 @@ class ScriptedPrompts : public Prompts {
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> openResults;
   std::deque<std::optional<std::string>> saveResults;
+  // The filters SaveFileAs answers with, in order; when empty, the one shown first.
+  std::deque<int> saveFilters;
 
   Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
                  Icon icon) override {
@@ -44,6 +46,16 @@ class ScriptedPrompts : public Prompts {
   std::optional<std::string> SaveFile(const FileDialog& dialog) override {
     saveDialogs.push_back(dialog);
     return Pop(saveResults, "save");
+  }
+  std::optional<SavedFile> SaveFileAs(const FileDialog& dialog) override {
+    auto path = SaveFile(dialog);
+    int filter = dialog.FilterIndex;
+    if (!saveFilters.empty()) {
+      filter = saveFilters.front();
+      saveFilters.pop_front();
+    }
+    if (!path) return std::nullopt;
+    return SavedFile{*path, filter};
   }
   // The text of the last message, or empty.
   std::string LastText() const { return messages.empty() ? std::string() : messages.back().Text; }

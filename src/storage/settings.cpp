@@ -206,13 +206,14 @@ struct OptionKey {
 };
 
 // In the order in which the settings are read.
-const std::array<OptionKey, 36> OptionKeys = {{
+const std::array<OptionKey, 37> OptionKeys = {{
     {"NRGENS", &Options::MainGenerations},
     {"DEBUG", &Options::Debug},
     {"Upper", &Options::Upper},
     {"First", &Options::First},
     {"GTranslate", &Options::GTranslate},
     {"GCharset", TextOption{&Options::GCharset, CharsetNameCapacity}},
+    {"GExportFormat", TextOption{&Options::GExportFormat, CharsetNameCapacity}},
     {"ShowBaptism", &Options::ShowBaptism},
     {"ShowBapforBirth", &Options::ShowBapforBirth},
     {"Left", &Options::Left},

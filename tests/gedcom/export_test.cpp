@@ -488,12 +488,47 @@ TEST_F(ExportFile, CommandAsksForTheFileAndWritesItUnderTheNameTyped) {
   EXPECT_EQ(result.File, (dir / "family.ged").string());  // not renamed to ".GED"
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(prompts.saveDialogs[0].Title, "Export");
-  EXPECT_EQ(prompts.saveDialogs[0].Filter, "GEDCOM files|*.GED");
+  EXPECT_EQ(prompts.saveDialogs[0].Filter,
+            "GEDCOM 5.5.1 files|*.GED|GEDCOM 7.0 files|*.GED|GEDZIP archives|*.gdz");
+  EXPECT_EQ(prompts.saveDialogs[0].FilterIndex, 0);  // 5.5.1 unless the settings say other
   EXPECT_EQ(prompts.saveDialogs[0].DefaultExtension, "ged");
   EXPECT_EQ(prompts.saveDialogs[0].InitialName, "/data/family.ged");
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_NE(test::ReadFile(dir / "family.ged").find("0 @I3@ INDI\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "family.GED"));
+}
+
+// The filter chosen in the save dialog gives the form; a name ending in ".gdz" is an
+// archive under any filter; the form chosen is kept for the next export.
+TEST_F(ExportFile, TheFormOfTheExportFollowsTheFilterChosen) {
+  struct Case {
+    int filter;
+    std::string typed, written;
+    ExportFormat format;
+    std::string head;  // the start of the file written
+  } cases[] = {
+      {0, "a.ged", "a.ged", ExportFormat::Gedcom551, "0 HEAD\r\n1 SOUR NORV"},
+      {1, "b.ged", "b.ged", ExportFormat::Gedcom70, "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0"},
+      {2, "c", "c.gdz", ExportFormat::Gedzip, "PK"},
+      {2, "d.ged", "d.gdz", ExportFormat::Gedzip, "PK"},
+      {0, "e.gdz", "e.gdz", ExportFormat::Gedzip, "PK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompts.saveResults.push_back((dir / c.typed).string());
+    prompts.saveFilters.push_back(c.filter);
+    const ExportResult r = ExportGedcom(s, prompts, KinshipChoice::All, 1);
+    ASSERT_EQ(r.Status, ExportStatus::Written);
+    EXPECT_EQ(r.File, (dir / c.written).string());
+    EXPECT_EQ(r.Format, c.format);
+    EXPECT_EQ(test::ReadFile(dir / c.written).substr(0, c.head.size()), c.head);
+    EXPECT_EQ(s.options.GExportFormat, ExportFormatName(c.format));
+  }
+  // The next dialog shows the form chosen last first.
+  prompts.saveResults.push_back(std::nullopt);
+  ExportGedcom(s, prompts, KinshipChoice::All, 1);
+  EXPECT_EQ(prompts.saveDialogs.back().FilterIndex, 2);
+  EXPECT_EQ(prompts.saveDialogs.back().DefaultExtension, "gdz");
 }
 
 TEST_F(ExportFile, NothingWithoutACurrentPersonOrWhenCancelled) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "family_fixture.h"
+#include "gedcom/export.h"
 #include "platform/scripted_help.h"
 #include "platform/scripted_prompts.h"
 #include "storage/file_lock.h"
@@ -594,10 +595,19 @@ TEST_F(MainWindowTest, ExportWritesTheChosenGroup) {
   model.ExportAllClick(2);
   ASSERT_EQ(prompts.saveDialogs.size(), 1u);
   EXPECT_EQ(prompts.saveDialogs[0].Title, "Export");
-  EXPECT_EQ(prompts.saveDialogs[0].Filter, "GEDCOM files|*.GED");
+  EXPECT_EQ(prompts.saveDialogs[0].Filter, std::string(ExportFilter));
   const std::string out = test::ReadFile(dir / "out.GED");
   EXPECT_NE(out.find("0 @I1@ INDI\r\n"), std::string::npos);
   EXPECT_EQ(out.find("0 @I2@ INDI"), std::string::npos);  // the current person only
+  // A GEDCOM 7.0 export is remembered in the settings file, and offered first next time.
+  prompts.saveResults.push_back((dir / "out7.ged").string());
+  prompts.saveFilters.push_back(1);
+  model.ExportAllClick(1);
+  EXPECT_NE(test::ReadFile(dir / "out7.ged").find("2 VERS 7.0\r\n"), std::string::npos);
+  EXPECT_EQ(settings.ReadString(SettingsSection, "GExportFormat", ""), "7.0");
+  prompts.saveResults.push_back(std::nullopt);
+  model.ExportAllClick(1);
+  EXPECT_EQ(prompts.saveDialogs.back().FilterIndex, 1);
 }
 
 }  // namespace
