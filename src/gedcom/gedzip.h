@@ -54,6 +54,9 @@ bool WriteGedzip(const std::filesystem::path& archive, std::string_view gedcom,
 // ---------------------------------------------------------------------------------
 // GEDZIP files of a family
 
+// Whether a file name is a GEDZIP archive's (".gdz", in any case).
+bool IsGedzipName(std::string_view name);
+
 // The media folder of a family file: "X.media" beside X.GEN.
 std::filesystem::path MediaFolderFor(const std::filesystem::path& familyFile);
 

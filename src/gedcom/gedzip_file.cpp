@@ -1,6 +1,7 @@
 // GEDZIP files of a family: the export as an archive with its media, the import of an
 // archive with its media copied beside the family file.
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -80,6 +81,13 @@ void ForEachFileLine(ExtrasStore& extras, Visit visit) {
 }
 
 }  // namespace
+
+bool IsGedzipName(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".gdz";
+}
 
 fs::path MediaFolderFor(const fs::path& familyFile) {
   fs::path folder = familyFile;

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "gedcom/gedzip.h"
 #include "gedcom/import_state.h"
 #include "platform/paths.h"
 #include "storage/genfile.h"
@@ -135,7 +136,7 @@ bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourg
   if (options.CheckFileChanged && !options.CheckFileChanged()) return false;
   platform::FileDialog dialog;
   dialog.Title = "Import";
-  dialog.Filter = "GEDCOM files|*.GED";
+  dialog.Filter = "GEDCOM files|*.GED|GEDZIP archives|*.gdz";
   dialog.InitialName = s.LastGedcomFile;
   dialog.DefaultExtension = "GED";
   std::optional<std::string> chosen =
@@ -144,6 +145,28 @@ bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourg
   const std::string file = ImportFileName(*chosen);
   s.LastGedcomFile = file;
   s.DataChanged = true;
+  if (IsGedzipName(file)) {
+    // The media go beside the family file (beside the archive while the family has no
+    // file yet), and the FILE lines kept name them there.
+    const fs::path media = MediaFolderFor(s.CurrentFileName.empty() ? file : s.CurrentFileName);
+    GedzipFileImport zip;
+    {
+      platform::HourglassScope busy(hourglass);
+      zip = ReadGedzipFile(file, media, s, options.PrimaryLog, options.FallbackLog);
+    }
+    if (!zip.Import.Opened) {
+      prompts.Message(Utf8ToCp1252(zip.Error), "Error", Buttons::Ok, Icon::Error);
+      return false;
+    }
+    std::string text = ImportSummaryText(zip.Import);
+    if (!zip.Media.empty())
+      text += "\r\n" + std::to_string(zip.Media.size()) + " media files copied to " +
+              Utf8ToCp1252(fs::absolute(media).string());
+    if (!zip.Refused.empty())
+      text += "\r\n" + std::to_string(zip.Refused.size()) + " archive entries not copied (see the log)";
+    prompts.Message(text, "GEDCOM Import", Buttons::Ok, Icon::Information);
+    return true;
+  }
   GedcomFileImport result;
   {
     platform::HourglassScope busy(hourglass);

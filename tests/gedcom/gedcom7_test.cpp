@@ -16,6 +16,7 @@
 #include "gedcom/gedzip.h"
 #include "gedcom/import.h"
 #include "gedcom7_checker/checker.h"
+#include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
 #include "support/test_support.h"
@@ -294,6 +295,36 @@ TEST(Gedcom7Gedzip, AnArchiveGoesOutAndComesBackWithItsMedia) {
   ASSERT_TRUE(back.Opened) << back.Error;
   const auto violations = gedcom7::Check(back.Gedcom, gedcom7::SharedTables());
   EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations);
+}
+
+// File > Import of an archive: its media go beside the open family file.
+TEST(Gedcom7Gedzip, TheImportCommandCopiesTheMediaBesideTheFamilyFile) {
+  test::ScratchDir dir;
+  test::WriteFile(dir / "a.jpg", "JPEG");
+  std::string error;
+  ASSERT_TRUE(WriteGedzip(dir / "in.gdz",
+                          Text({"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @I1@ INDI", "1 NAME Ann /Lee/",
+                                "0 @O1@ OBJE", "1 FILE media/a.jpg", "2 FORM image/jpeg", "0 TRLR"}),
+                          {{dir / "a.jpg", "media/a.jpg"}}, &error))
+      << error;
+  Session s;
+  s.CurrentFileName = (dir / "FAM.GEN").string();
+  platform::ScriptedPrompts prompts;
+  platform::NoHourglass hourglass;
+  ImportCommandOptions options;
+  options.File = (dir / "in.gdz").string();
+  options.PrimaryLog = dir / "generr.txt";
+  ASSERT_TRUE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_EQ(s.store.PersonCount, 1);
+  EXPECT_EQ(test::ReadFile(dir / "FAM.media" / "media" / "a.jpg"), "JPEG");
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_NE(prompts.LastText().find("1 media files copied to "), std::string::npos) << prompts.LastText();
+  // Not an archive: said so, nothing read.
+  test::WriteFile(dir / "bad.gdz", "not a zip");
+  options.File = (dir / "bad.gdz").string();
+  prompts.answers.push_back(platform::Answer::Yes);  // merge into the family read
+  EXPECT_FALSE(ImportGedcomCommand(s, prompts, hourglass, options));
+  EXPECT_NE(prompts.LastText().find("not a GEDZIP archive"), std::string::npos) << prompts.LastText();
 }
 
 }  // namespace

@@ -1669,7 +1669,7 @@ TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
   EXPECT_TRUE(checked);
   ASSERT_EQ(prompts.openDialogs.size(), 1u);
   EXPECT_EQ(prompts.openDialogs[0].Title, "Import");
-  EXPECT_EQ(prompts.openDialogs[0].Filter, "GEDCOM files|*.GED");
+  EXPECT_EQ(prompts.openDialogs[0].Filter, "GEDCOM files|*.GED|GEDZIP archives|*.gdz");
   EXPECT_EQ(prompts.openDialogs[0].InitialName, "");
   ASSERT_EQ(prompts.messages.size(), 1u);  // no merge question for an empty file
   EXPECT_EQ(prompts.messages[0].Caption, "GEDCOM Import");
