@@ -151,9 +151,9 @@ void EventLine(ReportContext& ctx, std::string_view label, std::string_view date
                std::string_view place, bool bare) {
   if (date.empty() && place.empty() && !bare) return;
   if (!ctx.Opened) OpenReport(ctx);
-  // A line without a date (religion, occupation) starts its place where a date would:
-  // no blank stands in for the missing date.
-  std::string text = CollapseBlanks(date);
+  // A line without a date (religion, occupation), or with a date whose day is blank
+  // (" 1910"), starts its text where a date would: no blank stands in for what is missing.
+  std::string text = TrimBoth(CollapseBlanks(date));
   if (!text.empty() && !place.empty()) text += ' ';
   text.append(place);
   if (HasTreeColumn(ctx.Kind) || ctx.Target == OutputTarget::File) {

@@ -194,7 +194,7 @@ TEST(EventLine, TwoColumnsOnThePageAndNothingWhenEmpty) {
   EventLine(f.ctx, "Birth", "12  Mar 1900", "Leeds");
   EventLine(f.ctx, "Death", "", "");
   EventLine(f.ctx, "Religion", "", "Methodist");
-  EventLine(f.ctx, "Burial", "1900", "");
+  EventLine(f.ctx, "Burial", " 1900", "");
   Lines texts = f.device.canvas.Only("text");
   // The label at two characters, the date and place after the widest label; a value
   // without a date starts in the same column as a date would.
