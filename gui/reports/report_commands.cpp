@@ -54,6 +54,9 @@ ReportDialog* ReportCommands::Dialog() {
 void ReportCommands::CurrentPerson1Click(int kind) {
   if (kind < 1 || kind > reports::ReportKindCount) return;
   Dialog()->Execute(static_cast<ReportKind>(kind));
+  // After a file dialog on top of the report dialog the window system may leave no
+  // window active, and the main window's shortcuts (Ctrl+Q, Ctrl+P) would go nowhere.
+  main_.activateWindow();
 }
 
 bool ReportCommands::PrintPageSetupClick(QWidget* parent) {

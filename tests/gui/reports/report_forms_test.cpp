@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,8 @@
 namespace norv::gui {
 namespace {
 
+namespace fs = std::filesystem;
+
 template <class W>
 W* Find(QWidget* form, const char* name) {
   auto* w = form->findChild<W*>(name);
@@ -57,6 +60,27 @@ class ReportFormsTest : public MainWindowTest {
   RelNo rel = 0;
   ReportCommands* commands = nullptr;
 };
+
+// Print to File with a name typed without its extension: written as NAME.txt, asked
+// about nothing more, and the main window is active again for its shortcuts.
+TEST_F(ReportFormsTest, PrintToFileKeepsTheNameAndGivesTheMainWindowBack) {
+  window->activateWindow();
+  WhenShown<ReportDialog>([&](ReportDialog* d) {
+    Find<QRadioButton>(d, "PrintToFileRadioButton")->setChecked(true);
+    WhenShown<QFileDialog>([&](QFileDialog* files) {
+      EXPECT_EQ(files->defaultSuffix(), "txt");
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText((dir / "family report").string().c_str());
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    Find<QPushButton>(d, "OKBtn")->click();
+  });
+  window->Item("Print1")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(fs::exists(dir / "family report.txt"));
+  EXPECT_EQ(QApplication::activeWindow(), window.get());
+}
 
 TEST_F(ReportFormsTest, ReportMenuHasSixteenItemsEnabledAsTheirReportsAreBuilt) {
   const auto& reports = reports::Reports();
