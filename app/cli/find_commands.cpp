@@ -148,7 +148,7 @@ std::uint32_t EntryOfPrintedLine(Session& s, const FindListModel& m, long line, 
   ListLines(s, s.FindListTop, static_cast<std::size_t>(line), m.SummaryMode, &entries);
   if (entries.size() < static_cast<std::size_t>(line))
     BadInput(std::string(option) + " " + std::to_string(line) + ": the list has " +
-             std::to_string(entries.size()) + " lines");
+             CountText(static_cast<long long>(entries.size()), "line", "lines"));
   return entries.back();
 }
 

@@ -286,10 +286,9 @@ bool MainWindowModel::OpenRead() {
     return true;
   }
   ShowError("File does not exist");
+  // The name leaves the recent files; the family shown stays open, with its own file.
   UpdateIniforFile('D');
-  s_.CurrentFileName.clear();
-  lock_.Release();  // the data shown no longer belong to a file
-  return true;
+  return false;
 }
 
 void MainWindowModel::UpdateIniforFile(char mode) {

@@ -72,9 +72,11 @@ class MainWindowModel {
   // replaced nothing (a cancelled dialog, a file that could not be read): the changes
   // are still there and still unsaved.
   void KeepChanges(platform::Answer answer);
-  // TMain.OpenRead of CurrentFileName. False when nothing was opened: the file is held
-  // by another window and the user cancelled, or it cannot be read as a GEN file (the
-  // family shown before stays open, with its changes); CurrentFileName is still set.
+  // TMain.OpenRead of CurrentFileName. False when nothing was opened: the file does not
+  // exist (it leaves the recent files), is held by another window and the user
+  // cancelled, or cannot be read as a GEN file. The family shown before then stays
+  // open with its changes; CurrentFileName is still the name tried (OpenFile puts the
+  // one before back).
   bool OpenRead();
   // Shows the window caption for the file shown and the unsaved changes ("*" before
   // the name); the window calls it whenever it redraws, as the data may have changed.

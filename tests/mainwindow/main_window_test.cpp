@@ -137,8 +137,9 @@ TEST_F(MainWindowTest, MissingRecentFileIsReportedAndLeavesTheList) {
   EXPECT_EQ(prompts.LastText(), "File does not exist");
   EXPECT_EQ(prompts.messages.back().Caption, "Error");
   EXPECT_EQ(s.options.RecentFiles, (std::array<std::string, 4>{a, c, d, ""}));
-  EXPECT_TRUE(s.CurrentFileName.empty());
-  // The data shown before stay.
+  // The family shown before stays open, with its own file and lock.
+  EXPECT_EQ(s.CurrentFileName, a);
+  EXPECT_TRUE(model.Lock().Holds());
   EXPECT_EQ(s.store.PersonCount, 2);
   EXPECT_EQ(view.caption, "Norv - " + a);
 }
@@ -370,6 +371,7 @@ TEST_F(MainWindowTest, FailedOpenKeepsTheOpenFamilyAndItsChanges) {
   };
   const Case cases[] = {
       {"BAD.GEN", "open", Answer::No},   {"SHORT.GEN", "open", Answer::No},
+      {"GONE.GEN", "open", Answer::No},  {"GONE.GEN", "recent", Answer::No},
       {"BAD.GEN", "recent", Answer::No}, {"BAD.GEN", "open", Answer::Yes},
       {"RO.GEN", "open", Answer::No},
   };
