@@ -244,7 +244,8 @@ int RunReports(Context& c) {
     } else if (info.readsLevelOfDetail) {
       c.out << "    --level: 0 to " << MaxLevelOfDetail
             << " (the detail of each person: 0 the name and dates, 1 one line, 2 with the "
-               "numbers, 3 every event and the notes, 4 with parents and children, 5 the "
+               "numbers, 3 every event and the notes, 4 with parents, children and other "
+               "facts, 5 the "
                "address, 6 the LDS data; default 0)\n";
     }
     if (info.showsNrOfLevels) c.out << "    --levels: default " << info.defaultNrOfLevels << '\n';

@@ -274,8 +274,9 @@ void PersonEditorDialog::CreateControls() {
   facts->setGeometry(kDateX, kFactsTop, kRight - kDateX, kFactsHeight);
   facts->setColumnCount(3);
   facts->setHeaderLabels({"Fact", "Date", "Place"});
-  facts->setColumnWidth(0, 200);
-  facts->setColumnWidth(1, 90);
+  // Room for "Association: NAME Firstname" and for "BET 1850 AND 1851".
+  facts->setColumnWidth(0, 190);
+  facts->setColumnWidth(1, 110);
   facts->header()->setStretchLastSection(true);
   facts->setRootIsDecorated(true);
   facts->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -307,7 +307,7 @@ bool PersonEditor::RemoveFactClick(int row) {
   if (!RemoveFactEnabled(row)) return false;
   const auto r = static_cast<std::size_t>(row);
   // Messages are Windows-1252 text, as every message of the program.
-  if (prompts_.Message(Utf8ToCp1252(facts_.RemoveQuestion(r)), "Remove Fact", Buttons::YesNo,
+  if (prompts_.Message(Utf8ToCp1252(facts_.RemoveQuestion(r)), "Remove Fact", Buttons::YesNoDefaultNo,
                        Icon::Question) !=
       Answer::Yes)
     return false;
