@@ -33,7 +33,7 @@ std::size_t SplitPoint(std::string_view v, std::size_t max) {
 
 void EmitLine(const ExtraLine& l, int level, const GedcomLineOptions& o,
               const std::function<void(std::string_view)>& emit, std::string& buffer) {
-  if (o.Skip && o.Skip(l)) return;
+  if (l.Tag.empty() || (o.Skip && o.Skip(l))) return;
   // text: a pointer as it is, or a piece of the value, whose leading "@" is doubled.
   auto put = [&](int at, std::string_view xref, std::string_view tag, std::string_view text,
                  bool value) {
@@ -47,7 +47,8 @@ void EmitLine(const ExtraLine& l, int level, const GedcomLineOptions& o,
     buffer += tag;
     if (!text.empty()) {
       buffer += ' ';
-      if (value && text[0] == '@') buffer += '@';
+      // "@#DJULIAN@" and the like are escapes, not texts that begin with "@".
+      if (value && text[0] == '@' && (text.size() < 2 || text[1] != '#')) buffer += '@';
       buffer += text;
     }
     emit(buffer);
@@ -72,7 +73,8 @@ void EmitLine(const ExtraLine& l, int level, const GedcomLineOptions& o,
   } else {
     std::string_view value = l.Value;
     std::size_t end = value.find('\n');
-    wrapped(level, l.Key, l.Tag, value.substr(0, end));
+    // Only a record (level 0) has a cross-reference of its own.
+    wrapped(level, level == 0 ? std::string_view(l.Key) : std::string_view(), l.Tag, value.substr(0, end));
     while (end != std::string_view::npos) {
       value.remove_prefix(end + 1);
       end = value.find('\n');

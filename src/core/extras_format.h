@@ -2,11 +2,12 @@
 // The extras as text: as GEDCOM lines (norv-cli extras, the GEDCOM export) and as the
 // facts a user reads (the person editor's "Other facts", reports, norv-cli dump).
 //
-// GEDCOM lines: "LEVEL [@KEY@ ]TAG[ VALUE]", sub-lines one level deeper. A pointer is
-// written as its target's cross-reference (@I<n>@ for person n, @F<n>@ for relationship
-// n, @KEY@ for a file record, @VOID@), in place of the value. A value's line breaks
-// go on CONT lines; a value that begins with "@" has it doubled, so that no reader takes
-// it for a pointer. Texts are UTF-8, as the extras hold them.
+// GEDCOM lines: "LEVEL [@KEY@ ]TAG[ VALUE]" (the key of a record at level 0 only),
+// sub-lines one level deeper; a line without a tag writes nothing. A pointer is written as
+// its target's cross-reference (@I<n>@ for person n, @F<n>@ for relationship n, @KEY@ for
+// a file record, @VOID@), in place of the value. A value's line breaks go on CONT lines;
+// a line of text that begins with "@" has it doubled (not an escape such as "@#DJULIAN@"),
+// so that no reader takes it for a pointer. Texts are UTF-8, as the extras hold them.
 #include <cstddef>
 #include <functional>
 #include <string>

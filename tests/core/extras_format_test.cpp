@@ -38,6 +38,9 @@ TEST(ExtrasGedcom, LinesWithLevelsPointersAndFileRecords) {
   ExtraLine v = Line("_LINK");
   v.Pointer = ExtraPointer::Void;
   EXPECT_EQ(GedcomLines({v}, 2), "2 _LINK @VOID@\n");
+  // Only a record has a cross-reference of its own; a line without a tag is nothing.
+  EXPECT_EQ(GedcomLines({test::FileRecord("N9", "NOTE", "inside")}, 1), "1 NOTE inside\n");
+  EXPECT_EQ(GedcomLines({Line("", "no tag", {Line("DATE", "1900")})}, 1), "");
 }
 
 TEST(ExtrasGedcom, OptionsNameTheTargetsAndLeaveLinesOut) {
@@ -63,6 +66,7 @@ TEST(ExtrasGedcom, LineBreaksAtSignsAndLongValues) {
   } cases[] = {
       {"line breaks", "one\ntwo\n\nfour", 0, "1 NOTE one\n2 CONT two\n2 CONT\n2 CONT four\n"},
       {"leading at sign", "@home\n@work", 0, "1 NOTE @@home\n2 CONT @@work\n"},
+      {"an escape is no text", "@#DJULIAN@ 1700", 0, "1 NOTE @#DJULIAN@ 1700\n"},
       {"empty", "", 0, "1 NOTE\n"},
       {"wrapped between letters", "abcdefghij", 4, "1 NOTE abcd\n2 CONC efgh\n2 CONC ij\n"},
       // Never beside a blank: the piece ends a letter early.
