@@ -8,9 +8,14 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
+#include <vector>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -212,6 +217,11 @@ bool PdfFile::Create(const std::filesystem::path& target) {
     return false;
   }
   path_ = name;
+  // The finished file gets the mode any new file of the user gets, not the private one
+  // of a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
   return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -268,6 +278,29 @@ bool PdfFile::Finish() {
   return true;
 }
 
+bool PdfFile::Rewrite(const std::function<std::optional<std::string>(std::string)>& edit) {
+  std::ifstream in(path_, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) {
+    error_ = "Reading " + path_.string() + " back failed";
+    return false;
+  }
+  in.close();
+  std::optional<std::string> edited = edit(std::move(bytes));
+  if (!edited) {
+    error_ = "the document could not be made for large pages";
+    return false;
+  }
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd_ < 0) {
+    Failed("Cannot write " + path_.string());
+    return false;
+  }
+  buffer_ = std::move(*edited);
+  written_ = static_cast<long long>(buffer_.size());
+  return Finish();
+}
+
 namespace {
 
 QPageLayout PdfPageLayout(int width, int height) {
@@ -277,10 +310,65 @@ QPageLayout PdfPageLayout(int width, int height) {
 
 }  // namespace
 
+int PdfUserUnitFor(int paperWidth, int paperHeight) {
+  // In tenths of an inch the limit is 2000.
+  const long long side = std::max(paperWidth, paperHeight), limit = PdfLargestPageSide * 10LL / 72;
+  return side <= limit ? 1 : static_cast<int>((side + limit - 1) / limit);
+}
+
+std::optional<std::string> WithPdfUserUnit(std::string pdf, int unit) {
+  if (unit <= 1) return pdf;
+  const std::string page = "/Type /Page\n", entry = "/UserUnit " + std::to_string(unit) + "\n";
+  const std::size_t xref = pdf.rfind("\nxref\n");
+  const std::size_t start = pdf.rfind("startxref\n");
+  if (xref == std::string::npos || start == std::string::npos || start < xref) return std::nullopt;
+  // Where the entries go, before the table; each moves what follows it.
+  std::vector<std::size_t> at;
+  for (std::size_t p = pdf.find(page); p != std::string::npos && p < xref; p = pdf.find(page, p + 1))
+    at.push_back(p + page.size());
+  if (at.empty()) return std::nullopt;
+  auto moved = [&](long long offset) {
+    const auto before = std::lower_bound(at.begin(), at.end(), static_cast<std::size_t>(offset));
+    return offset + static_cast<long long>(before - at.begin()) * static_cast<long long>(entry.size());
+  };
+  // The table: "xref", "0 COUNT", then 20-byte lines "OOOOOOOOOO GGGGG n \n".
+  std::size_t line = xref + 6;
+  const std::size_t eol = pdf.find('\n', line);
+  long long first = 0, count = 0;
+  if (eol == std::string::npos ||
+      std::sscanf(pdf.c_str() + line, "%lld %lld", &first, &count) != 2 || count < 0 ||
+      eol + 1 + 20 * static_cast<std::size_t>(count) > start)
+    return std::nullopt;
+  for (long long k = 0; k < count; ++k) {
+    const std::size_t e = eol + 1 + 20 * static_cast<std::size_t>(k);
+    if (pdf[e + 17] != 'n') continue;
+    const long long offset = std::stoll(pdf.substr(e, 10));
+    char digits[11];
+    std::snprintf(digits, sizeof digits, "%010lld", moved(offset));
+    pdf.replace(e, 10, digits);
+  }
+  const std::size_t number = start + 10;
+  const std::size_t end = pdf.find_first_not_of("0123456789", number);
+  if (end == std::string::npos || end == number) return std::nullopt;
+  pdf.replace(number, end - number, std::to_string(moved(std::stoll(pdf.substr(number, end - number)))));
+  for (auto it = at.rbegin(); it != at.rend(); ++it) pdf.insert(*it, entry);
+  // The unit came with version 1.6 of the format; the header line keeps its length.
+  if (pdf.starts_with("%PDF-1.") && pdf[7] < '6') pdf[7] = '6';
+  return pdf;
+}
+
 PdfDevice::PdfDevice(const std::filesystem::path& target, int paperWidth, int paperHeight)
-    : target_(target), writer_(&file_), canvas_(&writer_) {
+    : target_(target), unit_(PdfUserUnitFor(paperWidth, paperHeight)), writer_(&file_), canvas_(&writer_) {
   writer_.setResolution(1200);
-  writer_.setPageLayout(PdfPageLayout(paperWidth, paperHeight));
+  // The page is written unit times smaller and drawn scaled down to it: the run lays out
+  // the whole paper at the writer's resolution.
+  writer_.setPageLayout(unit_ == 1 ? PdfPageLayout(paperWidth, paperHeight)
+                                   : QPageLayout(QPageSize(QSizeF(paperWidth / (10.0 * unit_),
+                                                                  paperHeight / (10.0 * unit_)),
+                                                           QPageSize::Inch, QString(),
+                                                           QPageSize::ExactMatch),
+                                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                                 QPageLayout::Inch));
   writer_.setCreator("Norv");
   canvas_.SetFont(canvas_.Font());  // measured at the writer's resolution
   if (!file_.Create(target_)) error_ = file_.Error();
@@ -306,10 +394,17 @@ bool PdfDevice::BeginDocument() {
     Fail("Cannot write " + target_.string());
     return false;
   }
+  ScalePainter();
   canvas_.SetPainter(&painter_);
   canvas_.SetFont(canvas_.Font());
   pages_ = 1;
   return true;
+}
+
+void PdfDevice::ScalePainter() {
+  if (unit_ == 1) return;
+  painter_.resetTransform();
+  painter_.scale(1.0 / unit_, 1.0 / unit_);
 }
 
 bool PdfDevice::NewPage() {
@@ -318,6 +413,7 @@ bool PdfDevice::NewPage() {
     return false;
   }
   if (!writer_.newPage()) return false;
+  ScalePainter();
   ++pages_;
   return true;
 }
@@ -329,6 +425,10 @@ bool PdfDevice::EndDocument() {
   const bool complete = file_.Finish();
   if (!ended || !complete) {
     Fail(file_.Error().empty() ? "" : "Cannot write " + target_.string() + ": " + file_.Error());
+    return false;
+  }
+  if (unit_ > 1 && !file_.Rewrite([&](std::string pdf) { return WithPdfUserUnit(std::move(pdf), unit_); })) {
+    Fail("Cannot write " + target_.string() + ": " + file_.Error());
     return false;
   }
   ended_ = true;

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,9 @@ class PdfFile : public QIODevice {
   // Writes what is left and closes the file; true when every byte is on the disk, the
   // file is as long as what was written and ends as a PDF ends.
   bool Finish();
+  // After Finish: the file's bytes replaced by edit's answer; false (Error set) when edit
+  // gives nothing or the new bytes are not all on the disk.
+  bool Rewrite(const std::function<std::optional<std::string>(std::string)>& edit);
   const std::string& Error() const { return error_; }
   void close() override;
   bool isSequential() const override { return true; }
@@ -151,9 +155,24 @@ class PdfFile : public QIODevice {
   std::string error_;
 };
 
+// PDF readers refuse a page side longer than this many units (200 inches).
+inline constexpr int PdfLargestPageSide = 14400;
+
+// The user unit (how many 1/72 inch one unit of the page stands for) that brings a page
+// of this paper (tenths of an inch) within the readers' limit: 1 for any usual paper.
+int PdfUserUnitFor(int paperWidth, int paperHeight);
+
+// The PDF with every page's dictionary given /UserUnit unit, its cross-reference table
+// and start moved to match (a PDF as Qt writes it: one classic table); nothing when the
+// text is not such a PDF.
+std::optional<std::string> WithPdfUserUnit(std::string pdf, int unit);
+
 // A PDF file of the given paper (tenths of an inch; A4 and Letter by their names) without
-// printer margins, at 1200 pixels per inch. The pages go to a temporary file beside the
-// target; Commit moves it into place once the document ended complete.
+// printer margins, at 1200 pixels per inch. A poster larger than the readers' limit is
+// written smaller by a whole factor and its pages say so with the PDF user unit, so that
+// it opens everywhere and keeps its size where the reader knows the unit. The pages go to
+// a temporary file beside the target; Commit moves it into place once the document ended
+// complete.
 class PdfDevice : public reports::FileReportDevice {
  public:
   PdfDevice(const std::filesystem::path& target, int paperWidth, int paperHeight);
@@ -161,8 +180,9 @@ class PdfDevice : public reports::FileReportDevice {
 
   int DpiX() const override { return writer_.resolution(); }
   int DpiY() const override { return writer_.resolution(); }
-  int PageWidthPixels() const override { return writer_.width(); }
-  int PageHeightPixels() const override { return writer_.height(); }
+  int PageWidthPixels() const override { return writer_.width() * unit_; }
+  int PageHeightPixels() const override { return writer_.height() * unit_; }
+  int UserUnit() const { return unit_; }
   bool BeginDocument() override;
   bool NewPage() override;
   bool EndDocument() override;
@@ -174,7 +194,9 @@ class PdfDevice : public reports::FileReportDevice {
 
  private:
   void Fail(const std::string& why);
+  void ScalePainter();
   std::filesystem::path target_;
+  int unit_ = 1;
   PdfFile file_;
   QPdfWriter writer_;
   QPainter painter_;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
+#include <sys/stat.h>
 
 #include "gui/reports/qt_canvas.h"
 #include "gui/reports/qt_targets.h"
@@ -144,6 +145,62 @@ TEST(ReportCanvas, ThePdfsPaperIsPrintSetupsSheetNotItsPrintableArea) {
   printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                     QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
   EXPECT_EQ(targets.PdfPaper(), reports::PaperLetter);
+}
+
+// Every in-use entry of the PDF's one cross-reference table points at its object.
+void ExpectTableMatchesObjects(const std::string& pdf) {
+  const std::size_t start = pdf.rfind("startxref\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t xref = std::stoul(pdf.substr(start + 10));
+  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+  const std::size_t eol = pdf.find('\n', xref + 5);
+  const int count = std::stoi(pdf.substr(pdf.find(' ', xref + 5) + 1));
+  ASSERT_GT(count, 1);
+  for (int k = 1; k < count; ++k) {
+    const std::string entry = pdf.substr(eol + 1 + 20 * static_cast<std::size_t>(k), 20);
+    if (entry[17] != 'n') continue;
+    EXPECT_EQ(pdf.compare(std::stoul(entry.substr(0, 10)), std::to_string(k).size() + 6,
+                          std::to_string(k) + " 0 obj"), 0)
+        << "object " << k;
+  }
+}
+
+TEST(ReportCanvas, APosterLargerThanReadersTakeIsWrittenWithAUserUnit) {
+  // The limit is 200 inches a side.
+  struct Case {
+    int width, height, unit;
+  } cases[] = {{82, 116, 1}, {2000, 2000, 1}, {2001, 100, 2}, {100, 4000, 2}, {6740, 130, 4}};
+  for (const Case& c : cases) EXPECT_EQ(PdfUserUnitFor(c.width, c.height), c.unit) << c.width;
+
+  test::ScratchDir dir;
+  const auto target = dir / "POSTER.PDF";
+  {
+    // 500 inches wide: written at a third of the size, laid out whole.
+    PdfDevice pdf(target, 5000, 100);
+    EXPECT_EQ(pdf.UserUnit(), 3);
+    EXPECT_NEAR(pdf.PageWidthPixels(), 500 * pdf.DpiX(), 3 * 2);
+    ASSERT_TRUE(pdf.BeginDocument());
+    pdf.Canvas().DrawText(1200, 1200, "the first box");
+    pdf.Canvas().DrawLine(0, 6000, pdf.PageWidthPixels(), 6000);
+    ASSERT_TRUE(pdf.EndDocument());
+    ASSERT_TRUE(pdf.Commit());
+  }
+  // The mode of any new file of the user, not a temporary file's private one.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  const std::string pdf = test::ReadFile(target);
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.6"));
+  EXPECT_NE(pdf.find("/Type /Page\n/UserUnit 3\n"), std::string::npos);
+  const std::size_t box = pdf.find("/MediaBox [0 0 ");
+  ASSERT_NE(box, std::string::npos);
+  EXPECT_NEAR(std::stod(pdf.substr(box + 15)), 500 * 72 / 3.0, 1);
+  ExpectTableMatchesObjects(pdf);
+  // A file made for another writer is refused, not mangled.
+  EXPECT_FALSE(WithPdfUserUnit("%PDF-1.4\nno table", 2));
+  EXPECT_EQ(WithPdfUserUnit("anything", 1), "anything");
 }
 
 }  // namespace
