@@ -542,7 +542,7 @@ bool PersonEditor::SaveRecord() {
 
 bool PersonEditor::CheckRecordChanged() {
   if (RecordChanged) {
-    switch (prompts_.Message(RecordChangedQuestion, "", Buttons::YesNoCancel, Icon::Error)) {
+    switch (prompts_.Message(RecordChangedQuestion, "", Buttons::YesNoCancel, Icon::Question)) {
       case Answer::Yes: SaveRecord(); break;
       case Answer::No: RecordChanged = false; break;
       default: break;

@@ -441,6 +441,7 @@ TEST_F(Editor, SteppingAsksAboutChanges) {
   EXPECT_EQ(prompts.messages.back().Text, "Record has been changed, Save?");
   EXPECT_EQ(prompts.messages.back().Caption, "");
   EXPECT_EQ(prompts.messages.back().ButtonSet, platform::Buttons::YesNoCancel);
+  EXPECT_EQ(prompts.messages.back().IconKind, platform::Icon::Question);  // a question, no error
   EXPECT_EQ(s.ViewPerson, 4);
   EXPECT_EQ(ed.Text(F::FirstName), "ANNE");
   EXPECT_EQ(ed.Caption, "Edit Person  (4)");
