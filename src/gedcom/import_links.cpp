@@ -173,7 +173,7 @@ void MakeMissingFamilies(ImportState& st) {
     st.core.rel.SetField(rfDivorced, " ");
     StoreRelationship(store, st.core.rel, number, st.room);
     const bool kept = !store.OutOfMemoryFlag &&
-                      st.familyXrefs.Add(number, xref, husb, husbLine, wife, wifeLine, {}, 0);
+                      st.familyXrefs.Add(number, xref, husb, husbLine, wife, wifeLine, std::string_view("", 0), 0);
     store.OutOfMemoryFlag = false;
     if (!kept) {
       LogAt(st, partners.front().line, "Out of Memory");

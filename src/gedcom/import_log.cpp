@@ -59,7 +59,10 @@ void NotImported(ImportState& st, int level, Tag tag, std::string_view message) 
   ++st.notImported[tag];
   st.skipTag = tag;
   st.skipLevel = level;
-  if (!message.empty()) Log(st, message);
+  if (!message.empty())
+    Log(st, message);
+  else
+    ++st.notImportedUnlisted[tag];
 }
 
 // The summary first: the lines not imported by tag, the messages that need a look by
@@ -67,13 +70,36 @@ void NotImported(ImportState& st, int level, Tag tag, std::string_view message) 
 void WriteLog(ImportState& st) {
   std::string summary;
   if (!st.notImported.empty()) {
-    std::vector<std::pair<std::string, std::uint32_t>> tags;
-    for (const auto& [tag, n] : st.notImported) tags.emplace_back(TrimRight(TagText(tag)), n);
-    std::sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    // Each tag's count is of its own lines, as many as the messages about them; the lines
+    // below them follow in brackets.
+    struct Row {
+      std::string tag;
+      std::uint32_t n, below, unlisted;
+    };
+    auto count = [](const std::unordered_map<Tag, std::uint32_t>& m, Tag tag) {
+      const auto it = m.find(tag);
+      return it == m.end() ? std::uint32_t{0} : it->second;
+    };
+    std::vector<Row> tags;
+    for (const auto& [tag, n] : st.notImported)
+      tags.push_back({TrimRight(TagText(tag)), n, count(st.notImportedBelow, tag),
+                      count(st.notImportedUnlisted, tag)});
+    std::sort(tags.begin(), tags.end(), [](const Row& a, const Row& b) {
+      return a.n != b.n ? a.n > b.n : a.tag < b.tag;
     });
     summary += "Lines not imported, by tag (the family file has no place for them):\n";
-    for (const auto& [tag, n] : tags) summary += "  " + tag + " " + std::to_string(n) + "\n";
+    // Lines of a tag that the log does not list one by one (below a field that holds
+    // nothing of theirs) are said so.
+    for (const Row& r : tags) {
+      summary += "  " + r.tag + " " + std::to_string(r.n);
+      if (r.unlisted == r.n)
+        summary += ", not listed";
+      else if (r.unlisted != 0)
+        summary += ", " + std::to_string(r.n - r.unlisted) + " listed";
+      if (r.below != 0)
+        summary += " (and " + std::to_string(r.below) + (r.below == 1 ? " line" : " lines") + " below them)";
+      summary += "\n";
+    }
   }
   std::string looks;
   for (std::size_t k = 1; k < st.looks.size(); ++k)

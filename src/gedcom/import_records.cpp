@@ -216,7 +216,7 @@ void ReadLine(ImportState& st, std::string_view line) {
   }
   // The lines under one that was not imported count with it.
   if (depth > st.skipLevel) {
-    ++st.notImported[st.skipTag];
+    ++st.notImportedBelow[st.skipTag];
     return;
   }
   st.skipLevel = 99;

@@ -115,6 +115,11 @@ struct ImportState {
   std::string logText;
   std::array<std::uint32_t, static_cast<std::size_t>(Look::Count)> looks{};
   std::unordered_map<Tag, std::uint32_t> notImported;
+  // The lines below a line not imported, by that line's tag: they are not lines of its tag,
+  // so they are counted apart from them.
+  std::unordered_map<Tag, std::uint32_t> notImportedBelow;
+  // Those of notImported that have no message of their own in the log.
+  std::unordered_map<Tag, std::uint32_t> notImportedUnlisted;
   Tag skipTag = 0;
   int skipLevel = 99;
 

@@ -365,7 +365,7 @@ TEST_F(ImportTest, DateOfTheEventAlsoAfterItsPlaceAndSource) {
   EXPECT_EQ(counts.Errors, 0u);
   EXPECT_EQ(Summary(), (std::vector<std::string>{
                            "Lines not imported, by tag (the family file has no place for them):",
-                           "  DATE 1"}));
+                           "  DATE 1, not listed"}));
 }
 
 TEST_F(ImportTest, CauseOfDeathOnlyUnderDeath) {
@@ -657,9 +657,14 @@ TEST_F(ImportTest, IndentedAndDeeperLinesAndTheLogSummary) {
   EXPECT_EQ(p.Field(pfSex), "F");
   EXPECT_EQ(p.Field(pfSourceOfBirth), "Register");
   EXPECT_EQ(p.Notes, "the vicar's note");
+  // Each count is of the lines of its tag, as many as the log lists of them; the lines below
+  // them are counted apart (the file has one CHAN line, not three).
   EXPECT_EQ(Summary(), (std::vector<std::string>{
                            "Lines not imported, by tag (the family file has no place for them):",
-                           "  CHAN 3", "  NOTE 2", "  PEDI 2", "  GIVN 1", "  PAGE 1", "  _UID 1", "Messages that need a look:",
+                           "  CHAN 1 (and 2 lines below them)", "  GIVN 1, not listed",
+                           "  NOTE 1 (and 1 line below them)", "  PAGE 1, not listed",
+                           "  PEDI 1, not listed (and 1 line below them)", "  _UID 1",
+                           "Messages that need a look:",
                            "  1 names: text after the family name, or a second name",
                            "  1 links not made (FAMC, CHIL, HUSB, WIFE)"}));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
