@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/records.h"
+#include "core/text.h"
 #include "search/kinship.h"
 #include "tools/information.h"
 
@@ -38,6 +39,10 @@ int RunInfo(Context& c) {
         << "bookmarks: " << marks << '\n'
         << "person scan limit: " << s.store.PersonScanLimit << '\n'
         << "relationship scan limit: " << s.store.RelScanLimit << '\n';
+  if (!s.extras.Empty())
+    c.out << "other facts: " << CountText(static_cast<long long>(s.extras.PersonsWithExtras().size()), "person", "persons")
+          << ", " << CountText(static_cast<long long>(s.extras.RelationshipsWithExtras().size()), "relationship", "relationships")
+          << ", " << CountText(static_cast<long long>(s.extras.FileRecords.size()), "file record", "file records") << '\n';
   return ExitOk;
 }
 

@@ -93,6 +93,13 @@ TEST_F(CliExtrasTest, ExtrasPrintsEveryRecordsOtherFactsAsGedcomLines) {
   EXPECT_NE(r.out.find("extras FILE.GEN [--person N | --rel N]"), std::string::npos);
 }
 
+TEST_F(CliExtrasTest, InfoCountsTheRecordsWithOtherFacts) {
+  Result r = Run({"info", file});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("\nother facts: 2 persons, 1 relationship, 3 file records\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({"info", Sample()}).out.find("other facts"), std::string::npos);
+}
+
 TEST_F(CliExtrasTest, DumpShowsTheOtherFactsAfterTheFields) {
   Result r = Run({"dump", file, "--person", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
