@@ -19,6 +19,7 @@
 
 #include "cli/cli.h"
 #include "core/codepage.h"
+#include "core/unicode.h"
 #include "core/dates.h"
 #include "gedcom/export.h"
 #include "gedcom/gedzip.h"
@@ -74,6 +75,10 @@ std::string Printable(std::string_view text) {
 }
 
 std::string Typed(std::string_view utf8) { return Utf8ToCp1252(utf8); }
+
+// A date's letters that Windows-1252 has no byte for ("wrzesnia" for "września") are
+// read in Latin letters: a "?" would stand for nothing, or for "about".
+std::string TypedDate(std::string_view utf8) { return ToWindows1252(utf8); }
 
 std::string Joined(std::span<const std::string> words) {
   std::string out;
@@ -408,7 +413,7 @@ void ApplyToday(Context& c) {
       stored = buf;
     }
   } else {
-    stored = DateTextToStored(c.session.dates, Typed(t));
+    stored = DateTextToStored(c.session.dates, TypedDate(t));
   }
   const bool whole = stored.size() >= 8 && stored.substr(0, 4).find_first_not_of(' ') != std::string::npos &&
                      stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";

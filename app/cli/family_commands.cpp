@@ -188,7 +188,7 @@ int RunDate(Context& c) {
   };
   auto text = [&] {
     if (rest.empty()) BadUsage("date " + what + ": missing text");
-    return refuseImpossible(Typed(Joined(rest)));
+    return refuseImpossible(TypedDate(Joined(rest)));
   };
   if (what == "normalise") {
     // What the editor would ask about goes to stderr; the normal form is printed still.
@@ -203,8 +203,8 @@ int RunDate(Context& c) {
   } else if (what == "diff") {
     // Without a second date the difference runs to today, as the age in the editor does.
     if (rest.empty() || rest.size() > 2) BadUsage("date diff: give two dates (each one word)");
-    std::string a = DateTextToStored(ctx, refuseImpossible(Typed(rest[0])));
-    std::string b = rest.size() > 1 ? DateTextToStored(ctx, refuseImpossible(Typed(rest[1]))) : std::string();
+    std::string a = DateTextToStored(ctx, refuseImpossible(TypedDate(rest[0])));
+    std::string b = rest.size() > 1 ? DateTextToStored(ctx, refuseImpossible(TypedDate(rest[1]))) : std::string();
     c.out << DateDifference(ctx, a, b) << '\n';
   } else if (what == "long") {
     if (rest.size() != 3) BadUsage("date long: give a year, a month and a day");

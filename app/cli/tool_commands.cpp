@@ -46,7 +46,7 @@ int RunAddSubtract(Context& c, bool add, std::span<const std::string> rest) {
   if (rest.size() != 4) BadUsage(std::string(what) + ": give a date, years, months and days");
   const DateParts period = PeriodOf(rest[1], rest[2], rest[3]);
   const DateContext& ctx = c.session.dates;
-  const std::string stored = DateTextToStored(ctx, Typed(rest[0]));
+  const std::string stored = DateTextToStored(ctx, TypedDate(rest[0]));
   const DateParts parts = StoredDateToParts(stored);
   if (stored.empty() || parts.Year < FirstCalendarYear)
     BadInput(std::string(what) + ": '" + rest[0] + "' is no date with a year");

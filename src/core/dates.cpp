@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -341,7 +342,8 @@ namespace {
 
 // The stored date of a typed text before it is shown: what NormaliseDateText formats.
 // The approximate dates other programs write: "c. 1850", "ca 1850", "circa 1850" and
-// "1850?" are "ABT 1850". Other texts are returned as they are.
+// "1850?" are "ABT 1850", and so is "about 1850", whose first three letters are no
+// qualifier. Other texts are returned as they are.
 std::string WithAboutForCirca(std::string_view text) {
   std::string t = TrimBoth(text);
   bool about = false;
@@ -352,7 +354,7 @@ std::string WithAboutForCirca(std::string_view text) {
   const std::size_t end = t.find(' ');
   std::string first = UpperAscii(t.substr(0, end));
   if (first == "C." || first == "CA" || first == "CA." || first == "CIRCA" || first == "C" ||
-      first == "?") {
+      first == "ABOUT" || first == "?") {
     t = end == std::string::npos ? std::string() : TrimBoth(t.substr(end));
     about = true;
   }
@@ -360,34 +362,157 @@ std::string WithAboutForCirca(std::string_view text) {
   return "ABT " + t;
 }
 
+// Month words of the common European languages as users type them, full, abbreviated
+// and in the forms dates use (Polish and Czech genitives, Finnish partitives), folded:
+// upper case, Latin letters without marks. Czech "cer" is left out: it begins both June
+// and July.
+constexpr const char* kMonthWords[12] = {
+    "JANUARY JAN JANVIER JANV JANUAR JANNER JAN ENERO ENE GENNAIO GEN JANUARI JANEIRO "
+    "STYCZEN STYCZNIA STY LEDEN LEDNA LED TAMMIKUU TAMMIKUUTA TAMMIK TAMMI",
+    "FEBRUARY FEB FEBR FEVRIER FEVR FEV FEBRUAR FEBER FEBRERO FEBBRAIO FEBRUARI FEVEREIRO "
+    "LUTY LUTEGO LUT UNOR UNORA UNO HELMIKUU HELMIKUUTA HELMIK HELMI",
+    "MARCH MAR MARS MARZ MRZ MARZO MAART MRT MARCO MARTS MARZEC MARCA BREZEN BREZNA BRE "
+    "MARCIUS MARC MAALISKUU MAALISKUUTA MAALISK MAALIS",
+    "APRIL APR AVRIL AVR ABRIL ABR APRILE KWIECIEN KWIETNIA KWI DUBEN DUBNA DUB APRILIS "
+    "HUHTIKUU HUHTIKUUTA HUHTIK HUHTI",
+    "MAY MAI MAYO MAGGIO MAG MEI MAIO MAJ MAJA KVETEN KVETNA KVE MAJUS TOUKOKUU TOUKOKUUTA "
+    "TOUKOK TOUKO",
+    "JUNE JUN JUIN JUNI JUNIO GIUGNO GIU JUNHO CZERWIEC CZERWCA CZE CERVEN CERVNA CVN JUNIUS "
+    "KESAKUU KESAKUUTA KESAK KESA",
+    "JULY JUL JUILLET JUIL JULI JULIO LUGLIO LUG JULHO LIPIEC LIPCA LIP CERVENEC CERVENCE CVC "
+    "JULIUS HEINAKUU HEINAKUUTA HEINAK HEINA",
+    "AUGUST AUG AOUT AGOSTO AGO AUGUSTUS AUGUSTI SIERPIEN SIERPNIA SIE SRPEN SRPNA SRP "
+    "AUGUSZTUS ELOKUU ELOKUUTA ELOK ELO",
+    "SEPTEMBER SEP SEPT SEPTEMBRE SEPTIEMBRE SETIEMBRE SETTEMBRE SET SETEMBRO WRZESIEN "
+    "WRZESNIA WRZ ZARI ZAR SZEPTEMBER SZEPT SYYSKUU SYYSKUUTA SYYSK SYYS",
+    "OCTOBER OCT OCTOBRE OKTOBER OKT OCTUBRE OTTOBRE OTT OUTUBRO OUT PAZDZIERNIK PAZDZIERNIKA "
+    "PAZ RIJEN RIJNA RIJ LOKAKUU LOKAKUUTA LOKAK LOKA",
+    "NOVEMBER NOV NOVEMBRE NOVIEMBRE NOVEMBRO LISTOPAD LISTOPADA LISTOPADU LIS MARRASKUU "
+    "MARRASKUUTA MARRASK MARRAS",
+    "DECEMBER DEC DECEMBRE DEZEMBER DEZ DICIEMBRE DIC DICEMBRE DEZEMBRO DESEMBER DES "
+    "GRUDZIEN GRUDNIA GRU PROSINEC PROSINCE PRO JOULUKUU JOULUKUUTA JOULUK JOULU",
+};
+
+// Words that carry nothing in a date and go without a question: "3rd of April",
+// "3 de abril de 1901", "le 1er mai", "den 3 april".
+constexpr std::string_view kFillerWords[] = {"ST", "ND", "RD", "TH", "OF", "DE",
+                                             "DEL", "LE", "ER", "DEN"};
+
+// A letter of a typed word: a to z, and any byte above 0x7F, which is part of an
+// accented letter whether the text is UTF-8 or Windows-1252.
+bool IsWordByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) > 0x7F;
+}
+
+// A word compared with the month words: upper case in Latin letters without marks. The
+// folding reads the bytes as UTF-8 where they are valid UTF-8 and as Windows-1252 where
+// not, so "M\xC3\xA4rz" and "M\xE4rz" both give "MARZ".
+std::string FoldedWord(std::string_view word) {
+  return UpperAscii(IsAscii(word) ? word : std::string_view(LatinAscii(word)));
+}
+
+// Month 1 to 12 of a folded word in the table, 0 when it is none.
+int TableMonth(std::string_view folded) {
+  if (folded.empty() || folded.size() > 12) return 0;
+  for (int m = 0; m < 12; ++m) {
+    std::string_view words = kMonthWords[m];
+    while (!words.empty()) {
+      const std::size_t end = std::min(words.find(' '), words.size());
+      if (words.substr(0, end) == folded) return m + 1;
+      words.remove_prefix(std::min(end + 1, words.size()));
+    }
+  }
+  return 0;
+}
+
+// The letter words of a typed text: each run of word bytes, without a dot after it.
+struct TypedWord {
+  std::size_t Begin = 0;
+  std::size_t End = 0;    // past the last letter
+  std::size_t After = 0;  // past the letters and one dot that follows them
+};
+
+std::vector<TypedWord> LetterWords(std::string_view text) {
+  std::vector<TypedWord> words;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsWordByte(text[i])) {
+      ++i;
+      continue;
+    }
+    TypedWord w;
+    w.Begin = i;
+    while (i < text.size() && IsWordByte(text[i])) ++i;
+    w.End = i;
+    if (i < text.size() && text[i] == '.') ++i;
+    w.After = i;
+    words.push_back(w);
+  }
+  return words;
+}
+
+// Month 1 to 12 that a typed word names in the user's own month names or in another
+// language, 0 when none. The user's own names win where a language differs.
+int TypedMonth(const DateContext& ctx, std::string_view word) {
+  const std::string folded = FoldedWord(word);
+  for (int i = 1; i <= 12; ++i) {
+    const std::string& own = ctx.ParseMonthNames[static_cast<std::size_t>(i)];
+    if (!own.empty() && (UpperAscii(word) == own || FoldedWord(own) == folded)) return i;
+  }
+  return TableMonth(folded);
+}
+
+// The typed text with every month word of another language replaced by the user's own
+// month name, standing apart from its neighbours: the word parse reads three letters of
+// the language's names only, and would take "avril" for nothing and "marraskuu"
+// (November) for March.
+std::string WithOwnMonthNames(const DateContext& ctx, std::string_view text) {
+  std::string out;
+  std::size_t done = 0;
+  for (const TypedWord& w : LetterWords(text)) {
+    const int month = TypedMonth(ctx, text.substr(w.Begin, w.End - w.Begin));
+    if (month == 0) continue;
+    const std::string& own = ctx.ParseMonthNames[static_cast<std::size_t>(month)];
+    if (own.empty()) continue;
+    out.append(text.substr(done, w.Begin - done)).append(" ").append(own).append(" ");
+    done = w.After;
+  }
+  if (done == 0) return std::string(text);
+  out.append(text.substr(done));
+  return out;
+}
+
 std::string StoredOfTyped(const DateContext& ctx, std::string_view typed) {
   const std::string about = WithAboutForCirca(typed);
-  const std::string_view text = about;
-  // The typed text, upper-cased and cut, with room for the blank after a qualifier.
-  char s[kTypedLength + 1];
-  std::size_t n = std::min(text.size(), kTypedLength);
-  std::transform(text.data(), text.data() + n, s, UpperOf);
+  // Cut before the month words are replaced, so that what counts is what was typed.
+  const std::string own = WithOwnMonthNames(ctx, CutTo(about, kTypedLength));
+  const std::string_view text = own;
+  // The typed text, upper-cased, with room for the blank after a qualifier.
+  std::string s(text.size() + 1, ' ');
+  std::size_t n = text.size();
+  std::transform(text.data(), text.data() + n, s.begin(), UpperOf);
   std::string stored;
-  if (IsUsableDateSeparator(ctx.DateSeparator) && std::count(s, s + n, ctx.DateSeparator) >= 2) {
-    stored = ParseNumericDate(ctx, std::string_view(s, n));
+  if (IsUsableDateSeparator(ctx.DateSeparator) &&
+      std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n), ctx.DateSeparator) >= 2) {
+    stored = ParseNumericDate(ctx, std::string_view(s.data(), n));
   } else {
     std::size_t run = 0;
     while (run < n && IsUpperLetter(s[run])) ++run;
     if (run >= 5) {  // 'ABTJAN 1900' -> 'ABT JAN 1900'
-      std::copy_backward(s + 3, s + n, s + n + 1);
+      std::copy_backward(s.begin() + 3, s.begin() + static_cast<std::ptrdiff_t>(n),
+                         s.begin() + static_cast<std::ptrdiff_t>(n) + 1);
       s[3] = ' ';
       ++n;
     }
     // A blank between every letter and digit that meet: at most one for each character.
-    char spaced[2 * (kTypedLength + 1)];
-    std::size_t m = 0;
+    std::string spaced;
+    spaced.reserve(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0 && ((IsUpperLetter(s[i]) && IsDigit(s[i - 1])) ||
                     (IsDigit(s[i]) && IsUpperLetter(s[i - 1]))))
-        spaced[m++] = ' ';
-      spaced[m++] = s[i];
+        spaced += ' ';
+      spaced += s[i];
     }
-    stored = ParseTextDate(ctx, std::string_view(spaced, m));
+    stored = ParseTextDate(ctx, spaced);
   }
   return stored;
 }
@@ -422,6 +547,32 @@ std::vector<std::string_view> NumbersIn(std::string_view text) {
   return numbers;
 }
 
+// The letter words of a typed text that its date would not keep: no qualifier at the
+// start, no month name of any language, no word that carries nothing.
+std::vector<std::string> DroppedWords(const DateContext& ctx, std::string_view typed) {
+  const std::string about = WithAboutForCirca(typed);
+  const std::string text = CutTo(about, kTypedLength);
+  // A date with two separators is read by its numbers: only a qualifier before them counts.
+  const bool numeric = IsUsableDateSeparator(ctx.DateSeparator) &&
+                       std::count(text.begin(), text.end(), ctx.DateSeparator) >= 2;
+  std::vector<std::string> dropped;
+  bool first = true;
+  for (const TypedWord& w : LetterWords(text)) {
+    const std::string_view word = std::string_view(text).substr(w.Begin, w.End - w.Begin);
+    const WordHead head(word);
+    const bool kept = (first && QualifierDigit(head) != 0) ||
+                      (!numeric && (TypedMonth(ctx, word) != 0 ||
+                                    std::find(std::begin(kFillerWords), std::end(kFillerWords),
+                                              UpperAscii(word)) != std::end(kFillerWords) ||
+                                    std::any_of(ctx.ParseMonthNames.begin() + 1,
+                                                ctx.ParseMonthNames.begin() + 13,
+                                                [&](const std::string& m) { return head == m; })));
+    if (!kept) dropped.emplace_back(word);
+    first = false;
+  }
+  return dropped;
+}
+
 }  // namespace
 
 DateTextLoss NormalisingLoses(const DateContext& ctx, std::string_view typed) {
@@ -440,18 +591,28 @@ DateTextLoss NormalisingLoses(const DateContext& ctx, std::string_view typed) {
   for (auto [from, size, year] : {std::tuple{0, 4, true}, {4, 2, false}, {6, 2, false}})
     for (std::string_view n : NumbersIn(std::string_view(padded).substr(from, size)))
       kept.push_back({n, year});
+  // Numbers kept as they are first, so that the day of '1 Jan 1901' is not taken for
+  // the year 1901 written in two digits.
+  std::vector<std::string_view> unmatched;
   for (std::string_view number : NumbersIn(typed)) {
+    auto match = std::find_if(kept.begin(), kept.end(),
+                              [&](const Kept& k) { return !k.used && k.number == number; });
+    if (match == kept.end())
+      unmatched.push_back(number);
+    else
+      match->used = true;
+  }
+  for (std::string_view number : unmatched) {
+    // A two-digit year typed in numbers is stored in the 1900s ('99' as 1999).
     auto match = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) {
-      if (k.used) return false;
-      if (k.number == number) return true;
-      // A two-digit year typed in numbers is stored in the 1900s ('99' as 1999).
-      return k.year && number.size() <= 2 && k.number.size() == 4 && k.number.starts_with("19") &&
+      return !k.used && k.year && number.size() <= 2 && k.number.size() == 4 &&
+             k.number.starts_with("19") &&
              std::string(2 - number.size(), '0') + std::string(number) == k.number.substr(2);
     });
     if (match == kept.end()) return DateTextLoss::Digits;
     match->used = true;
   }
-  return DateTextLoss::None;
+  return DroppedWords(ctx, typed).empty() ? DateTextLoss::None : DateTextLoss::Words;
 }
 
 std::string DateLossWarning(const DateContext& ctx, std::string_view typed) {
@@ -464,11 +625,21 @@ std::string DateLossWarning(const DateContext& ctx, std::string_view typed) {
       return "The date " + quoted +
              " is not understood and would be stored as no date at all. Store it like that?";
     case DateTextLoss::Digits:
+    case DateTextLoss::Words:
       break;
   }
   const std::string shown = CollapseBlanks(TrimBoth(NormaliseDateText(ctx, typed)));
-  return "The date " + quoted + " would be stored as \"" + shown +
-         "\", without some of the numbers typed. Store it like that?";
+  std::string without = "some of the numbers typed";
+  if (loss == DateTextLoss::Words) {
+    const std::vector<std::string> words = DroppedWords(ctx, typed);
+    without = words.size() == 1 ? "the word " : "the words ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) without += i + 1 == words.size() ? " and " : ", ";
+      without += "\"" + words[i] + "\"";
+    }
+  }
+  return "The date " + quoted + " would be stored as \"" + shown + "\", without " + without +
+         ". Store it like that?";
 }
 
 std::string StoredDateProblem(std::string_view stored) {

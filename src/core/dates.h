@@ -55,8 +55,9 @@ int BirthdayKey(std::string_view stored);
 
 // What normalising a typed date would throw away of what the user typed.
 enum class DateTextLoss {
-  None,        // every number typed is kept (letters that are no month or qualifier may go)
+  None,        // every number and every word that means something is kept
   Digits,      // some digits typed would be dropped ('3.4.1901' kept as day 3)
+  Words,       // a word that is no month, qualifier or filler would go ('3 foo 1901')
   Everything,  // a text that is not blank would become an empty date ('hello')
 };
 DateTextLoss NormalisingLoses(const DateContext& ctx, std::string_view typed);

@@ -6,6 +6,7 @@
 #include "core/codepage.h"
 #include "core/display.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "mainwindow/bookmarks.h"
 
 namespace norv {
@@ -134,6 +135,10 @@ std::string CutCharacters(const std::string& s, std::size_t n) {
 }
 
 std::string FromStore(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
+
+// A typed date as the date functions read it: letters Windows-1252 has no byte for
+// ("wrzesnia" for "września") in Latin letters, where a "?" would stand for nothing.
+std::string DateOfText(std::string_view utf8) { return ToWindows1252(utf8); }
 
 }  // namespace
 
@@ -342,7 +347,7 @@ void PersonEditor::SetText(EditorField f, const std::string& utf8) {
 }
 
 bool PersonEditor::NormaliseDateField(EditorField f) {
-  const std::string typed = CutTo(Utf8ToCp1252(Text(f)), kDateTextLength);
+  const std::string typed = CutTo(DateOfText(Text(f)), kDateTextLength);
   if (const std::string impossible = ImpossibleDateMessage(s_.dates, typed); !impossible.empty()) {
     ShowError(FromStore(impossible));
     Focus = f;
@@ -371,8 +376,8 @@ bool PersonEditor::DateExit(EditorField f) {
 }
 
 void PersonEditor::UpdateAge() {
-  const std::string birth = DateTextToStored(s_.dates, Utf8ToCp1252(Text(F::DOB)));
-  const std::string death = DateTextToStored(s_.dates, Utf8ToCp1252(Text(F::DOD)));
+  const std::string birth = DateTextToStored(s_.dates, DateOfText(Text(F::DOB)));
+  const std::string death = DateTextToStored(s_.dates, DateOfText(Text(F::DOD)));
   AgeText = CutTo(DateDifference(s_.dates, birth, death), kAgeLength);
 }
 
@@ -429,7 +434,8 @@ void PersonEditor::CopyIntoBuffers() {
   for (const auto& slot : kPersonText) p.SetField(slot.Number, ToStore(slot.Field));
   if (Text(F::Cause) == CausePlaceholder) p.SetField(pfCauseOfDeath, "");
   for (const auto& slot : kPersonDates)
-    p.SetField(slot.Number, DateTextToStored(s_.dates, CutTo(ToStore(slot.Field), kDateTextLength)));
+    p.SetField(slot.Number,
+               DateTextToStored(s_.dates, CutTo(DateOfText(Text(slot.Field)), kDateTextLength)));
   p.SetNotes(ToStore(F::PNote));
   RelationshipBuffer& r = s_.rel;
   for (std::size_t i = 0; i < kColumn.size(); ++i) {
@@ -448,7 +454,8 @@ void PersonEditor::CopyIntoBuffers() {
   r.SetField(rfMarried, ToStore(F::Married));
   r.SetField(rfDivorced, ToStore(F::Divorced));
   for (const auto& slot : kRelDates)
-    r.SetField(slot.Number, DateTextToStored(s_.dates, CutTo(ToStore(slot.Field), kDateTextLength)));
+    r.SetField(slot.Number,
+               DateTextToStored(s_.dates, CutTo(DateOfText(Text(slot.Field)), kDateTextLength)));
   r.SetNotes(ToStore(F::RNote));
   for (int i = 1; i <= RelationshipFieldCount; ++i) {
     // The stored Divorced of a couple that is not divorced is a blank, not nothing.

@@ -363,6 +363,92 @@ TEST(NormaliseDateText, CircaAndAQuestionMarkAreAbout) {
   for (const auto& c : cases) EXPECT_EQ(NormaliseDateText(ctx, c.input), c.expected) << c.input;
 }
 
+// Month words as users of other languages type them: full, abbreviated, in the forms
+// dates take, in any case, with or without marks and a dot, in UTF-8 or Windows-1252.
+TEST(DateTextToStored, MonthWordsOfTheCommonEuropeanLanguages) {
+  const DateContext ctx = EnglishContext('/', '1');
+  struct Case {
+    const char* language;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"French", "3 avril 1901", "1901 4 3"},
+      {"French", "1er f\xC3\xA9vrier 1901", "1901 2 1"},
+      {"French", "1 f\xE9vr. 1901", "1901 2 1"},  // Windows-1252
+      {"French", "3 FEVRIER 1901", "1901 2 3"},
+      {"French", "14 juillet 1789", "1789 714"},
+      {"French", "3 juin 1901", "1901 6 3"},
+      {"French", "25 d\xC3\xA9" "c. 1901", "19011225"},
+      {"French", "le 15 ao\xC3\xBBt 1901", "1901 815"},
+      {"German", "3 M\xC3\xA4rz 1901", "1901 3 3"},
+      {"German", "3 M\xE4r 1901", "1901 3 3"},  // Windows-1252
+      {"German", "3. mai 1901", "1901 5 3"},
+      {"German", "3 Okt. 1901", "190110 3"},
+      {"German", "24 Dezember 1901", "19011224"},
+      {"German", "3 J\xC3\xA4nner 1901", "1901 1 3"},
+      {"Spanish", "3 de abril de 1901", "1901 4 3"},
+      {"Spanish", "3 ene 1901", "1901 1 3"},
+      {"Spanish", "3 setiembre 1901", "1901 9 3"},
+      {"Italian", "3 gennaio 1901", "1901 1 3"},
+      {"Italian", "3 giu 1901", "1901 6 3"},
+      {"Italian", "3 ott 1901", "190110 3"},
+      {"Dutch", "3 maart 1901", "1901 3 3"},
+      {"Dutch", "3 mrt 1901", "1901 3 3"},
+      {"Dutch", "3 mei 1901", "1901 5 3"},
+      {"Portuguese", "3 mar\xC3\xA7o 1901", "1901 3 3"},
+      {"Portuguese", "3 outubro 1901", "190110 3"},
+      {"Danish", "den 3 marts 1901", "1901 3 3"},
+      {"Norwegian", "3 desember 1901", "190112 3"},
+      {"Swedish", "3 augusti 1901", "1901 8 3"},
+      {"Polish", "3 wrze\xC5\x9Bnia 1901", "1901 9 3"},
+      {"Polish", "3 pa\xC5\xBA" "dziernik 1901", "190110 3"},
+      {"Polish", "3 lip 1901", "1901 7 3"},
+      {"Czech", "3 b\xC5\x99" "ezna 1901", "1901 3 3"},
+      {"Czech", "3 \xC3\xBAnor 1901", "1901 2 3"},
+      {"Czech", "3 listopadu 1901", "190111 3"},
+      {"Hungarian", "3 m\xC3\xA1rc. 1901", "1901 3 3"},
+      {"Hungarian", "3 \xC3\xA1prilis 1901", "1901 4 3"},
+      {"Finnish", "3 marraskuuta 1901", "190111 3"},  // not March for its first letters
+      {"Finnish", "3. kes\xC3\xA4kuuta 1901", "1901 6 3"},
+      {"English", "3rd of September 1901", "1901 9 3"},
+      {"English", "ABT MAY 1901", "1901 5  1"},
+      {"English", "about 1850", "1850    1"},
+      {"French", "abt avril 1901", "1901 4  1"},
+      {"French", "avril", "     4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DateTextToStored(ctx, c.typed), c.stored) << c.language << ": " << c.typed;
+  for (const auto& c : cases)
+    EXPECT_EQ(DateLossWarning(ctx, c.typed), "") << c.language << ": " << c.typed;
+
+  // A language file's own names are shown and win where another language differs.
+  DateContext german = ctx;
+  const char* names[] = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun",
+                         "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  for (std::size_t i = 1; i <= 12; ++i) german.DisplayMonthNames[i] = names[i - 1];
+  SetParseMonthsFromDisplay(german);
+  EXPECT_EQ(NormaliseDateText(german, "3 march 1901"), " 3 M\xE4r 1901");
+  EXPECT_EQ(NormaliseDateText(german, "3 M\xC3\xA4rz 1901"), " 3 M\xE4r 1901");
+  EXPECT_EQ(NormaliseDateText(german, "3 may 1901"), " 3 Mai 1901");
+  EXPECT_EQ(NormaliseDateText(german, "3 october 1901"), " 3 Okt 1901");
+}
+
+TEST(DateLossWarning, AsksBeforeAWordThatIsNoMonthGoes) {
+  const DateContext ctx = EnglishContext('/', '1');
+  EXPECT_EQ(DateLossWarning(ctx, "3 foo 1901"),
+            "The date \"3 foo 1901\" would be stored as \"3 1901\", without the word \"foo\". "
+            "Store it like that?");
+  EXPECT_EQ(DateLossWarning(ctx, "summer 1901 or so"),
+            "The date \"summer 1901 or so\" would be stored as \"1901\", without the words "
+            "\"summer\", \"or\" and \"so\". Store it like that?");
+  // A month word after the numbers of a numeric date is not read.
+  EXPECT_EQ(NormalisingLoses(ctx, "3/4/1901 avril"), DateTextLoss::Words);
+  // A qualifier only counts at the start.
+  EXPECT_EQ(NormalisingLoses(ctx, "3 Jan ABT 1901"), DateTextLoss::Words);
+  EXPECT_EQ(NormalisingLoses(ctx, "3 Jan 1901"), DateTextLoss::None);
+}
+
 TEST(ImpossibleDateMessage, SaysWhatIsWrongWithADateThatCannotBe) {
   const DateContext ctx = EnglishContext('/', '1');
   const TextCase cases[] = {
@@ -456,10 +542,12 @@ TEST(NormalisingLoses, TellsWhenTypedDigitsOrTheWholeTextWouldGo) {
       {'/', '0', "3/4/1901", DateTextLoss::None},
       {'/', '0', "03/04/1901", DateTextLoss::None},  // leading zeros are the same numbers
       {'/', '0', "12/25/99", DateTextLoss::None},    // 99 is kept as 1999
+      {'/', '0', "1/1/01", DateTextLoss::None},       // and 01 as 1901
+      {'/', '0', "1 Jan 1901", DateTextLoss::None},  // 1 is the day, not the year 1901
       {'/', '0', "abt 12 jan 1900", DateTextLoss::None},
       {'/', '0', "12jan1900", DateTextLoss::None},
       {'/', '0', "SUBMITTED", DateTextLoss::None},
-      {'/', '0', "summer 1900", DateTextLoss::None},  // only letters go
+      {'/', '0', "summer 1900", DateTextLoss::Words},
       {'/', '0', "1900-04-03", DateTextLoss::Digits},
       {'/', '0', "3.4.1901", DateTextLoss::Digits},
       {'/', '0', "JAN 12 1900", DateTextLoss::Digits},

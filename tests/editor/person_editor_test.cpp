@@ -284,6 +284,28 @@ TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
   EXPECT_EQ(Load(6).Field(pfDateOfBirth), "1901");
 }
 
+TEST_F(Editor, MonthWordsOfOtherLanguagesAreReadAndOtherWordsAsk) {
+  Open(eaEditPerson, 6);
+  // "ś" has no Windows-1252 byte: the word is still read as September.
+  ed.SetText(F::DOB, "3 wrze\xC5\x9Bnia 1901");
+  EXPECT_TRUE(ed.DateExit(F::DOB));
+  EXPECT_EQ(ed.Text(F::DOD), "");
+  ed.SetText(F::DOD, "3 M\xC3\xA4rz 1950");
+  EXPECT_TRUE(ed.DateExit(F::DOD));
+  EXPECT_TRUE(prompts.messages.empty());
+  ed.SetText(F::DOC, "3 foo 1901");
+  prompts.answers = {Answer::No};
+  EXPECT_FALSE(ed.DateExit(F::DOC));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].Caption, "Warning");
+  EXPECT_NE(prompts.messages[0].Text.find("without the word \"foo\""), std::string::npos);
+  EXPECT_EQ(ed.Text(F::DOC), "3 foo 1901");
+  ed.SetText(F::DOC, "");
+  ASSERT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(Load(6).Field(pfDateOfBirth), "1901 9 3");
+  EXPECT_EQ(Load(6).Field(pfDateOfDeath), "1950 3 3");
+}
+
 TEST_F(Editor, LeavingAnUnchangedDateLeavesTheRecordUnchanged) {
   Open(eaEditPerson, 1, 1);
   ed.DateExit(F::DOB);
