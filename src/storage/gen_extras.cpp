@@ -166,8 +166,10 @@ class BodyReader {
       if (Failed()) return;
     }
   }
+  // A field number as the writer wrote it: any int, as its 32 bits.
   int Field() {
-    return static_cast<int>(Number(std::numeric_limits<std::int32_t>::max(), "a field number"));
+    const auto bits = static_cast<std::uint32_t>(Number(std::numeric_limits<std::uint32_t>::max(), "a field number"));
+    return static_cast<int>(static_cast<std::int32_t>(bits));
   }
   void Record(RecordExtras& e) {
     Lines(e.Facts, 1);

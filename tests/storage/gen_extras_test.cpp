@@ -80,6 +80,8 @@ TEST(GenExtras, RoundTripKeepsEveryPartOfTheExtras) {
   FillFamily(s);
   test::FillExtras(s.extras);
   s.extras.EditRelationship(2).Facts.push_back(test::Line("NOTE", "A couple with no members"));
+  // Whatever field number a colleague's code gives an original comes back as it was.
+  s.extras.EditRelationship(2).Originals.push_back({{{-1, "x"}, {1 << 30, ""}}, test::Line("_X")});
   const std::string bytes = Save(s);
 
   Session t;
