@@ -52,7 +52,8 @@ bool XrefTable::Add(std::uint16_t number, std::string_view own, std::string_view
   for (int i = 0; i < texts_; ++i) {
     std::string_view t = parts[static_cast<std::size_t>(i)];
     *p++ = static_cast<std::uint8_t>(t.size());
-    std::memcpy(p, t.data(), t.size());
+    // An empty view may have no data pointer, which memcpy must not be given.
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());
     p += t.size();
     if (i > 0) {
       std::memcpy(p, &lines[static_cast<std::size_t>(i)], 4);
@@ -60,7 +61,7 @@ bool XrefTable::Add(std::uint16_t number, std::string_view own, std::string_view
     }
   }
   *p++ = static_cast<std::uint8_t>(count);
-  std::memcpy(p, list.data(), list.size());
+  if (!list.empty()) std::memcpy(p, list.data(), list.size());
   used_ += size;
   return true;
 }
