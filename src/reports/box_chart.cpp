@@ -497,7 +497,7 @@ void BoxChart(ReportContext& ctx) {
   }
   const BoxPageSpan span = BoxPagesOf(ctx.FirstPage, ctx.LastPage, layout->Pages());
   BoxPageGeometry g;
-  g.PageWidth = ctx.m.pageWidth;
+  g.PageWidth = area.width;
   g.OriginX = area.x;
   g.OriginY = area.y;
   BoxPainter painter(ctx, list, *layout, m);

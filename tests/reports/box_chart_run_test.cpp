@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,24 @@ TEST(BoxChartRun, ThePagesOfTheRangeStopAtTheChartsLastPage) {
     EXPECT_EQ(f.ctx.PagesStarted, c.started);
     EXPECT_EQ(f.ctx.LastPageReached, c.lastReached);
   }
+}
+
+TEST(BoxChartRun, ALineCutByThePagesEdgeStopsAtTheMarginWithTheNextPagesNumber) {
+  ChartRun f;
+  f.ctx.Target = OutputTarget::Printer;
+  f.ctx.BoxChartConfirmPending = false;
+  ASSERT_TRUE(f.Run());
+  ASSERT_EQ(f.ctx.PagesStarted, 2);
+  for (const std::string& line : f.device.canvas.Only("line ")) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "line %d %d %d %d", &x1, &y1, &x2, &y2), 4);
+    EXPECT_GE(std::min(x1, x2), f.ctx.m.leftX) << line;
+    EXPECT_LE(std::max(x1, x2), f.ctx.m.rightX) << line;
+  }
+  // The children's line of Adam and Eve runs on from page 1 to page 2.
+  const Lines texts = f.device.canvas.Texts();
+  EXPECT_TRUE(Has(texts, "p. 2"));
+  EXPECT_TRUE(Has(texts, "p. 1"));
 }
 
 TEST(BoxChartRun, RefusesTooManyBoxesAndBoxesThatDoNotFit) {
