@@ -21,6 +21,7 @@
 #include "core/codepage.h"
 #include "core/unicode.h"
 #include "core/dates.h"
+#include "core/text.h"
 #include "gedcom/export.h"
 #include "gedcom/gedzip.h"
 #include "gedcom/import.h"
@@ -400,29 +401,17 @@ void ExpectWords(const Context& c, std::size_t min, std::size_t max) {
 void ApplyToday(Context& c) {
   const auto today = c.args.Option("--today");
   if (!today) return;
-  std::string stored;
   const std::string& t = *today;
-  const bool iso = t.size() == 10 && t[4] == '-' && t[7] == '-' &&
-                   std::all_of(t.begin(), t.end(), [](char ch) { return ch == '-' || (ch >= '0' && ch <= '9'); });
-  if (iso) {
-    const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
-    const int year = std::stoi(t.substr(0, 4));
-    if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%04d%2d%2d", year, month, day);
-      stored = buf;
-    }
-  } else {
-    stored = DateTextToStored(c.session.dates, TypedDate(t));
-  }
-  const bool whole = stored.size() >= 8 && stored.substr(0, 4).find_first_not_of(' ') != std::string::npos &&
-                     stored.substr(4, 2) != "  " && stored.substr(6, 2) != "  ";
+  // Read as the editor reads a typed date: words, numbers in the locale's order, or ISO.
+  const std::string stored = DateTextToStored(c.session.dates, TypedDate(t));
+  const std::string padded = PadRight(stored, 9);
+  const bool whole = padded.substr(0, 4) != "    " && padded.substr(4, 2) != "  " &&
+                     padded.substr(6, 2) != "  " && padded[8] != '5' && padded[8] != '6' &&
+                     StoredDateToParts(stored).Year >= 1;
   if (!whole)
     BadUsage("--today must be a whole date (day, month and year, or YYYY-MM-DD), not '" + t + "'");
-  // A date read from its words can name a day the month does not have ("31 Feb 2020").
-  const DateParts parts = StoredDateToParts(stored);
-  if (parts.Month < 1 || parts.Month > 12 || parts.Day < 1 ||
-      parts.Day > DaysInMonth(parts.Year, parts.Month))
+  // A date can name a day the month does not have ("31 Feb 2020", "2021-02-29").
+  if (!StoredDateProblem(stored).empty())
     BadUsage("--today: '" + t + "' is not a day of the calendar");
   c.session.dates.TodayOverride = stored.substr(0, 8);
 }

@@ -481,8 +481,54 @@ std::string WithOwnMonthNames(const DateContext& ctx, std::string_view text) {
   return out;
 }
 
+// The stored date of an ISO date ("1901-04-03", "1901-04"), after a qualifier or not:
+// read so in every locale, whatever its separator and order. Nothing when the text is
+// no ISO date.
+std::optional<std::string> IsoStored(std::string_view text) {
+  std::string t = TrimBoth(text);
+  std::size_t run = 0;
+  while (run < t.size() && IsUpperLetter(UpperOf(t[run]))) ++run;
+  std::string qualifier(t, 0, run);
+  std::string_view rest = std::string_view(t).substr(run);
+  if (run > 0) {
+    if (rest.empty() || rest.front() != ' ') return std::nullopt;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  // Four digits of the year, then one or two of the month and of the day.
+  auto digits = [&](std::size_t least, std::size_t most) -> std::optional<std::string> {
+    std::size_t k = 0;
+    while (k < rest.size() && k < most && IsDigit(rest[k])) ++k;
+    if (k < least || (k < rest.size() && IsDigit(rest[k]))) return std::nullopt;
+    std::string part(rest.substr(0, k));
+    rest.remove_prefix(k);
+    return part;
+  };
+  auto dash = [&] {
+    if (rest.empty() || rest.front() != '-') return false;
+    rest.remove_prefix(1);
+    return true;
+  };
+  const auto year = digits(4, 4);
+  if (!year || !dash()) return std::nullopt;
+  const auto month = digits(1, 2);
+  if (!month) return std::nullopt;
+  std::optional<std::string> day;
+  if (!rest.empty()) {
+    if (!dash() || !(day = digits(1, 2)) || !rest.empty()) return std::nullopt;
+  }
+  auto right = [](std::string part, std::size_t width) {
+    // Leading zeros are absent digits in the stored form ("0850" is the year 850).
+    while (part.size() > 1 && part.front() == '0') part.erase(0, 1);
+    return std::string(width - part.size(), ' ') + part;
+  };
+  std::string out = right(*year, 4) + right(*month, 2) + (day ? right(*day, 2) : "  ") + " ";
+  if (int q = QualifierDigit(WordHead(qualifier.substr(0, 3)))) out[8] = static_cast<char>('0' + q);
+  return TrimRight(out);
+}
+
 std::string StoredOfTyped(const DateContext& ctx, std::string_view typed) {
   const std::string about = WithAboutForCirca(typed);
+  if (auto iso = IsoStored(CutTo(about, kTypedLength))) return *iso;
   // Cut before the month words are replaced, so that what counts is what was typed.
   const std::string own = WithOwnMonthNames(ctx, CutTo(about, kTypedLength));
   const std::string_view text = own;
@@ -552,9 +598,10 @@ std::vector<std::string_view> NumbersIn(std::string_view text) {
 std::vector<std::string> DroppedWords(const DateContext& ctx, std::string_view typed) {
   const std::string about = WithAboutForCirca(typed);
   const std::string text = CutTo(about, kTypedLength);
-  // A date with two separators is read by its numbers: only a qualifier before them counts.
-  const bool numeric = IsUsableDateSeparator(ctx.DateSeparator) &&
-                       std::count(text.begin(), text.end(), ctx.DateSeparator) >= 2;
+  // An ISO date and one with two separators are read by their numbers: only a qualifier
+  // before them counts.
+  const bool numeric = IsoStored(text) || (IsUsableDateSeparator(ctx.DateSeparator) &&
+                                           std::count(text.begin(), text.end(), ctx.DateSeparator) >= 2);
   std::vector<std::string> dropped;
   bool first = true;
   for (const TypedWord& w : LetterWords(text)) {

@@ -434,6 +434,32 @@ TEST(DateTextToStored, MonthWordsOfTheCommonEuropeanLanguages) {
   EXPECT_EQ(NormaliseDateText(german, "3 october 1901"), " 3 Okt 1901");
 }
 
+// ISO dates read the same whatever the locale's separator and order.
+TEST(DateTextToStored, IsoDatesInEveryLocale) {
+  const TextCase cases[] = {
+      {"1901-04-03", "1901 4 3"},  {"1901-4-3", "1901 4 3"},   {" 1901-12-25 ", "19011225"},
+      {"1901-04", "1901 4"},       {"abt 1901-04-03", "1901 4 31"}, {"c. 1901-04", "1901 4  1"},
+      {"0850-01-02", " 850 1 2"},
+  };
+  for (const char* locale : {"/0", "/1", ".1", "-1", "-2", "99", "-0"}) {
+    const DateContext ctx = EnglishContext(locale[0], locale[1]);
+    for (const auto& c : cases) {
+      EXPECT_EQ(DateTextToStored(ctx, c.input), c.expected) << c.input << " in " << locale;
+      EXPECT_EQ(DateLossWarning(ctx, c.input), "") << c.input << " in " << locale;
+    }
+    EXPECT_EQ(NormaliseDateText(ctx, "1901-04-03"), " 3 Apr 1901") << locale;
+    EXPECT_EQ(ImpossibleDateMessage(ctx, "1901-02-29"),
+              "The date \"1901-02-29\" is impossible: Feb 1901 has 28 days.") << locale;
+    EXPECT_EQ(ImpossibleDateMessage(ctx, "1901-13-01"),
+              "The date \"1901-13-01\" is impossible: there is no month 13.") << locale;
+  }
+  // Not ISO: read by the locale's rules as before.
+  const DateContext dmy = EnglishContext('-', '1');
+  EXPECT_EQ(DateTextToStored(dmy, "03-04-1901"), "1901 4 3");
+  EXPECT_EQ(NormalisingLoses(EnglishContext('/', '1'), "1901-04-03-05"), DateTextLoss::Digits);
+  EXPECT_EQ(NormalisingLoses(EnglishContext('/', '1'), "foo 1901-04-03"), DateTextLoss::Words);
+}
+
 TEST(DateLossWarning, AsksBeforeAWordThatIsNoMonthGoes) {
   const DateContext ctx = EnglishContext('/', '1');
   EXPECT_EQ(DateLossWarning(ctx, "3 foo 1901"),
@@ -548,7 +574,8 @@ TEST(NormalisingLoses, TellsWhenTypedDigitsOrTheWholeTextWouldGo) {
       {'/', '0', "12jan1900", DateTextLoss::None},
       {'/', '0', "SUBMITTED", DateTextLoss::None},
       {'/', '0', "summer 1900", DateTextLoss::Words},
-      {'/', '0', "1900-04-03", DateTextLoss::Digits},
+      {'/', '0', "1900.04.03", DateTextLoss::Digits},
+      {'/', '0', "1900-04-03", DateTextLoss::None},  // ISO, in every locale
       {'/', '0', "3.4.1901", DateTextLoss::Digits},
       {'/', '0', "JAN 12 1900", DateTextLoss::Digits},
       {'/', '0', "BET 1900 AND 1910", DateTextLoss::Digits},
@@ -571,8 +598,8 @@ TEST(DateLossWarning, NamesTheTypedTextAndWhatWouldBeStored) {
   EXPECT_EQ(DateLossWarning(ctx, "3.4.1901"),
             "The date \"3.4.1901\" would be stored as \"3\", without some of the numbers "
             "typed. Store it like that?");
-  EXPECT_EQ(DateLossWarning(ctx, "1900-04-03"),
-            "The date \"1900-04-03\" would be stored as \"1900\", without some of the numbers "
+  EXPECT_EQ(DateLossWarning(ctx, "1900.04.03"),
+            "The date \"1900.04.03\" would be stored as \"1900\", without some of the numbers "
             "typed. Store it like that?");
   EXPECT_EQ(DateLossWarning(ctx, "hello"),
             "The date \"hello\" is not understood and would be stored as no date at all. Store "

@@ -258,20 +258,20 @@ TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
   Open(eaEditPerson, 6);
   // No: back to the field with the text as typed, nothing stored on OK either.
   const std::string age = ed.AgeText;
-  ed.SetText(F::DOB, "1901-04-03");
+  ed.SetText(F::DOB, "1901.04.03");
   prompts.answers = {Answer::No};
   EXPECT_FALSE(ed.DateExit(F::DOB));
   EXPECT_EQ(ed.AgeText, age);
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].Caption, "Warning");
   EXPECT_EQ(prompts.messages[0].ButtonSet, platform::Buttons::YesNo);
-  EXPECT_NE(prompts.messages[0].Text.find("\"1901-04-03\""), std::string::npos);
+  EXPECT_NE(prompts.messages[0].Text.find("\"1901.04.03\""), std::string::npos);
   EXPECT_NE(prompts.messages[0].Text.find("\"1901\""), std::string::npos);
-  EXPECT_EQ(ed.Text(F::DOB), "1901-04-03");
+  EXPECT_EQ(ed.Text(F::DOB), "1901.04.03");
   EXPECT_EQ(ed.Focus, F::DOB);
   prompts.answers = {Answer::No};
   EXPECT_FALSE(ed.OKBtnClick());  // OK by the keyboard asks the same
-  EXPECT_EQ(ed.Text(F::DOB), "1901-04-03");
+  EXPECT_EQ(ed.Text(F::DOB), "1901.04.03");
   // Yes: the normal form is taken, and asked no more.
   ed.SetText(F::DOD, "hello");
   prompts.answers = {Answer::Yes, Answer::Yes};
