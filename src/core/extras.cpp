@@ -75,9 +75,47 @@ void Append(RecordExtras& to, RecordExtras&& from) {
   for (auto& t : from.Texts) to.Texts.push_back(std::move(t));
 }
 
+// Whether a line that gone names is among lines, at any depth.
+bool HasLine(const std::vector<ExtraLine>& lines, const std::function<bool(const ExtraLine&)>& gone) {
+  for (const auto& l : lines)
+    if (gone(l) || HasLine(l.Sub, gone)) return true;
+  return false;
+}
+
+bool HasLineInRecord(const RecordExtras& e, const std::function<bool(const ExtraLine&)>& gone) {
+  if (HasLine(e.Facts, gone)) return true;
+  for (const auto& o : e.Originals)
+    if (gone(o.Line) || HasLine(o.Line.Sub, gone)) return true;
+  return false;
+}
+
 }  // namespace
 
+ExtrasStore::ExtrasStore(ExtrasStore&& other) noexcept
+    : FileRecords(std::move(other.FileRecords)),
+      persons_(std::move(other.persons_)),
+      relationships_(std::move(other.relationships_)) {}
+
+ExtrasStore& ExtrasStore::operator=(ExtrasStore&& other) noexcept {
+  if (this == &other) return *this;
+  if (watcher_) watcher_->AllReplaced();
+  FileRecords = std::move(other.FileRecords);
+  persons_ = std::move(other.persons_);
+  relationships_ = std::move(other.relationships_);
+  return *this;
+}
+
+void ExtrasStore::Touch(const Table& t, unsigned n) const {
+  if (watcher_) watcher_->BeforeRecordChange(&t == &persons_ ? RecordKind::Person : RecordKind::Relationship, n);
+}
+
+std::vector<ExtraLine>& ExtrasStore::EditFileRecords() {
+  if (watcher_) watcher_->BeforeFileRecordsChange();
+  return FileRecords;
+}
+
 RecordExtras& ExtrasStore::Edit(Table& t, unsigned n) {
+  Touch(t, n);
   if (n >= t.size()) t.resize(std::max<std::size_t>(n + 1, std::min<std::size_t>(t.size() * 2, MaxPersonNo + 1)));
   if (!t[n]) t[n] = std::make_unique<RecordExtras>();
   return *t[n];
@@ -85,7 +123,10 @@ RecordExtras& ExtrasStore::Edit(Table& t, unsigned n) {
 
 void ExtrasStore::Set(Table& t, unsigned n, RecordExtras extras) {
   if (extras.Empty()) {
-    if (n < t.size()) t[n].reset();
+    if (n < t.size() && t[n]) {
+      Touch(t, n);
+      t[n].reset();
+    }
     return;
   }
   Edit(t, n) = std::move(extras);
@@ -93,24 +134,48 @@ void ExtrasStore::Set(Table& t, unsigned n, RecordExtras extras) {
 
 void ExtrasStore::DropPointers(const std::function<bool(const ExtraLine&)>& gone) {
   for (auto* table : {&persons_, &relationships_})
-    for (auto& e : *table)
-      if (e) DropInRecord(*e, gone);
-  for (auto& r : FileRecords) DropLines(r.Sub, gone);
+    for (unsigned n = 0; n < table->size(); ++n)
+      if (auto& e = (*table)[n]; e && HasLineInRecord(*e, gone)) {
+        Touch(*table, n);
+        DropInRecord(*e, gone);
+      }
+  bool inFile = false;
+  for (const auto& r : FileRecords) inFile = inFile || HasLine(r.Sub, gone);
+  if (inFile)
+    for (auto& r : EditFileRecords()) DropLines(r.Sub, gone);
 }
 
 void ExtrasStore::RemovePerson(PersonNo n) {
-  if (n < persons_.size()) persons_[n].reset();
+  if (n < persons_.size() && persons_[n]) {
+    Touch(persons_, n);
+    persons_[n].reset();
+  }
   DropPointers([n](const ExtraLine& l) { return l.Pointer == ExtraPointer::Person && l.Number == n; });
 }
 
 void ExtrasStore::RemoveRelationship(RelNo n) {
-  if (n < relationships_.size()) relationships_[n].reset();
+  if (n < relationships_.size() && relationships_[n]) {
+    Touch(relationships_, n);
+    relationships_[n].reset();
+  }
   DropPointers(
       [n](const ExtraLine& l) { return l.Pointer == ExtraPointer::Relationship && l.Number == n; });
 }
 
 std::size_t ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& person,
                                   const std::function<RelNo(RelNo)>& relationship) {
+  if (watcher_) {
+    // Whatever moves, both where it was and where it goes change.
+    for (auto* table : {&persons_, &relationships_})
+      for (unsigned n = 0; n < table->size(); ++n)
+        if ((*table)[n]) {
+          Touch(*table, n);
+          const unsigned m = table == &persons_ ? person(static_cast<PersonNo>(n))
+                                                : relationship(static_cast<RelNo>(n));
+          if (m != n && m != 0) Touch(*table, m);
+        }
+    if (!FileRecords.empty()) watcher_->BeforeFileRecordsChange();
+  }
   auto move = [](Table& t, const std::function<unsigned(unsigned)>& to) {
     Table moved;
     for (unsigned n = 0; n < t.size(); ++n) {
@@ -160,7 +225,8 @@ void ExtrasStore::Merge(ExtrasStore&& other, const std::function<PersonNo(Person
                               std::pair{&relationships_, &other.relationships_}})
     for (unsigned n = 0; n < theirs->size(); ++n)
       if ((*theirs)[n] && !(*theirs)[n]->Empty()) Append(Edit(*mine, n), std::move(*(*theirs)[n]));
-  for (auto& r : other.FileRecords) FileRecords.push_back(std::move(r));
+  if (!other.FileRecords.empty())
+    for (auto& r : other.FileRecords) EditFileRecords().push_back(std::move(r));
   other.Clear();
 }
 
@@ -206,6 +272,7 @@ bool operator==(const ExtrasStore& a, const ExtrasStore& b) {
 }
 
 void ExtrasStore::Clear() {
+  if (watcher_) watcher_->AllReplaced();
   persons_.clear();
   relationships_.clear();
   FileRecords.clear();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "core/watch.h"
 
 namespace norv {
 
@@ -93,8 +94,13 @@ class ExtrasStore {
   // Not copied by accident (a family's extras can be large); moved as a whole.
   ExtrasStore(const ExtrasStore&) = delete;
   ExtrasStore& operator=(const ExtrasStore&) = delete;
-  ExtrasStore(ExtrasStore&&) = default;
-  ExtrasStore& operator=(ExtrasStore&&) = default;
+  // A store keeps its own watcher when another is moved into it (and tells it that
+  // everything was replaced).
+  ExtrasStore(ExtrasStore&& other) noexcept;
+  ExtrasStore& operator=(ExtrasStore&& other) noexcept;
+
+  // Who is told before a record's extras or the file records change (nullptr: nobody).
+  void Watch(ChangeWatcher* watcher) { watcher_ = watcher; }
 
   // nullptr when the record has no extras.
   const RecordExtras* Person(PersonNo n) const { return Find(persons_, n); }
@@ -125,8 +131,10 @@ class ExtrasStore {
   void Merge(ExtrasStore&& other, const std::function<PersonNo(PersonNo)>& person,
              const std::function<RelNo(RelNo)>& relationship);
 
-  // The file's top-level records, in the order they were read.
+  // The file's top-level records, in the order they were read. Read them here; change
+  // them through EditFileRecords, which tells the watcher first.
   std::vector<ExtraLine> FileRecords;
+  std::vector<ExtraLine>& EditFileRecords();
   const ExtraLine* FileRecord(std::string_view key) const;
 
   // Numbers of the records that have extras, ascending.
@@ -144,13 +152,16 @@ class ExtrasStore {
   static const RecordExtras* Find(const Table& t, unsigned n) {
     return n < t.size() ? t[n].get() : nullptr;
   }
-  static RecordExtras& Edit(Table& t, unsigned n);
-  static void Set(Table& t, unsigned n, RecordExtras extras);
+  RecordExtras& Edit(Table& t, unsigned n);
+  void Set(Table& t, unsigned n, RecordExtras extras);
+  // Tells the watcher that record n of table t is about to change.
+  void Touch(const Table& t, unsigned n) const;
   // Drops every line whose pointer test says so, in records and file records alike.
   void DropPointers(const std::function<bool(const ExtraLine&)>& gone);
 
   Table persons_;
   Table relationships_;
+  ChangeWatcher* watcher_ = nullptr;
 };
 
 struct PersonBuffer;

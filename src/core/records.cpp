@@ -134,27 +134,35 @@ std::string StoredBirthDate(const RecordStore& s, PersonNo p) {
 }
 
 void SetParentsRel(RecordStore& s, PersonNo p, RelNo r) {
+  s.persons.Touch(p);
   PutWord(s.PersonAt(p), person_offset::ParentsRel, r);
 }
 void SetFirstSpouseRel(RecordStore& s, PersonNo p, RelNo r) {
+  s.persons.Touch(p);
   PutWord(s.PersonAt(p), person_offset::FirstSpouseRel, r);
 }
 void SetNextSibling(RecordStore& s, PersonNo p, PersonNo next) {
+  s.persons.Touch(p);
   PutWord(s.PersonAt(p), person_offset::NextSibling, next);
 }
 void SetFirstChild(RecordStore& s, RelNo r, PersonNo c) {
+  s.relationships.Touch(r);
   PutWord(s.RelationshipAt(r), rel_offset::FirstChild, c);
 }
 void SetHusband(RecordStore& s, RelNo r, PersonNo p) {
+  s.relationships.Touch(r);
   PutWord(s.RelationshipAt(r), rel_offset::Husband, p);
 }
 void SetWife(RecordStore& s, RelNo r, PersonNo p) {
+  s.relationships.Touch(r);
   PutWord(s.RelationshipAt(r), rel_offset::Wife, p);
 }
 void SetHusbandNextRel(RecordStore& s, RelNo r, RelNo next) {
+  s.relationships.Touch(r);
   PutWord(s.RelationshipAt(r), rel_offset::HusbandNextRel, next);
 }
 void SetWifeNextRel(RecordStore& s, RelNo r, RelNo next) {
+  s.relationships.Touch(r);
   PutWord(s.RelationshipAt(r), rel_offset::WifeNextRel, next);
 }
 

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace norv {
@@ -48,6 +49,7 @@ void RecordTable::AllocateBlock(unsigned n) {
 void RecordTable::Put(unsigned n, RecordBytes record) {
   // Slot 0 stays empty (0 means none) and numbers past 65535 have no slot.
   if (n == 0 || n > 0xFFFF) return;
+  Touch(n);
   AllocateBlock(n);
   Block& block = *blocks_[n >> 13];
   const unsigned i = n & 0x1FFF;
@@ -57,6 +59,7 @@ void RecordTable::Put(unsigned n, RecordBytes record) {
 
 void RecordTable::PutShared(unsigned n, std::uint8_t* record) {
   if (n == 0 || n > 0xFFFF) return;
+  Touch(n);
   AllocateBlock(n);
   Block& block = *blocks_[n >> 13];
   const unsigned i = n & 0x1FFF;
@@ -67,12 +70,34 @@ void RecordTable::PutShared(unsigned n, std::uint8_t* record) {
 
 void RecordTable::Erase(unsigned n) {
   if (n == 0 || n > 0xFFFF) return;
-  if (auto& block = blocks_[n >> 13]) block->Release(n & 0x1FFF);
+  if (auto& block = blocks_[n >> 13]) {
+    if (block->Records[n & 0x1FFF]) Touch(n);
+    block->Release(n & 0x1FFF);
+  }
+}
+
+RecordBytes RecordTable::Take(unsigned n) {
+  std::uint8_t* rec = At(n);
+  if (!rec) return nullptr;
+  Block& block = *blocks_[n >> 13];
+  const unsigned i = n & 0x1FFF;
+  RecordBytes out;
+  if (block.Shared[i]) {
+    const std::size_t size = static_cast<std::size_t>(rec[0] | rec[1] << 8);
+    out.reset(new std::uint8_t[size]);
+    std::memcpy(out.get(), rec, size);
+    block.Release(i);
+  } else {
+    out.reset(rec);
+    block.Records[i] = nullptr;
+  }
+  return out;
 }
 
 void RecordTable::ReleaseAll(bool /*free*/) {
   // Without free the blocks are known to be empty pointers already (program start);
   // releasing whatever is there anyway can never leak or double-free.
+  if (watcher_) watcher_->AllReplaced();
   for (auto& block : blocks_) block.reset();
 }
 

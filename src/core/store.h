@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "core/watch.h"
 
 namespace norv {
 
@@ -62,6 +63,19 @@ class RecordTable {
   void ReleaseAll(bool free);
   // Index of the highest allocated block, -1 when none.
   int HighestBlock() const;
+  // Takes the record out of slot n (a copy of a shared one); the slot becomes empty.
+  // Nobody is told: this is how the undo journal itself moves records.
+  RecordBytes Take(unsigned n);
+
+  // Who is told before a record of this table changes (nullptr: nobody).
+  void Watch(ChangeWatcher* watcher, RecordKind kind) {
+    watcher_ = watcher;
+    kind_ = kind;
+  }
+  // Tells the watcher that record n is about to change in place.
+  void Touch(unsigned n) const {
+    if (watcher_) watcher_->BeforeRecordChange(kind_, n);
+  }
 
  private:
   struct Block {
@@ -76,6 +90,8 @@ class RecordTable {
     std::bitset<SlotsPerBlock> Shared;  // records another owner frees
   };
   std::array<std::unique_ptr<Block>, BlockPointers> blocks_{};
+  ChangeWatcher* watcher_ = nullptr;
+  RecordKind kind_ = RecordKind::Person;
 };
 
 class RecordStore {

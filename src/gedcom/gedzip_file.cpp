@@ -77,7 +77,7 @@ void ForEachFileLine(ExtrasStore& extras, Visit visit) {
     RecordExtras& e = extras.EditRelationship(r);
     ForEachFileLine(e.Facts, visit);
   }
-  ForEachFileLine(extras.FileRecords, visit);
+  ForEachFileLine(extras.EditFileRecords(), visit);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace norv {
 void ResetStore(Session& s) {
   s.store.Clear();
   s.extras.Clear();
+  s.history.Clear();
   s.CurrentPerson = 0;
   s.CurrentRelationship = 0;
   s.CurrentFileName.clear();

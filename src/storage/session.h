@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/find_entries.h"
+#include "core/journal.h"
 #include "core/state.h"
 
 namespace norv {
@@ -35,6 +36,8 @@ struct FileStamp {
 };
 
 struct Session : CoreState {
+  Session() { history.Attach(store, extras); }
+
   GenHeader header;
   std::string CurrentFileName;  // empty when no file is open
   bool DataChanged = false;
@@ -69,6 +72,10 @@ struct Session : CoreState {
   // Counts the stores ResetStore has emptied, so that what was remembered about one
   // family (the undo of a mass change) is never applied to another.
   std::uint32_t StoreGeneration = 0;
+
+  // The steps of the open family's changes, for undo and redo (storage/undo.h). Emptied
+  // with the store.
+  ChangeJournal history;
 };
 
 // Back to a new, empty family file: no records, no file, default header.

@@ -1,0 +1,86 @@
+#include "storage/undo.h"
+
+#include "core/codepage.h"
+#include "core/records.h"
+#include "core/text.h"
+
+namespace norv {
+
+namespace {
+
+// A menu caption stays readable: a long name is cut.
+constexpr std::size_t MaxNameInCaption = 60;
+
+void Apply(Session& s, const StepFrame& frame) {
+  s.header.BookmarkCount = static_cast<std::uint16_t>(std::min<std::size_t>(frame.Bookmarks.size(), MaxBookmarks));
+  s.header.Bookmarks.fill(0);
+  for (std::size_t i = 0; i < s.header.BookmarkCount; ++i) s.header.Bookmarks[i] = frame.Bookmarks[i];
+  s.CurrentPerson = frame.Person;
+  s.CurrentRelationship = frame.Relationship;
+  s.DataChanged = true;
+}
+
+}  // namespace
+
+StepFrame CurrentFrame(const Session& s) {
+  StepFrame f;
+  f.Person = s.CurrentPerson;
+  f.Relationship = s.CurrentRelationship;
+  const std::size_t n = std::min<std::size_t>(s.header.BookmarkCount, MaxBookmarks);
+  f.Bookmarks.assign(s.header.Bookmarks.begin(), s.header.Bookmarks.begin() + static_cast<std::ptrdiff_t>(n));
+  return f;
+}
+
+UndoStep::UndoStep(Session& s, const std::string& name) : s_(s) { s.history.Begin(name, CurrentFrame(s)); }
+UndoStep::~UndoStep() { s_.history.End(CurrentFrame(s_)); }
+
+bool UndoLast(Session& s) {
+  std::optional<StepFrame> frame = s.history.Undo();
+  if (!frame) return false;
+  Apply(s, *frame);
+  return true;
+}
+
+bool RedoLast(Session& s) {
+  std::optional<StepFrame> frame = s.history.Redo();
+  if (!frame) return false;
+  Apply(s, *frame);
+  return true;
+}
+
+std::string UndoCaption(const Session& s) {
+  const std::string name = s.history.UndoName();
+  return name.empty() ? "Undo" : "Undo " + name;
+}
+
+std::string RedoCaption(const Session& s) {
+  const std::string name = s.history.RedoName();
+  return name.empty() ? "Redo" : "Redo " + name;
+}
+
+std::string StepPersonName(const Session& s, PersonNo p) {
+  if (!s.store.PersonAt(p)) return {};
+  PersonBuffer b;
+  LoadPerson(s.store, b, p);
+  const RecordExtras* extras = s.extras.Person(p);
+  auto text = [&](int field) {
+    const std::string& value = b.Field(field);
+    if (const std::string* t = TrueTextOf(extras, field, value)) return *t;
+    return Cp1252ToUtf8(TrimBoth(value));
+  };
+  const std::string last = text(pfLastName), first = text(pfFirstName);
+  std::string name = TrimBoth(s.options.First ? first + " " + last : last + " " + first);
+  if (name.size() > MaxNameInCaption) {
+    std::size_t cut = MaxNameInCaption;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut) + "...";
+  }
+  return name;
+}
+
+std::string StepName(const std::string& action, const Session& s, PersonNo p) {
+  const std::string name = StepPersonName(s, p);
+  return name.empty() ? action : action + " " + name;
+}
+
+}  // namespace norv
