@@ -16,6 +16,7 @@
 #include "core/codepage.h"
 #include "core/records.h"
 #include "generate_family.h"
+#include "storage/undo.h"
 #include "tools/mass_change.h"
 
 namespace norv::bench {
@@ -77,7 +78,6 @@ void BM_MassChangeAgainstLoadPerson(benchmark::State& state, bool common) {
   f.what = common ? "place '" + Cp1252ToUtf8(oldText) + "' renamed" : "every empty place filled";
   PersonBuffer b;
   ClearPerson(b);
-  MassChangeUndo undo;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.store.UpdateScanLimits();
@@ -95,8 +95,7 @@ void BM_MassChangeAgainstLoadPerson(benchmark::State& state, bool common) {
     f.changes = static_cast<std::size_t>(result.Changes);
 
     state.PauseTiming();
-    undo.Remember(s, MassChangeMode::Place, result);
-    undo.Undo(s);
+    UndoLast(s);
     state.ResumeTiming();
   }
   state.counters["changes"] = static_cast<double>(f.changes);

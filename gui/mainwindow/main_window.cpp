@@ -298,7 +298,6 @@ void MainWindow::CreateMenus() {
   AddItem(tools, "MassChangePlace1", "Mass Change Place");
   AddItem(tools, "MassChangeSource1", "Mass Change Source");
   AddItem(tools, "MassChangeFamilyName1", "Mass Change Family Name");
-  AddItem(tools, "UndoMassChange1", "Undo Mass Change");
 
   QMenu* help = bar->addMenu("&Help");
   help->setObjectName("Help1");

@@ -18,12 +18,11 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-MassChangeDialog::MassChangeDialog(Session& s, MassChangeMode mode, MassChangeUndo& undo, platform::Help& help,
+MassChangeDialog::MassChangeDialog(Session& s, MassChangeMode mode, platform::Help& help,
                  QWidget* parent, platform::Prompts* prompts)
     : QDialog(parent),
       s_(s),
       mode_(mode),
-      undo_(undo),
       help_(help),
       ownPrompts_(this),
       prompts_(prompts ? *prompts : ownPrompts_) {
@@ -114,7 +113,6 @@ bool MassChangeDialog::OKBtnClick() {
       return false;
   }
   const MassChangeResult result = ApplyMassChange(s_, plan);
-  undo_.Remember(s_, mode_, result);
   prompts_.Message(ResultReport(plan, result), MassChangeCaption, Buttons::Ok, Icon::Information);
   accept();
   return true;

@@ -18,7 +18,7 @@ namespace norv::gui {
 class MassChangeDialog : public QDialog {
   Q_OBJECT
  public:
-  MassChangeDialog(Session& s, MassChangeMode mode, MassChangeUndo& undo, platform::Help& help,
+  MassChangeDialog(Session& s, MassChangeMode mode, platform::Help& help,
           QWidget* parent, platform::Prompts* prompts = nullptr);
 
   QLineEdit* Edit1() const { return edit1_; }
@@ -38,7 +38,6 @@ class MassChangeDialog : public QDialog {
  private:
   Session& s_;
   MassChangeMode mode_;
-  MassChangeUndo& undo_;
   platform::Help& help_;
   QtPrompts ownPrompts_;
   platform::Prompts& prompts_;

@@ -35,13 +35,6 @@ ToolsCommands::ToolsCommands(MainWindow& main) : QObject(&main), main_(main) {
     const MassChangeMode mode = m.mode;
     main_.Wire(main_.Item(m.item), [this, mode] { MassChangePlace1Click(mode); });
   }
-  QAction* undo = main_.Item("UndoMassChange1");
-  main_.Wire(undo, [this] { UndoMassChange1Click(); });
-  // Undo offers itself only while the family it would change back is open.
-  if (auto* tools = main_.findChild<QMenu*>("Tools1"))
-    connect(tools, &QMenu::aboutToShow, this,
-            [this, undo] { undo->setEnabled(undo_.Available(main_.session())); });
-  undo->setEnabled(false);
 }
 
 void ToolsCommands::OptionsMenu1Click() {
@@ -75,22 +68,9 @@ void ToolsCommands::DateCalculator1Click() { DateCal()->Execute(); }
 void ToolsCommands::MassChangePlace1Click(MassChangeMode mode) {
   Session& s = main_.session();
   {
-    MassChangeDialog dialog(s, mode, undo_, main_.help(), &main_);
+    MassChangeDialog dialog(s, mode, main_.help(), &main_);
     dialog.exec();
   }
-  main_.model().DisplayFirst(s.CurrentPerson, s.CurrentRelationship);
-  main_.SetOnOffMenu();
-}
-
-void ToolsCommands::UndoMassChange1Click() {
-  Session& s = main_.session();
-  if (!undo_.Available(s)) return;
-  QtPrompts prompts(&main_);
-  if (prompts.Message(undo_.Question(), UndoMassChangeCaption, Buttons::YesNo, Icon::Question) !=
-      Answer::Yes)
-    return;
-  const UndoResult r = undo_.Undo(s);
-  prompts.Message(MassChangeUndo::Report(r), UndoMassChangeCaption, Buttons::Ok, Icon::Information);
   main_.model().DisplayFirst(s.CurrentPerson, s.CurrentRelationship);
   main_.SetOnOffMenu();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Tools menu and Help's "About": options, information, the Soundex and date
-// calculators, the three mass changes and their undo. Wires itself to MainWindow's items.
+// calculators, the three mass changes. Wires itself to MainWindow's items.
 #include <QObject>
 
 #include "tools/mass_change.h"
@@ -20,16 +20,13 @@ class ToolsCommands : public QObject {
   void SoundexCalculator1Click();
   void DateCalculator1Click();
   void MassChangePlace1Click(MassChangeMode mode);
-  void UndoMassChange1Click();
 
   // The date calculator, created on first use and kept with what was typed into it.
   DateCalculatorDialog* DateCal();
-  MassChangeUndo& Undo() { return undo_; }
 
  private:
   MainWindow& main_;
   DateCalculatorDialog* dateCal_ = nullptr;
-  MassChangeUndo undo_;
 };
 
 }  // namespace norv::gui

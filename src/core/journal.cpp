@@ -145,6 +145,11 @@ void ChangeJournal::End(const StepFrame& after) {
                        open_.CountersBefore != open_.CountersAfter ||
                        open_.Before.Bookmarks != open_.After.Bookmarks;
   if (changed) {
+    if (open_.Before.Bookmarks == open_.After.Bookmarks) {
+      open_.Before.Bookmarks.clear();
+      open_.After.Bookmarks.clear();
+      open_.Before.HasBookmarks = open_.After.HasBookmarks = false;
+    }
     while (steps_.size() > done_) {
       bytes_ -= steps_.back().Bytes;
       steps_.pop_back();

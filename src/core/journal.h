@@ -25,6 +25,9 @@ struct StepFrame {
   PersonNo Person = 0;
   RelNo Relationship = 0;
   std::vector<PersonNo> Bookmarks;
+  // False in a step that left the bookmarks alone: undo and redo then leave them as they
+  // are (going to a bookmark reorders them, with no step of its own).
+  bool HasBookmarks = true;
   friend bool operator==(const StepFrame&, const StepFrame&) = default;
 };
 
@@ -50,6 +53,10 @@ class ChangeJournal final : public ChangeWatcher {
   // nothing, and then what was undone can no longer be redone.
   void End(const StepFrame& after);
   bool IsOpen() const { return depth_ > 0; }
+  // Names the open step anew (once a command knows whom it was about).
+  void Rename(const std::string& name) {
+    if (depth_ > 0) open_.Name = name;
+  }
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }

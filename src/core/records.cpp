@@ -73,8 +73,13 @@ namespace {
 std::uint16_t WordOf(const std::uint8_t* rec, std::size_t offset) {
   return rec ? GetWord(rec, offset) : 0;
 }
-void PutWord(std::uint8_t* rec, std::size_t offset, std::uint16_t value) {
-  if (rec) SetWord(rec, offset, value);
+// A link word changed in place; whoever watches the table hears of it first, and only
+// when the word really changes (sorting children that are in order changes nothing).
+void SetLink(RecordTable& table, unsigned n, std::size_t offset, std::uint16_t value) {
+  std::uint8_t* rec = table.At(n);
+  if (!rec || GetWord(rec, offset) == value) return;
+  table.Touch(n);
+  SetWord(rec, offset, value);
 }
 
 }  // namespace
@@ -134,36 +139,28 @@ std::string StoredBirthDate(const RecordStore& s, PersonNo p) {
 }
 
 void SetParentsRel(RecordStore& s, PersonNo p, RelNo r) {
-  s.persons.Touch(p);
-  PutWord(s.PersonAt(p), person_offset::ParentsRel, r);
+  SetLink(s.persons, p, person_offset::ParentsRel, r);
 }
 void SetFirstSpouseRel(RecordStore& s, PersonNo p, RelNo r) {
-  s.persons.Touch(p);
-  PutWord(s.PersonAt(p), person_offset::FirstSpouseRel, r);
+  SetLink(s.persons, p, person_offset::FirstSpouseRel, r);
 }
 void SetNextSibling(RecordStore& s, PersonNo p, PersonNo next) {
-  s.persons.Touch(p);
-  PutWord(s.PersonAt(p), person_offset::NextSibling, next);
+  SetLink(s.persons, p, person_offset::NextSibling, next);
 }
 void SetFirstChild(RecordStore& s, RelNo r, PersonNo c) {
-  s.relationships.Touch(r);
-  PutWord(s.RelationshipAt(r), rel_offset::FirstChild, c);
+  SetLink(s.relationships, r, rel_offset::FirstChild, c);
 }
 void SetHusband(RecordStore& s, RelNo r, PersonNo p) {
-  s.relationships.Touch(r);
-  PutWord(s.RelationshipAt(r), rel_offset::Husband, p);
+  SetLink(s.relationships, r, rel_offset::Husband, p);
 }
 void SetWife(RecordStore& s, RelNo r, PersonNo p) {
-  s.relationships.Touch(r);
-  PutWord(s.RelationshipAt(r), rel_offset::Wife, p);
+  SetLink(s.relationships, r, rel_offset::Wife, p);
 }
 void SetHusbandNextRel(RecordStore& s, RelNo r, RelNo next) {
-  s.relationships.Touch(r);
-  PutWord(s.RelationshipAt(r), rel_offset::HusbandNextRel, next);
+  SetLink(s.relationships, r, rel_offset::HusbandNextRel, next);
 }
 void SetWifeNextRel(RecordStore& s, RelNo r, RelNo next) {
-  s.relationships.Touch(r);
-  PutWord(s.RelationshipAt(r), rel_offset::WifeNextRel, next);
+  SetLink(s.relationships, r, rel_offset::WifeNextRel, next);
 }
 
 char PersonMark(const RecordStore& s, PersonNo p) {

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/unicode.h"
 #include "mainwindow/bookmarks.h"
+#include "storage/undo.h"
 
 namespace norv {
 
@@ -512,6 +513,7 @@ bool PersonEditor::SaveRecord() {
       return false;
   }
 
+  UndoStep step(s_, StepName(ActionCaption(action), s_, adding ? 0 : s_.ViewPerson));
   s_.DataChanged = true;
   // The working copies are shared: load afresh what the save builds on.
   if (adding) {
@@ -534,6 +536,7 @@ bool PersonEditor::SaveRecord() {
     if (action == eaAddSpouseExisting) facts_.Store(s_.extras, 0, s_.person, rel, s_.rel);
     LinkPerson(s_, parentsRel, rel);
     if (action == eaAddUnrelated) s_.ViewPerson = st.LastPersonNo;
+    step.Rename(StepName(ActionCaption(action), s_, st.LastPersonNo));
   } else {
     StorePerson(st, s_.person, s_.ViewPerson);
     if (RelationshipShown) StoreRelationship(st, s_.rel, rel);
@@ -542,6 +545,8 @@ bool PersonEditor::SaveRecord() {
     SortChildren(st, ParentsRelOf(st, s_.CurrentPerson));
     if (parentsRel != ParentsRelOf(st, s_.CurrentPerson)) SortChildren(st, parentsRel);
   }
+  // The main window shows this family once the editor closes.
+  step.ViewAfter(s_.ViewPerson, s_.ViewRelationship);
   RecordChanged = false;
   saved_ = true;
   return true;
@@ -610,7 +615,10 @@ bool PersonEditor::SpeedButtonNextMarriageClick() {
   return true;
 }
 
-void PersonEditor::MarkBtnClick() { AddBookmark(s_.header, s_.ViewPerson); }
+void PersonEditor::MarkBtnClick() {
+  UndoStep step(s_, StepName("Add Bookmark", s_, s_.ViewPerson));
+  AddBookmark(s_.header, s_.ViewPerson);
+}
 
 bool PersonEditor::GoToMarkBtnClick(const std::function<void()>& showList) {
   if (!CheckRecordChanged()) return false;

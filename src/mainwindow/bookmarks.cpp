@@ -1,5 +1,7 @@
 #include "mainwindow/bookmarks.h"
 
+#include "storage/undo.h"
+
 #include <algorithm>
 
 #include "core/display.h"
@@ -74,7 +76,10 @@ bool BookmarkList::OKBtnClick(int line) {
 void BookmarkList::Delete1Click(int line) {
   const int entry = EntryOfLine(line);
   if (entry == 0) return;
-  RemoveBookmark(s_.header, entry);
+  {
+    UndoStep step(s_, StepName("Delete Bookmark", s_, s_.header.Bookmarks[static_cast<std::size_t>(entry - 1)]));
+    RemoveBookmark(s_.header, entry);
+  }
   FormPaint();
 }
 

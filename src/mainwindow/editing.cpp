@@ -2,6 +2,7 @@
 
 #include "core/display.h"
 #include "core/text.h"
+#include "storage/undo.h"
 
 namespace norv {
 
@@ -21,6 +22,18 @@ std::string ActionCaption(int code) {
     case eaDeleteRelationship: return "Delete Relationship";
     case eaDeletePerson: return "Delete Person";
     case eaDeletePersonAndRelationships: return "Delete Person and Relationships";
+    default: return {};
+  }
+}
+
+std::string ConnectCaption(int code) {
+  switch (code) {
+    case eaConnectFather: return "Connect Father";
+    case eaConnectMother: return "Connect Mother";
+    case eaConnectSpouseNew:
+    case eaConnectSpouseExisting: return "Connect Spouse";
+    case eaConnectSibling: return "Connect Sibling";
+    case eaConnectChild: return "Connect Child";
     default: return {};
   }
 }
@@ -252,6 +265,7 @@ bool ConnectPerson(Session& s, FamilyView& v, platform::Prompts& prompts,
     prompts.Message(message, "Error", platform::Buttons::Ok, platform::Icon::Error);
     return false;
   }
+  UndoStep step(s, StepName(ConnectCaption(code), s, chosen));
   s.store.LastPersonNo = chosen;
   s.ViewPerson = origin.Person;
   RelNo parentsRel = origin.ParentsRel;
@@ -377,6 +391,7 @@ bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, i
                       platform::Icon::Question) != platform::Answer::Yes)
     return false;
 
+  UndoStep step(s, StepName(ActionCaption(code), s, p));
   // Where the view goes afterwards: the family the user was in, as far as it is left.
   const PersonNo otherPartner = partner ? OtherPartner(st, rel, p) : 0;
   const Parents before = GetParents(st, p);

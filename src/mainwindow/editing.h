@@ -42,6 +42,8 @@ inline bool IsConnectAction(int code) { return code >= eaConnectFather && code <
 // The editor's caption and the confirmation caption of an action; empty for the codes
 // that have none.
 std::string ActionCaption(int code);
+// The name of a connect command in the undo history ("Connect Spouse"); empty for others.
+std::string ConnectCaption(int code);
 
 // Edit Person and the add commands up to the point where the editor is shown: sets
 // EditAction, ReloadRequested, ViewPerson and ViewRelationship. True when the editor is

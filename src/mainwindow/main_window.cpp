@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "storage/genfile.h"
 #include "storage/language.h"
+#include "storage/undo.h"
 
 namespace norv {
 
@@ -374,10 +376,13 @@ void MainWindowModel::ImportFile(const std::string& file) {
   };
   // The trace of "DEBUG" = "1" goes to the terminal the program was started from.
   if (s_.options.Debug == '1') options.Trace = &std::clog;
-  if (ImportGedcomCommand(s_, prompts_, hourglass_, options))
+  UndoStep step(s_, "Import");
+  if (ImportGedcomCommand(s_, prompts_, hourglass_, options)) {
+    step.Rename("Import " + fs::path(s_.LastGedcomFile).filename().string());
     DisplayFirst(1, 0);
-  else
+  } else {
     KeepChanges(answer);
+  }
   view_.SetOnOffMenu();
 }
 

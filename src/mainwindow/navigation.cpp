@@ -1,5 +1,7 @@
 #include "mainwindow/navigation.h"
 
+#include "storage/undo.h"
+
 #include "mainwindow/bookmarks.h"
 #include "mainwindow/editing.h"
 #include "search/find.h"
@@ -49,6 +51,9 @@ bool ChosenPersonExists(const Session& s) {
   return s.ViewPerson != 0 && s.store.PersonAt(s.ViewPerson) != nullptr;
 }
 
-void MarkBtnClick(Session& s) { AddBookmark(s.header, s.CurrentPerson); }
+void MarkBtnClick(Session& s) {
+  UndoStep step(s, StepName("Add Bookmark", s, s.CurrentPerson));
+  AddBookmark(s.header, s.CurrentPerson);
+}
 
 }  // namespace norv

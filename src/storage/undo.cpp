@@ -12,9 +12,11 @@ namespace {
 constexpr std::size_t MaxNameInCaption = 60;
 
 void Apply(Session& s, const StepFrame& frame) {
-  s.header.BookmarkCount = static_cast<std::uint16_t>(std::min<std::size_t>(frame.Bookmarks.size(), MaxBookmarks));
+  if (frame.HasBookmarks) {
+    s.header.BookmarkCount = static_cast<std::uint16_t>(std::min<std::size_t>(frame.Bookmarks.size(), MaxBookmarks));
   s.header.Bookmarks.fill(0);
-  for (std::size_t i = 0; i < s.header.BookmarkCount; ++i) s.header.Bookmarks[i] = frame.Bookmarks[i];
+    for (std::size_t i = 0; i < s.header.BookmarkCount; ++i) s.header.Bookmarks[i] = frame.Bookmarks[i];
+  }
   s.CurrentPerson = frame.Person;
   s.CurrentRelationship = frame.Relationship;
   s.DataChanged = true;
@@ -31,8 +33,28 @@ StepFrame CurrentFrame(const Session& s) {
   return f;
 }
 
-UndoStep::UndoStep(Session& s, const std::string& name) : s_(s) { s.history.Begin(name, CurrentFrame(s)); }
-UndoStep::~UndoStep() { s_.history.End(CurrentFrame(s_)); }
+UndoStep::UndoStep(Session& s, const std::string& name) : s_(s), outer_(!s.history.IsOpen()) {
+  s.history.Begin(name, CurrentFrame(s));
+}
+
+UndoStep::~UndoStep() {
+  StepFrame after = CurrentFrame(s_);
+  if (viewAfter_) {
+    after.Person = person_;
+    after.Relationship = rel_;
+  }
+  s_.history.End(after);
+}
+
+void UndoStep::Rename(const std::string& name) {
+  if (outer_) s_.history.Rename(name);
+}
+
+void UndoStep::ViewAfter(PersonNo person, RelNo rel) {
+  viewAfter_ = true;
+  person_ = person;
+  rel_ = rel;
+}
 
 bool UndoLast(Session& s) {
   std::optional<StepFrame> frame = s.history.Undo();

@@ -19,8 +19,18 @@ class UndoStep {
   UndoStep(const UndoStep&) = delete;
   UndoStep& operator=(const UndoStep&) = delete;
 
+  // The name once the command knows whom it was about (a new person's); a step inside
+  // another keeps the outer one's name.
+  void Rename(const std::string& name);
+  // Where redo puts the view, for a command that moves the view only after the step.
+  void ViewAfter(PersonNo person, RelNo rel);
+
  private:
   Session& s_;
+  bool outer_;
+  bool viewAfter_ = false;
+  PersonNo person_ = 0;
+  RelNo rel_ = 0;
 };
 
 // Undoes the newest step: the family is as it was before it, the view on the person it

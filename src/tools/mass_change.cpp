@@ -8,6 +8,7 @@
 #include "core/display.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "storage/undo.h"
 #include "tools/find_list_access.h"
 
 namespace norv {
@@ -288,11 +289,10 @@ struct Rewrite {
   std::vector<FieldChange> Done, NotDone;
 };
 
-// Sets every field of the list that holds `expected` to `wanted` (reverse: the other way
-// round) and stores each record with a change once. With edits, the originals of the
-// changed fields follow.
-Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool reverse,
-                      MassChangeMode mode = MassChangeMode::Place, ExtrasEdits* edits = nullptr) {
+// Sets every field of the list that still holds its old text to the new one and stores
+// each record with a change once. With edits, the originals of the changed fields follow.
+Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChangeMode mode,
+                      ExtrasEdits* edits) {
   Rewrite w;
   PersonBuffer person;
   RelationshipBuffer rel;
@@ -313,8 +313,8 @@ Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, bool rev
     }
     int changed = 0;
     for (const FieldChange* c = first; c != last; ++c) {
-      const std::string& expected = reverse ? c->New : c->Old;
-      const std::string& wanted = reverse ? c->Old : c->New;
+      const std::string& expected = c->Old;
+      const std::string& wanted = c->New;
       const std::string& now = isRel ? rel.Field(c->Field) : person.Field(c->Field);
       if (now != expected) {
         w.NotDone.push_back(*c);
@@ -522,8 +522,10 @@ std::string PlanQuestion(const MassChangePlan& plan) {
 }
 
 MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
+  UndoStep step(s, "Mass Change " + std::string(ModeWord(plan.Mode)) + " " +
+                       Cp1252ToUtf8(Quoted(plan.Old)) + " to " + Cp1252ToUtf8(Quoted(plan.New)));
   ExtrasEdits edits(s);
-  Rewrite w = RewriteFields(s, plan.Changes, false, plan.Mode, &edits);
+  Rewrite w = RewriteFields(s, plan.Changes, plan.Mode, &edits);
   MassChangeResult r;
   r.Changes = w.Changed;
   r.People = w.People;
@@ -580,87 +582,6 @@ std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& res
   if (!result.Stale.empty())
     text += "\r\n\r\n" + CountText(static_cast<int>(result.Stale.size()), "field", "fields") +
             " had changed since the plan and were left alone";
-  return text;
-}
-
-// ---- Undo --------------------------------------------------------------------------------
-
-void MassChangeUndo::Remember(const Session& s, MassChangeMode mode, const MassChangeResult& result) {
-  if (result.Applied.empty() && result.FactLines == 0) return;
-  mode_ = mode;
-  old_ = result.Old;
-  new_ = result.New;
-  generation_ = s.StoreGeneration;
-  applied_ = result.Applied;
-  extras_ = result.Extras;
-  factLines_ = result.FactLines;
-}
-
-bool MassChangeUndo::Available(const Session& s) const {
-  return (!applied_.empty() || factLines_ > 0) && generation_ == s.StoreGeneration;
-}
-
-std::string MassChangeUndo::Question() const {
-  if (applied_.empty() && factLines_ == 0) return {};
-  std::string what;
-  if (!applied_.empty()) what = CountText(static_cast<int>(applied_.size()), "field", "fields");
-  if (factLines_ > 0)
-    what += (what.empty() ? "" : " and ") + CountText(factLines_, "other fact", "other facts");
-  return "Undo the change of " + std::string(ModeWord(mode_)) + " " + Quoted(old_) + " to " +
-         Quoted(new_) + " (" + what + ")?";
-}
-
-UndoResult MassChangeUndo::Undo(Session& s) {
-  UndoResult r;
-  if (!Available(s)) return r;
-  Rewrite w = RewriteFields(s, applied_, true);
-  r.Restored = w.Changed;
-  r.People = w.People;
-  r.Marriages = w.Marriages;
-  r.Kept = std::move(w.NotDone);
-  // Other facts come back as they were where nobody changed them since.
-  for (ExtrasSnapshot& t : extras_) {
-    const RecordExtras* now = t.Relationship ? s.extras.Relationship(t.Number) : s.extras.Person(t.Number);
-    if ((now ? *now : RecordExtras{}) != t.After) {
-      if (t.Lines > 0) ++r.FactsKept;
-      continue;
-    }
-    if (t.Relationship)
-      s.extras.SetRelationship(t.Number, std::move(t.Before));
-    else
-      s.extras.SetPerson(t.Number, std::move(t.Before));
-    if (t.Lines == 0) continue;
-    r.Restored += t.Lines;
-    s.DataChanged = true;
-    const bool stored = std::any_of(w.Done.begin(), w.Done.end(), [&](const FieldChange& f) {
-      return f.Relationship == t.Relationship && f.Number == t.Number;
-    });
-    if (!stored) ++(t.Relationship ? r.Marriages : r.People);
-  }
-  applied_.clear();
-  extras_.clear();
-  factLines_ = 0;
-  return r;
-}
-
-std::string MassChangeUndo::Report(const UndoResult& r) {
-  std::string text = "Undo Mass Change Complete\r\n" +
-                     CountText(r.Restored, "change undone", "changes undone") + "\r\n" +
-                     CountText(r.People, "Person changed", "People changed") + "\r\n" +
-                     CountText(r.Marriages, "Marriage changed", "Marriages changed");
-  if (r.Restored > 0) text += "\r\nFind List must be regenerated";
-  if (!r.Kept.empty()) {
-    text += "\r\n\r\n" + CountText(static_cast<int>(r.Kept.size()), "field was", "fields were") +
-            " edited since and kept:";
-    constexpr std::size_t kShown = 8;
-    for (std::size_t i = 0; i < r.Kept.size() && i < kShown; ++i)
-      text += "\r\n" + std::string(r.Kept[i].Relationship ? "relationship " : "person ") +
-              std::to_string(r.Kept[i].Number) + " " + FieldName(r.Kept[i]);
-    if (r.Kept.size() > kShown) text += "\r\nand " + std::to_string(r.Kept.size() - kShown) + " more";
-  }
-  if (r.FactsKept > 0)
-    text += "\r\n\r\nThe other facts of " + CountText(r.FactsKept, "record were", "records were") +
-            " edited since and kept";
   return text;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Mass change: one place name, source text or family name replaced by another
 // throughout the file. One pass plans every change (record, field, old text, new text);
-// only that list is applied, after the user confirmed it, and it can be undone for as
-// long as the same family is open. Texts are Windows-1252, as everywhere in memory.
+// only that list is applied, after the user confirmed it, as one step of the family's
+// undo history. Texts are Windows-1252, as everywhere in memory.
 //
 // The other facts (the extras) follow: a place change also changes the places of the
 // events kept there (their PLAC lines that equal Old), a source change the sources given
@@ -26,7 +26,6 @@ enum class MassChangeMode : int { Place = 3, Source = 4, FamilyName = 5 };
 inline constexpr int MassChangeHelpContext = 33;
 inline constexpr std::size_t MassChangeTextLength = 70;
 inline constexpr const char* MassChangeCaption = "Mass Change";
-inline constexpr const char* UndoMassChangeCaption = "Undo Mass Change";
 
 // "Place", "Source", "Family Name".
 const char* ModeWord(MassChangeMode mode);
@@ -133,42 +132,5 @@ MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan);
 // The report message: the counts, "Find List must be regenerated" when anything changed
 // (these lines cut to 200 characters), then the near misses and the skipped records.
 std::string ResultReport(const MassChangePlan& plan, const MassChangeResult& result);
-
-struct UndoResult {
-  int Restored = 0;  // fields and lines of other facts
-  int People = 0;
-  int Marriages = 0;
-  // Fields that were edited (or whose record was deleted) since the change: kept.
-  std::vector<FieldChange> Kept;
-  // Records whose other facts were edited since: kept as they are.
-  int FactsKept = 0;
-};
-
-// The last mass change of the open family, to be undone.
-class MassChangeUndo {
- public:
-  void Remember(const Session& s, MassChangeMode mode, const MassChangeResult& result);
-  // True while the family the change was made in is still open and something changed.
-  bool Available(const Session& s) const;
-  // "Undo the change of Place 'Londen' to 'London' (3 fields)?"
-  std::string Question() const;
-  // Restores the old text wherever a field still holds the new one, and the other facts
-  // of each record whose other facts are as the change left them; afterwards nothing is
-  // left to undo.
-  UndoResult Undo(Session& s);
-  static std::string Report(const UndoResult& r);
-  void Forget() {
-    applied_.clear();
-    extras_.clear();
-  }
-
- private:
-  MassChangeMode mode_ = MassChangeMode::Place;
-  std::string old_, new_;
-  std::uint32_t generation_ = 0;
-  std::vector<FieldChange> applied_;
-  std::vector<ExtrasSnapshot> extras_;
-  int factLines_ = 0;
-};
 
 }  // namespace norv

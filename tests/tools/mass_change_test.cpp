@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/undo.h"
+#include "support/family_image.h"
+
 #include <map>
 
 #include "core/records.h"
@@ -213,38 +216,21 @@ TEST_F(MassChangeTest, ARecordHoldingAnOverlongFieldIsSkippedAndNamed) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.store.PersonAt(4)), bytes.size()), bytes);
 }
 
-TEST_F(MassChangeTest, UndoRestoresWhatStillHoldsTheNewTextAndReportsTheRest) {
-  MassChangeUndo undo;
-  EXPECT_FALSE(undo.Available(s));
+TEST_F(MassChangeTest, AMassChangeIsOneStepOfTheUndoHistory) {
+  const std::string before = test::FamilyImage(s);
   const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
-  undo.Remember(s, plan.Mode, ApplyMassChange(s, plan));
-  ASSERT_TRUE(undo.Available(s));
-  EXPECT_EQ(undo.Question(), "Undo the change of Place 'Londen' to 'London' (4 fields)?");
-
-  // Edited since: the burial place.
-  PutPerson(s, 1, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfPlaceOfBirth, "London"},
-                   {pfPlaceOfBurial, "Highgate"}});
+  ApplyMassChange(s, plan);
+  EXPECT_EQ(UndoCaption(s), "Undo Mass Change Place 'Londen' to 'London'");
+  const std::string after = test::FamilyImage(s);
   s.DataChanged = false;
-  const UndoResult r = undo.Undo(s);
-  EXPECT_EQ(r.Restored, 3);
-  EXPECT_EQ(r.People, 1);
-  EXPECT_EQ(r.Marriages, 1);
+  ASSERT_TRUE(UndoLast(s));
+  EXPECT_EQ(test::FamilyImage(s), before);
   EXPECT_TRUE(s.DataChanged);
-  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBirth), "Londen");
-  EXPECT_EQ(PersonField(s, 1, pfPlaceOfBurial), "Highgate");
-  EXPECT_EQ(RelField(s, 1, rfPlaceOfDivorce), "Londen");
-  ASSERT_EQ(r.Kept.size(), 1u);
-  EXPECT_EQ(MassChangeUndo::Report(r),
-            "Undo Mass Change Complete\r\n3 changes undone\r\n1 Person changed\r\n"
-            "1 Marriage changed\r\nFind List must be regenerated\r\n\r\n"
-            "1 field was edited since and kept:\r\nperson 1 Place of Burial");
-  EXPECT_FALSE(undo.Available(s));
-
-  // Another family opened in between: nothing of this one is applied to it.
-  undo.Remember(s, plan.Mode, ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Londen", "London")));
-  ResetStore(s);
-  EXPECT_FALSE(undo.Available(s));
-  EXPECT_EQ(undo.Undo(s).Restored, 0);
+  ASSERT_TRUE(RedoLast(s));
+  EXPECT_EQ(test::FamilyImage(s), after);
+  // A plan that changes nothing is no step.
+  ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Nowhere", "London"));
+  EXPECT_EQ(s.history.Steps(), 1u);
 }
 
 TEST_F(MassChangeTest, LoadTakesThePlaceFromTheRecordAndAChangeEmptiesTheFindList) {
@@ -335,29 +321,24 @@ TEST_F(MassChangeExtras, APlaceChangeReachesThePlacesOfOtherFactsAndTheOriginals
             std::string::npos);
 
   // Undone, the other facts are as they were, the dropped original with them.
-  MassChangeUndo undo;
-  undo.Remember(s, plan.Mode, r);
-  EXPECT_EQ(undo.Question(), "Undo the change of Place 'Londen' to 'London' (4 fields and 4 other facts)?");
-  const UndoResult u = undo.Undo(s);
-  EXPECT_EQ(u.Restored, 8);
-  EXPECT_EQ(u.People, 2);
-  EXPECT_EQ(u.Marriages, 2);
+  ASSERT_TRUE(UndoLast(s));
   EXPECT_TRUE(*s.extras.Person(1) == before1);
   EXPECT_TRUE(*s.extras.Person(3) == before3);
   EXPECT_TRUE(*s.extras.Relationship(2) == beforeR2);
 }
 
-TEST_F(MassChangeExtras, UndoKeepsOtherFactsEditedSince) {
-  MassChangeUndo undo;
-  const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, "Londen", "London");
-  undo.Remember(s, plan.Mode, ApplyMassChange(s, plan));
-  s.extras.EditPerson(3).Facts.push_back(Line("NOTE", "added since"));
-  const UndoResult u = undo.Undo(s);
-  EXPECT_EQ(u.FactsKept, 1);
+TEST_F(MassChangeExtras, AnEditOfOtherFactsSinceIsUndoneFirst) {
+  ApplyMassChange(s, PlanMassChange(s, MassChangeMode::Place, "Londen", "London"));
+  {
+    UndoStep step(s, "Edit Person");
+    s.extras.EditPerson(3).Facts.push_back(Line("NOTE", "added since"));
+  }
+  ASSERT_TRUE(UndoLast(s));
+  EXPECT_EQ(s.extras.Person(3)->Facts.size(), 1u);
   EXPECT_EQ(Fact(3, 0, 0).Value, "London");
+  ASSERT_TRUE(UndoLast(s));
+  EXPECT_EQ(Fact(3, 0, 0).Value, "Londen");
   EXPECT_EQ(Fact(1, 0, 1).Value, "Londen");
-  EXPECT_NE(MassChangeUndo::Report(u).find("The other facts of 1 record were edited since and kept"),
-            std::string::npos);
 }
 
 TEST_F(MassChangeExtras, SourceAndFamilyNameChangesAndErasing) {

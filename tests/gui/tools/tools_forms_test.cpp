@@ -54,12 +54,10 @@ void PressF1(QWidget* form) {
 TEST_F(MainWindowTest, TheToolsItemsAreWired) {
   for (const char* name : {"OptionsMenu1", "Information1", "About1", "SoundexCalculator1",
                            "DateCalculator1", "MassChangePlace1", "MassChangeSource1",
-                           "MassChangeFamilyName1", "UndoMassChange1"}) {
+                           "MassChangeFamilyName1"}) {
     EXPECT_TRUE(window->HasCommand(window->Item(name))) << name;
   }
   EXPECT_TRUE(window->Item("DateCalculator1")->isEnabled());
-  // Nothing to undo yet.
-  EXPECT_FALSE(window->Item("UndoMassChange1")->isEnabled());
 }
 
 // Runs `act` on the first modal dialog of type D once it shows.
@@ -96,25 +94,6 @@ TEST_F(MainWindowTest, OptionsApplyAtOnceAndThreeGenerationsHideTheGrandparents)
   });
   window->Item("OptionsMenu1")->trigger();
   EXPECT_TRUE(window->ListBox('A')->isVisibleTo(window.get()));
-}
-
-TEST_F(MainWindowTest, UndoIsOfferedAfterAMassChangeOfThisFamilyOnly) {
-  auto* tools = window->findChild<ToolsCommands*>();
-  ASSERT_NE(tools, nullptr);
-  PersonBuffer b;
-  ClearPerson(b);
-  b.SetField(pfSex, "F");
-  b.SetField(pfPlaceOfBirth, "Londen");
-  StorePerson(session.store, b, 1);
-  ++session.store.PersonCount;
-  auto* menu = window->findChild<QMenu*>("Tools1");
-  const MassChangePlan plan = PlanMassChange(session, MassChangeMode::Place, "Londen", "London");
-  tools->Undo().Remember(session, plan.Mode, ApplyMassChange(session, plan));
-  emit menu->aboutToShow();
-  EXPECT_TRUE(window->Item("UndoMassChange1")->isEnabled());
-  ResetStore(session);
-  emit menu->aboutToShow();
-  EXPECT_FALSE(window->Item("UndoMassChange1")->isEnabled());
 }
 
 class ToolFormsTest : public ::testing::Test {
@@ -226,9 +205,8 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   s.store.NewPersonNo();
   StorePerson(s.store, b, s.store.LastPersonNo);
   ++s.store.PersonCount;
-  MassChangeUndo undo;
 
-  MassChangeDialog form(s, MassChangeMode::Place, undo, help, nullptr, &prompts);
+  MassChangeDialog form(s, MassChangeMode::Place, help, nullptr, &prompts);
   EXPECT_EQ(form.windowTitle(), "Mass Change Place");
   EXPECT_EQ(form.Label1()->text(), "Place to Change");
   EXPECT_EQ(form.Label2()->text(), "New Place");
@@ -238,7 +216,7 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   s.FindKind = 3;
   s.FindEntries.Add(1, ecBirth, "1900", "Londen", "HALE");
   s.FindListCount = 1;
-  MassChangeDialog found(s, MassChangeMode::Place, undo, help, nullptr, &prompts);
+  MassChangeDialog found(s, MassChangeMode::Place, help, nullptr, &prompts);
   ASSERT_TRUE(found.LoadPlace1()->isEnabled());
   found.LoadPlace1()->click();
   EXPECT_EQ(found.Edit1()->text(), "Londen");
@@ -256,9 +234,9 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   EXPECT_TRUE(s.DataChanged);
   EXPECT_EQ(prompts.messages.back().Caption, "Mass Change");
   EXPECT_EQ(prompts.LastText().rfind("Mass Change Complete\r\n1 change\r\n", 0), 0u);
-  EXPECT_TRUE(undo.Available(s));
+  EXPECT_TRUE(s.history.CanUndo());
 
-  MassChangeDialog names(s, MassChangeMode::FamilyName, undo, help, nullptr, &prompts);
+  MassChangeDialog names(s, MassChangeMode::FamilyName, help, nullptr, &prompts);
   EXPECT_FALSE(names.LoadPlace1()->isVisibleTo(&names));
   EXPECT_EQ(names.Edit2()->maxLength(), 50);
   names.Edit1()->setText("HALE");
