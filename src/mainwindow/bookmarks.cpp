@@ -1,10 +1,9 @@
 #include "mainwindow/bookmarks.h"
 
-#include "storage/undo.h"
-
 #include <algorithm>
 
 #include "core/display.h"
+#include "storage/undo.h"
 
 namespace norv {
 
@@ -38,6 +37,11 @@ void RemoveBookmark(GenHeader& header, int i) {
   std::move(marks.begin() + i, marks.begin() + static_cast<long>(count), marks.begin() + i - 1);
   marks[count - 1] = 0;
   header.BookmarkCount = static_cast<std::uint16_t>(count - 1);
+}
+
+void RemoveBookmarksOf(GenHeader& header, PersonNo person) {
+  for (int i = static_cast<int>(CountOf(header)); i >= 1; --i)
+    if (header.Bookmarks[static_cast<std::size_t>(i - 1)] == person) RemoveBookmark(header, i);
 }
 
 void BookmarkList::FormPaint() {

@@ -16,6 +16,9 @@ void AddBookmark(GenHeader& header, PersonNo person);
 // outside 1 to the count changes nothing.
 void RemoveBookmark(GenHeader& header, int i);
 
+// Removes every entry of the person (who is deleted).
+void RemoveBookmarksOf(GenHeader& header, PersonNo person);
+
 // The bookmark list (TMark): the bookmarked persons, newest first, to jump to or delete.
 class BookmarkList {
  public:

@@ -2,6 +2,7 @@
 
 #include "core/display.h"
 #include "core/text.h"
+#include "mainwindow/bookmarks.h"
 #include "storage/undo.h"
 
 namespace norv {
@@ -412,6 +413,8 @@ bool DisconnectOrDelete(Session& s, FamilyView& v, platform::Prompts& prompts, i
   if (code == eaDeletePerson || code == eaDeletePersonAndRelationships) {
     DeletePersonRecord(st, p);
     s.extras.RemovePerson(p);
+    // Its bookmark goes with it, and comes back with an undo of the deletion.
+    RemoveBookmarksOf(s.header, p);
   }
 
   s.DataChanged = true;

@@ -1,11 +1,10 @@
 #include "mainwindow/navigation.h"
 
-#include "storage/undo.h"
-
 #include "mainwindow/bookmarks.h"
 #include "mainwindow/editing.h"
 #include "search/find.h"
 #include "search/find_list.h"
+#include "storage/undo.h"
 
 namespace norv {
 
