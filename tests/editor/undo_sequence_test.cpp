@@ -99,7 +99,7 @@ class UndoSequence : public test::FamilyFixture {
       default: {
         LoadPerson(s.store, s.person, s.CurrentPerson);
         const std::string name = s.person.Field(pfLastName);
-        ApplyMassChange(s, PlanMassChange(s.store, MassChangeMode::FamilyName, name, name + "X"));
+        ApplyMassChange(s, PlanMassChange(s, MassChangeMode::FamilyName, name, name + "X"));
         break;
       }
     }
