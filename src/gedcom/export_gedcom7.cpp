@@ -7,7 +7,10 @@
 // _CLEARED, both described in the header's schema.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
 #include "core/dates.h"
 #include "gedcom/export_records.h"
@@ -113,7 +116,82 @@ void EventLines7(LineBuffer& out, const Texts& t, const char (&head)[N], Event7 
   SubLines7(out, t, f);
 }
 
+// A key of the file's records as a 7.0 cross-reference: "R", then its letters and digits in
+// upper case and "_" for anything else, so that it never meets the I and F numbers of the
+// persons and relationships or the submitter S0.
+std::string Key7(std::string_view key) {
+  std::string out = "R";
+  for (char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    out += u < 0x80 && std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_';
+  }
+  return out;
+}
+
+// Lines already built (each ended by CR LF), into the export.
+void WriteRaw(LineBuffer& out, const std::string& text) {
+  if (text.size() < 2) return;
+  char* p = out.Reserve(text.size());
+  std::memcpy(p, text.data(), text.size() - 2);
+  out.EndLine(p + text.size() - 2);
+}
+
 }  // namespace
+
+void PrepareExtras7(ExportTables& tables, const ExtrasStore& extras) {
+  tables.Extras = &extras;
+  tables.Form7 = std::make_unique<Gedcom7Form>();
+  tables.Form7->Prepare(extras.FileRecords);
+  for (const ExtraLine& r : extras.FileRecords)
+    if (!r.Key.empty()) tables.RecordKeys7.emplace(r.Key, Key7(r.Key));
+}
+
+std::string GedcomWriter::PointerText7(const ExtraLine& l) const {
+  switch (l.Pointer) {
+    case ExtraPointer::Person:
+      return person_[l.Number].State == Linked::Written ? "I" + std::to_string(l.Number) : "VOID";
+    case ExtraPointer::Relationship:
+      return rel_[l.Number].State == Linked::Written ? "F" + std::to_string(l.Number) : "VOID";
+    case ExtraPointer::Record:
+      if (auto it = tables_.RecordKeys7.find(l.Key); it != tables_.RecordKeys7.end()) return it->second;
+      // A media record the conversion made, written with the record that points to it.
+      if (l.Key.rfind("O7", 0) == 0) return l.Key;
+      return "VOID";
+    case ExtraPointer::None:
+    case ExtraPointer::Void: break;
+  }
+  return "VOID";
+}
+
+void GedcomWriter::Extras7(const RecordExtras& extras, const char* type, const std::string& owner) {
+  if (extras.Facts.empty()) return;
+  Gedcom7Form form = tables_.Form7 ? *tables_.Form7 : Gedcom7Form();
+  form.MadePrefix = "O7" + owner + "_";
+  std::string text;
+  auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
+  for (const ExtraLine& l : form.Lines(extras.Facts, Gedcom7Form::TypeNamed(type)))
+    AppendGedcom7Lines(text, l, 1, pointer);
+  for (const ExtraLine& r : form.NewRecords) AppendGedcom7Lines(text, r, 0, pointer);
+  WriteRaw(*out_, text);
+}
+
+void GedcomWriter::WriteFileRecords7() {
+  if (!tables_.Extras || !tables_.Form7) return;
+  Gedcom7Form form = *tables_.Form7;
+  form.MadePrefix = "O7R_";
+  std::string text;
+  auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
+  std::set<std::string> written;
+  for (const ExtraLine& r : tables_.Extras->FileRecords) {
+    if (r.Tag == "HEAD" || r.Tag == "TRLR") continue;
+    if (!r.Key.empty() && !written.insert(r.Key).second) continue;  // one record to a key
+    ExtraLine c = form.Record(r);
+    c.Key = r.Key.empty() ? std::string() : tables_.RecordKeys7.at(r.Key);
+    AppendGedcom7Lines(text, c, 0, pointer);
+  }
+  for (const ExtraLine& r : form.NewRecords) AppendGedcom7Lines(text, r, 0, pointer);
+  WriteRaw(*out_, text);
+}
 
 std::string Gedcom7Today(const DateContext& dates) { return StoredDateToGedcom7(TodayStoredDate(dates)); }
 
@@ -226,6 +304,8 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   Ordinance7(t, "1 SLGC", pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents, parents,
              true);
   if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+  if (tables_.Extras)
+    if (const RecordExtras* x = tables_.Extras->Person(n)) Extras7(*x, "record-INDI", "I" + std::to_string(n));
 }
 
 void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
@@ -263,6 +343,9 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   }
   Ordinance7(t, "1 SLGS", rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse, 0, false);
   if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+  if (tables_.Extras)
+    if (const RecordExtras* x = tables_.Extras->Relationship(r))
+      Extras7(*x, "record-FAM", "F" + std::to_string(r));
 }
 
 }  // namespace norv::gedcom_export

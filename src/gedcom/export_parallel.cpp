@@ -185,6 +185,7 @@ void WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion ver
   s.store.UpdateScanLimits();
   auto tables = std::make_unique<ExportTables>(
       s.options, version, version == GedcomVersion::V70 ? Gedcom7Today(s.dates) : std::string());
+  if (version == GedcomVersion::V70 && !s.extras.Empty()) PrepareExtras7(*tables, s.extras);
   tables->ReadLinks(st);
   GedcomWriter writer(sink, *tables);
   writer.WriteHeader(s);
@@ -201,6 +202,7 @@ void WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion ver
     writer.WritePersons(st, 1, st.PersonScanLimit);
     writer.WriteRelationships(st, 1, st.RelScanLimit);
   }
+  writer.WriteFileRecords();
   writer.Line("0 TRLR");
   writer.Flush();
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/records.h"
 #include "gedcom/export.h"
 #include "gedcom/export_lines.h"
+#include "gedcom/gedcom7_form.h"
 #include "gedcom/gedcom_lines.h"
 #include "storage/session.h"
 
@@ -162,6 +165,11 @@ struct ExportTables {
 
   GedcomExportCharset Charset;
   bool Version7 = false;
+  // What the records cannot hold, written with them; nullptr for none.
+  const ExtrasStore* Extras = nullptr;
+  // For a 7.0 export: the form of the file's records prepared, and their keys as written.
+  std::unique_ptr<Gedcom7Form> Form7;
+  std::map<std::string, std::string> RecordKeys7;
   std::string Today;  // the day of the export as a 7.0 date, for the states of ordinances
   std::array<std::uint8_t, 256> Oem{};
   Utf8Table Utf8{};
@@ -174,6 +182,7 @@ class GedcomWriter {
  public:
   GedcomWriter(TextSink& sink, const ExportTables& tables)
       : own_(sink), charset_(tables.Charset), v7_(tables.Version7), today_(tables.Today),
+        tables_(tables),
         oem_(tables.Oem), utf8_(tables.Utf8), person_(tables.Person), rel_(tables.Rel) {}
 
   // The header names the GEDCOM version and form that readers check, and the character
@@ -184,6 +193,11 @@ class GedcomWriter {
   // writes them as stored. A settings text holds no line break; were one there, it would
   // end its line early, so it is written as a blank.
   void WriteSubmitter(const Options& o);
+
+  // The file's records the extras keep (7.0: after the relationships; 5.5.1 writes none).
+  void WriteFileRecords() {
+    if (v7_) WriteFileRecords7();
+  }
 
   // The INDI records of the marked persons numbered from first to last.
   void WritePersons(const RecordStore& st, unsigned first, unsigned last);
@@ -206,6 +220,12 @@ class GedcomWriter {
   void WriteSubmitter7(const Options& o);
   void WritePerson7(PersonNo n, const std::uint8_t* rec);
   void WriteRelationship7(RelNo r, const std::uint8_t* rec);
+  // A record's extras in 7.0 form after its own lines: its facts, and the media records
+  // they made. owner: "I12" or "F3", for the keys of those records.
+  void Extras7(const RecordExtras& extras, const char* type, const std::string& owner);
+  std::string PointerText7(const ExtraLine& line) const;
+  // The file's records of the extras, after the relationships.
+  void WriteFileRecords7();
   template <class Texts, std::size_t N>
   void Ordinance7(const Texts& t, const char (&head)[N], int date, int place, int source,
                   RelNo sealedTo, bool toParents);
@@ -220,6 +240,7 @@ class GedcomWriter {
   const GedcomExportCharset charset_;
   const bool v7_;
   const std::string& today_;
+  const ExportTables& tables_;
   const std::array<std::uint8_t, 256>& oem_;
   const Utf8Table& utf8_;
   const std::vector<Links>& person_;
@@ -236,6 +257,8 @@ class GedcomWriter {
 // for the calling thread alone, 0 for as many as the machine has to spare.
 void WriteExport(TextSink& sink, Session& s, unsigned threads,
                  GedcomVersion version = GedcomVersion::V551);
+// The extras of a 7.0 export: the store, its file records prepared and their keys.
+void PrepareExtras7(ExportTables& tables, const ExtrasStore& extras);
 // Today as a 7.0 date ("5 MAR 1997").
 std::string Gedcom7Today(const DateContext& dates);
 

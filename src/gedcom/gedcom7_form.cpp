@@ -157,18 +157,22 @@ const Gedcom7TypeRow& Gedcom7Form::Type(int type) {
 }
 
 void Gedcom7Form::Prepare(const std::vector<ExtraLine>& records) {
+  auto keys = std::make_shared<std::vector<std::string>>();
   for (const ExtraLine& r : records) {
     const bool fileless = r.Tag == "OBJE" && std::none_of(r.Sub.begin(), r.Sub.end(), [](const ExtraLine& s) {
                             return s.Tag == "FILE";
                           });
-    if (fileless || (TypeOf(0, r.Tag) < 0 && !(r.Tag.size() > 1 && r.Tag[0] == '_')))
-      extensionRecords_.push_back(r.Key);
+    const std::string tag = r.Tag == "NOTE" ? "SNOTE" : r.Tag;
+    if (fileless || (TypeOf(0, tag) < 0 && !(tag.size() > 1 && tag[0] == '_')))
+      keys->push_back(r.Key);
   }
-  std::sort(extensionRecords_.begin(), extensionRecords_.end());
+  std::sort(keys->begin(), keys->end());
+  extensionRecords_ = std::move(keys);
 }
 
 bool Gedcom7Form::IsExtensionRecord(const std::string& key) const {
-  return !key.empty() && std::binary_search(extensionRecords_.begin(), extensionRecords_.end(), key);
+  return !key.empty() && extensionRecords_ &&
+         std::binary_search(extensionRecords_->begin(), extensionRecords_->end(), key);
 }
 
 ExtraLine Gedcom7Form::Extension(ExtraLine line) const {
@@ -204,13 +208,15 @@ ExtraLine Gedcom7Form::Record(const ExtraLine& record) {
   const int type = TypeOf(0, r.Tag);
   if (type < 0 || r.Tag == "HEAD" || r.Tag == "TRLR" || r.Tag == "CONT") return Extension(std::move(r));
   if (r.Tag == "OBJE") {
-    // 5.5 wrote the format beside the file; 7.0 has it under the file.
-    auto form = std::find_if(r.Sub.begin(), r.Sub.end(), [](const ExtraLine& s) { return s.Tag == "FORM"; });
-    auto file = std::find_if(r.Sub.begin(), r.Sub.end(), [](const ExtraLine& s) { return s.Tag == "FILE"; });
-    if (form != r.Sub.end() && file != r.Sub.end()) {
-      if (std::none_of(file->Sub.begin(), file->Sub.end(), [](const ExtraLine& s) { return s.Tag == "FORM"; }))
-        file->Sub.push_back(*form);
-      r.Sub.erase(form);
+    // 5.5 wrote the format and the title beside the file; 7.0 has them under the file.
+    for (const char* tag : {"FORM", "TITL"}) {
+      auto moved = std::find_if(r.Sub.begin(), r.Sub.end(), [&](const ExtraLine& s) { return s.Tag == tag; });
+      auto file = std::find_if(r.Sub.begin(), r.Sub.end(), [](const ExtraLine& s) { return s.Tag == "FILE"; });
+      if (moved == r.Sub.end() || file == r.Sub.end()) continue;
+      if (std::any_of(file->Sub.begin(), file->Sub.end(), [&](const ExtraLine& s) { return s.Tag == tag; }))
+        continue;
+      file->Sub.push_back(*moved);
+      r.Sub.erase(moved);
     }
   }
   ExtraLine value = r;
@@ -257,13 +263,13 @@ ExtraLine Gedcom7Form::Convert(ExtraLine l, int super) {
   if (l.Tag == "OBJE" && l.Pointer == ExtraPointer::None && super != 0) {
     // Embedded media: a media record of its own, pointed to.
     ExtraLine record = l;
-    record.Key = "O7_" + std::to_string(++madeRecords_);
+    record.Key = MadePrefix + std::to_string(++madeRecords_);
     record.Value.clear();
     NewRecords.push_back(Record(record));
     l = ExtraLine{};
     l.Tag = "OBJE";
     l.Pointer = ExtraPointer::Record;
-    l.Key = "O7_" + std::to_string(madeRecords_);
+    l.Key = MadePrefix + std::to_string(madeRecords_);
   }
   if (l.Tag == "ASSO")
     for (ExtraLine& s : l.Sub)
@@ -276,7 +282,11 @@ ExtraLine Gedcom7Form::Convert(ExtraLine l, int super) {
   if (l.Tag == "TYPE" && Type(super).Name == std::string_view("FORM")) l.Tag = "MEDI";
   const int type = TypeOf(super, l.Tag);
   if (type < 0) return Extension(std::move(l));
-  if (!FixPayload(l, type)) return Extension(std::move(l));
+  // On a value 7.0 cannot hold there, the line as it was, as an extension.
+  if (ExtraLine fixed = l; FixPayload(fixed, type))
+    l = std::move(fixed);
+  else
+    return Extension(std::move(l));
   l.Sub = Lines(l.Sub, type);
   AddRequired(l, type);
   // A required substructure that cannot be made: the whole structure an extension.
@@ -291,10 +301,12 @@ ExtraLine Gedcom7Form::Convert(ExtraLine l, int super) {
 bool Gedcom7Form::FixPayload(ExtraLine& l, int type) {
   const std::string_view payload = Type(type).Payload;
   const bool pointer = l.Pointer != ExtraPointer::None;
+  // Words 7.0 has no value for: the phrase of the structure, else its note.
   auto phrase = [&](const std::string& text) {
     if (text.empty()) return true;
-    if (TypeOf(type, "PHRASE") < 0) return false;
-    l.Sub.insert(l.Sub.begin(), Text("PHRASE", text));
+    const char* tag = TypeOf(type, "PHRASE") >= 0 ? "PHRASE" : TypeOf(type, "NOTE") >= 0 ? "NOTE" : nullptr;
+    if (!tag) return false;
+    l.Sub.insert(l.Sub.begin(), Text(tag, text));
     return true;
   };
   if (payload.size() > 2 && payload[0] == '@') {

@@ -8,6 +8,7 @@
 // valid. Which structure may hold which comes from the tables published with 7.0
 // (gedcom7_tables.inc, generated).
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ class Gedcom7Form {
   // A file-level record (SOUR, REPO, OBJE, NOTE, SUBM, INDI, FAM, vendor records).
   ExtraLine Record(const ExtraLine& record);
   // Records the conversion made (an embedded media object becomes a media record); their
-  // keys start with "O7_".
+  // keys start with MadePrefix, which the caller makes unique in its file.
   std::vector<ExtraLine> NewRecords;
+  std::string MadePrefix = "O7_";
 
  private:
   ExtraLine Convert(ExtraLine line, int super);
@@ -54,7 +56,8 @@ class Gedcom7Form {
   bool FixPayload(ExtraLine& line, int type);
   void AddRequired(ExtraLine& line, int type);
   int madeRecords_ = 0;
-  std::vector<std::string> extensionRecords_;  // keys, sorted
+  // Keys, sorted; shared by the copies of a prepared form.
+  std::shared_ptr<const std::vector<std::string>> extensionRecords_;
   bool IsExtensionRecord(const std::string& key) const;
 };
 

@@ -248,6 +248,60 @@ TEST(Gedcom7Export, EverySharedFileIsValidAndComesBackAsItsImport) {
   EXPECT_GT(files, 5);
 }
 
+ExtraLine X(std::string tag, std::string value, std::vector<ExtraLine> sub = {}) {
+  ExtraLine l;
+  l.Tag = std::move(tag);
+  l.Value = std::move(value);
+  l.Sub = std::move(sub);
+  return l;
+}
+ExtraLine Ptr(std::string tag, ExtraPointer kind, std::string key, std::uint16_t number = 0) {
+  ExtraLine l;
+  l.Tag = std::move(tag);
+  l.Pointer = kind;
+  l.Key = std::move(key);
+  l.Number = number;
+  return l;
+}
+
+// What the records cannot hold, kept in the extras as a 5.5.1 file gave it, goes out in
+// 7.0 form: the export stays valid and holds each fact.
+TEST(Gedcom7Export, TheExtrasGoOutIn70Form) {
+  if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
+  Session s;
+  Import(s, Text({"0 HEAD", "0 @I1@ INDI", "1 NAME Ann /Lee/", "1 SEX F", "1 FAMS @F1@", "0 @I2@ INDI",
+                  "1 NAME Bob /Lee/", "1 SEX M", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I2@",
+                  "1 WIFE @I1@", "0 TRLR"}));
+  RecordExtras& ann = s.extras.EditPerson(1);
+  ann.Facts = {X("RESI", "", {X("DATE", "BET 1900 AND 1910"), X("PLAC", "Leeds"), X("SOUR", "Census 1901")}),
+               X("EVEN", "", {X("TYPE", "Emigration"), X("DATE", "@#DJULIAN@ 1 MAR 1911")}),
+               Ptr("NOTE", ExtraPointer::Record, "N1"), Ptr("OBJE", ExtraPointer::Record, "M1"),
+               Ptr("OBJE", ExtraPointer::Record, "M2"),
+               X("OBJE", "", {X("FILE", "photos\\ann.jpg"), X("FORM", "jpg")}),
+               Ptr("ASSO", ExtraPointer::Person, "", 2), X("_MILT", "Navy"), X("RIN", "17")};
+  s.extras.EditRelationship(1).Facts = {X("MARR", "", {X("DATE", "ABT 1899"), X("TYPE", "Religious")}),
+                                       Ptr("SOUR", ExtraPointer::Record, "S1")};
+  s.extras.FileRecords = {Ptr("SOUR", ExtraPointer::None, "S1"), Ptr("NOTE", ExtraPointer::None, "N1"),
+                          Ptr("OBJE", ExtraPointer::None, "M1"), Ptr("OBJE", ExtraPointer::None, "M2"),
+                          Ptr("_PLAC", ExtraPointer::None, "P1")};
+  s.extras.FileRecords[0].Sub = {X("TITL", "Parish register"), X("REPO", "St Mary's")};
+  s.extras.FileRecords[1].Value = "A shared note";
+  s.extras.FileRecords[2].Sub = {X("FILE", "media/bob.png"), X("TITL", "Bob")};
+  s.extras.FileRecords[3].Sub = {X("BLOB", "...")};  // bytes only: 7.0 has no such media record
+  const std::string text = Export7(s);
+  const auto violations = gedcom7::Check(text, gedcom7::SharedTables());
+  EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations) << text;
+  for (const char* line : {"1 RESI\r\n2 DATE BET 1900 AND 1910\r\n2 PLAC Leeds\r\n2 SOUR @VOID@\r\n3 PAGE Census 1901",
+                           "2 DATE JULIAN 1 MAR 1911", "1 SNOTE @RN1@", "1 OBJE @RM1@", "1 _OBJE @RM2@",
+                           "1 ASSO @I2@\r\n2 ROLE OTHER", "1 _MILT Navy", "1 _RIN 17",
+                           "0 @RS1@ SOUR\r\n1 TITL Parish register\r\n1 REPO @VOID@\r\n2 NOTE St Mary's",
+                           "0 @RN1@ SNOTE A shared note",
+                           "0 @RM1@ OBJE\r\n1 FILE media/bob.png\r\n2 TITL Bob\r\n2 FORM image/png",
+                           "0 @RM2@ _OBJE",
+                           "0 @RP1@ _PLAC", "2 FORM image/jpeg", "1 FILE photos/ann.jpg", "1 SOUR @RS1@"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 // Damaged files and the fuzzer's finds: whatever they gave, the 7.0 export of it is valid.
 TEST(Gedcom7Export, WhatDamagedFilesGaveIsWrittenValid) {
   if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
