@@ -342,13 +342,31 @@ TEST(Gedcom7Gedzip, AnArchiveGoesOutAndComesBackWithItsMedia) {
   EXPECT_EQ(r.Import.Counts.People, 1u);
   EXPECT_EQ(r.Media, std::vector<std::string>{"media/ann.jpg"});
   EXPECT_EQ(test::ReadFile(dir / "OUT.media" / "media" / "ann.jpg"), "JPEG");
-  // The family goes out again as an archive whose gedcom.ged is valid 7.0.
+  // The family goes out again as an archive whose gedcom.ged is valid 7.0, with the media
+  // its FILE lines name: one beside the family file, one by an absolute path, one missing.
   s.CurrentFileName = (dir / "OUT.GEN").string();
+  s.extras.FileRecords.clear();
+  for (const auto& [key, file] : std::vector<std::pair<std::string, std::string>>{
+           {"M1", "OUT.media/media/ann.jpg"}, {"M2", (dir / "ann.jpg").string()}, {"M3", "gone.jpg"}}) {
+    ExtraLine obje;
+    obje.Tag = "OBJE";
+    obje.Key = key;
+    ExtraLine f;
+    f.Tag = "FILE";
+    f.Value = file;
+    obje.Sub.push_back(f);
+    s.extras.FileRecords.push_back(obje);
+  }
   ASSERT_TRUE(WriteGedzipFile((dir / "out.gdz").string(), s, KinshipChoice::All, 1, &error)) << error;
-  const GedzipContents back = ReadGedzip(dir / "out.gdz", {});
+  const GedzipContents back = ReadGedzip(dir / "out.gdz", dir / "back");
   ASSERT_TRUE(back.Opened) << back.Error;
   const auto violations = gedcom7::Check(back.Gedcom, gedcom7::SharedTables());
   EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations);
+  EXPECT_EQ(back.Media, (std::vector<std::string>{"OUT.media/media/ann.jpg", "media/ann.jpg"}));
+  EXPECT_NE(back.Gedcom.find("1 FILE OUT.media/media/ann.jpg\r\n"), std::string::npos) << back.Gedcom;
+  EXPECT_NE(back.Gedcom.find("1 FILE media/ann.jpg\r\n"), std::string::npos) << back.Gedcom;
+  EXPECT_NE(back.Gedcom.find("1 FILE gone.jpg\r\n"), std::string::npos) << "a missing file keeps its line";
+  EXPECT_EQ(test::ReadFile(dir / "back" / "media" / "ann.jpg"), "JPEG");
 }
 
 // File > Import of an archive: its media go beside the open family file.
