@@ -68,6 +68,21 @@ OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Help&
   genRow->addWidget(generations_);
   genRow->addStretch();
   displayLayout->addLayout(genRow);
+  auto* orderRow = new QHBoxLayout;
+  dateOrder_ = new QComboBox(this);
+  dateOrder_->setObjectName("ComboDateOrder");
+  for (const char* choice : DateOrderChoices) dateOrder_->addItem(choice);
+  // The first entry names the order it stands for.
+  dateOrder_->setItemText(0, QString("%1 (%2)").arg(DateOrderChoices[0],
+                                                    DateOrderWords(model_.LocaleOrder)));
+  dateOrder_->setToolTip("How dates typed in numbers (3/4/1901) are read; 1901-04-03 is always "
+                         "year, month and day");
+  auto* orderLabel = new QLabel("Date Order", this);
+  orderLabel->setBuddy(dateOrder_);
+  orderRow->addWidget(orderLabel);
+  orderRow->addWidget(dateOrder_);
+  orderRow->addStretch();
+  displayLayout->addLayout(orderRow);
 
   auto* gedcom = new QGroupBox("GEDCOM", this);
   auto* gedcomLayout = new QVBoxLayout(gedcom);
@@ -127,6 +142,7 @@ OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Help&
 QWidget* OptionsDialog::Control(const QString& name) const {
   if (name == "ComboBox1") return generations_;
   if (name == "ComboCharset") return charset_;
+  if (name == "ComboDateOrder") return dateOrder_;
   if (auto it = checks_.find(name); it != checks_.end()) return it->second;
   if (auto it = edits_.find(name); it != edits_.end()) return it->second;
   return nullptr;
@@ -138,6 +154,7 @@ void OptionsDialog::FromModel() {
   for (const EditRow& row : kEdits) edits_[row.Name]->setText(ToQt(model_.*row.Value));
   edits_["LanguageText"]->setText(ToQt(model_.LanguageText));
   charset_->setCurrentIndex(model_.Charset);
+  dateOrder_->setCurrentIndex(model_.DateOrder);
   charset_->setEnabled(!model_.GEDCOMTranslate);
 }
 
@@ -147,6 +164,7 @@ void OptionsDialog::ToModel() {
   for (const EditRow& row : kEdits) model_.*row.Value = FromQt(edits_[row.Name]->text());
   model_.SetLanguageText(FromQt(edits_["LanguageText"]->text()));
   model_.Charset = charset_->currentIndex();
+  model_.DateOrder = dateOrder_->currentIndex();
 }
 
 bool OptionsDialog::OKBtnClick() {

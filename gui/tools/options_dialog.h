@@ -33,6 +33,7 @@ class OptionsDialog : public QDialog {
   norv::OptionsDialog model_;
   platform::Help& help_;
   QComboBox* generations_;
+  QComboBox* dateOrder_ = nullptr;
   QComboBox* charset_;
   std::map<QString, QCheckBox*> checks_;
   std::map<QString, QLineEdit*> edits_;

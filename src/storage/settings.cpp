@@ -518,6 +518,8 @@ std::pair<char, char> DateValuesFromFormat(std::string_view format) {
   return {separator, order};
 }
 
+char LocaleDateOrder() { return FromLocale().DateOrder; }
+
 void ReadInternationalValues(const SettingsFile& settings, Options& options, DateContext& dates) {
   const InternationalValues locale = FromLocale();
   const std::string_view s = IntlSection;

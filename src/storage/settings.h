@@ -87,6 +87,10 @@ bool LegacySettingsMigration(const std::filesystem::path& folder);
 // that a date format of the strftime kind ("%d.%m.%Y") stands for; "9" where it has none.
 std::pair<char, char> DateValuesFromFormat(std::string_view format);
 
+// The date order of the user's locale ("0" month first, "1" day first, "2" year first,
+// "9" when it has none), whatever the settings file says.
+char LocaleDateOrder();
+
 // The date separator, date order and measurement system: from the settings file's
 // "[intl]" section where it has the key, else from the user's locale, else "9", "9", "0".
 void ReadInternationalValues(const SettingsFile& settings, Options& options, DateContext& dates);

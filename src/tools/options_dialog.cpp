@@ -1,5 +1,6 @@
 #include "tools/options_dialog.h"
 
+#include <optional>
 #include <system_error>
 
 #include "core/text.h"
@@ -55,7 +56,18 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
+// The choice that a date order digit of the settings file stands for: none is the
+// locale's, "0" month first, "1" day first, anything else year first (as it is read).
+int DateOrderChoiceOf(std::optional<std::string> value) {
+  if (!value || value->empty()) return 0;
+  return value->front() == '1' ? 1 : value->front() == '0' ? 2 : 3;
+}
+
 }  // namespace
+
+const char* DateOrderWords(char order) {
+  return order == '1' ? DateOrderChoices[1] : order == '0' ? DateOrderChoices[2] : DateOrderChoices[3];
+}
 
 bool IsLanguageName(std::string_view name) {
   if (name.empty() || name.size() > LanguageTextLength) return false;
@@ -68,7 +80,11 @@ bool IsLanguageName(std::string_view name) {
 }
 
 OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Prompts& prompts)
-    : LanguageFolder(platform::ProgramDataFolder()), s_(s), settings_(settings), prompts_(prompts) {}
+    : LocaleOrder(LocaleDateOrder()),
+      LanguageFolder(platform::ProgramDataFolder()),
+      s_(s),
+      settings_(settings),
+      prompts_(prompts) {}
 
 void OptionsDialog::FormShow() {
   const Options& o = s_.options;
@@ -78,6 +94,7 @@ void OptionsDialog::FormShow() {
   for (const auto& k : kTexts) this->*k.Control = CutTo(o.*k.Option, SubmitterTextLength);
   // Anything but "ANSI" is exported as UTF-8, so that is what the control shows.
   Charset = UpperAscii(o.GCharset) == "ANSI" ? 1 : 0;
+  DateOrder = DateOrderChoiceOf(settings_.ReadValue(IntlSection, "iDate"));
   LanguageText.clear();
 }
 
@@ -132,6 +149,11 @@ bool OptionsDialog::OKBtnClick() {
       write("GCharset");
     }
   }
+  // The order of typed numeric dates lives with the locale's values it overrides.
+  const std::size_t order = DateOrder >= 1 && DateOrder <= 3 ? static_cast<std::size_t>(DateOrder) : 0;
+  s_.dates.DateOrder = order == 0 ? LocaleOrder : DateOrderDigits[order][0];
+  Written.emplace_back("iDate");
+  if (!settings_.WriteString(IntlSection, "iDate", DateOrderDigits[order])) failed = true;
 
   if (!language.empty() && !SameLanguage(language, o.Language)) {
     o.Language = language;
@@ -163,6 +185,9 @@ std::vector<std::pair<std::string, std::string>> OptionsControlValues(const Opti
     out.emplace_back(k.Key, flag(d.*k.Control));
     if (k.Option == &Options::GTranslate) out.emplace_back("GCharset", CharsetChoices[d.Charset == 1 ? 1 : 0]);
   }
+  out.emplace_back("iDate", DateOrderDigits[d.DateOrder >= 1 && d.DateOrder <= 3
+                                                ? static_cast<std::size_t>(d.DateOrder)
+                                                : 0]);
   out.emplace_back("Language", d.LanguageText);
   return out;
 }
@@ -201,6 +226,15 @@ std::string SetOptionsControl(OptionsDialog& d, std::string_view key, std::strin
     if (v == "UTF-8") d.Charset = 0;
     else if (v == "ANSI") d.Charset = 1;
     else return "GCharset must be UTF-8 or ANSI";
+    return {};
+  }
+  if (same("iDate")) {
+    const std::string v = UpperAscii(value);
+    if (v.empty() || v == "LOCALE") d.DateOrder = 0;
+    else if (v == "1" || v == "DMY") d.DateOrder = 1;
+    else if (v == "0" || v == "MDY") d.DateOrder = 2;
+    else if (v == "2" || v == "YMD") d.DateOrder = 3;
+    else return "iDate must be DMY (1), MDY (0), YMD (2) or locale (empty)";
     return {};
   }
   if (same("Language")) {

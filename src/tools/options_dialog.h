@@ -24,6 +24,15 @@ inline constexpr std::array<const char*, 3> GenerationChoices = {"Auto", "3", "4
 // characters" wins over both.
 inline constexpr std::array<const char*, 2> CharsetChoices = {"UTF-8", "ANSI"};
 
+// "Date Order": how typed numeric dates are read. The first follows the locale; the
+// settings file keeps the choice as "[intl] iDate", empty for the locale's order.
+inline constexpr std::array<const char*, 4> DateOrderChoices = {
+    "As the locale", "Day-Month-Year", "Month-Day-Year", "Year-Month-Day"};
+// The date order digit of each choice ("" for the locale's own).
+inline constexpr std::array<const char*, 4> DateOrderDigits = {"", "1", "0", "2"};
+// The words of a date order digit: "Day-Month-Year" for "1" and so on.
+const char* DateOrderWords(char order);
+
 // A language name as the dialog takes it: 1 to 8 letters, digits, "-" and "_", so that
 // it can only ever name a file in the program's own folder.
 bool IsLanguageName(std::string_view name);
@@ -39,6 +48,9 @@ class OptionsDialog {
   std::string Submitter, Address1, Address2, Address3, Phone, Email;
   int Charset = 0;  // CharsetChoices: 0 "UTF-8", 1 "ANSI"
   std::string LanguageText;  // empty when the dialog opens; typed letters become lower case
+  int DateOrder = 0;         // DateOrderChoices
+  // The locale's date order digit, which the first choice stands for.
+  char LocaleOrder = '9';
 
   // Where the language files are looked for (the program's data folder).
   std::filesystem::path LanguageFolder;

@@ -150,7 +150,7 @@ TEST_F(ToolCommandsTest, OptionsWritesTheDialogsKeysWithItsChecks) {
   EXPECT_NE(set.out.find("NRGENS=4\nUpper=F\n"), std::string::npos) << set.out;
   EXPECT_NE(set.out.find("SUBM=Ann Hale\n"), std::string::npos);
   EXPECT_NE(set.out.find("GTranslate=F\nGCharset=ANSI\nAutoOpen=T\n"), std::string::npos) << set.out;
-  const std::string written = ReadFile(ini);
+  std::string written = ReadFile(ini);
   EXPECT_EQ(written.rfind("[NorvFT]\nFile1=/a/B.GEN\nNRGENS=4\nUpper=F\nFirst=F\n", 0), 0u) << written;
 
   for (const char* lang : {"Language=klingon", "Language=../engl"}) {
@@ -163,6 +163,17 @@ TEST_F(ToolCommandsTest, OptionsWritesTheDialogsKeysWithItsChecks) {
   EXPECT_EQ(Run({"options", ini.string(), "Upper"}).code, 2);
   EXPECT_EQ(Run({"options", ini.string(), "Upper=yes"}).code, 1);
   EXPECT_EQ(Run({"options", ini.string(), "GCharset=latin1"}).code, 1);
+  EXPECT_EQ(Run({"options", ini.string(), "iDate=DDMM"}).code, 1);
+  EXPECT_EQ(ReadFile(ini), written);
+  Ran order = Run({"options", ini.string(), "iDate=DMY"});
+  EXPECT_EQ(order.code, 0) << order.err;
+  EXPECT_NE(order.out.find("AutoOpen=T\niDate=1\nLanguage="), std::string::npos) << order.out;
+  EXPECT_NE(ReadFile(ini).find("[intl]\niDate=1\n"), std::string::npos) << ReadFile(ini);
+  // The date commands read typed numbers in the order chosen.
+  EXPECT_EQ(Run({"--settings", ini.string(), "date", "stored", "3/4/1901"}).out, "'1901 4 3'\n");
+  EXPECT_EQ(Run({"options", ini.string(), "iDate=locale"}).code, 0);
+  EXPECT_NE(ReadFile(ini).find("[intl]\niDate=\n"), std::string::npos) << ReadFile(ini);
+  written = ReadFile(ini);
   EXPECT_EQ(ReadFile(ini), written);
 }
 

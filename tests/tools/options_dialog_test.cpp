@@ -61,7 +61,7 @@ TEST_F(OptionsDialogTest, OkWritesEveryKeyInItsOrderAndTheOptionsFollow) {
   const std::vector<std::string> order = {
       "NRGENS",  "Upper",   "First",   "ShowBaptism", "ShowLDSDetails", "ShowBapforBirth",
       "SUBM",    "GEDAdd1", "GEDAdd2", "GEDAdd3",     "GEDPhone",       "GEDEmail",
-      "GTranslate", "GCharset", "AutoOpen"};
+      "GTranslate", "GCharset", "AutoOpen", "iDate"};
   EXPECT_EQ(d.Written, order);
   EXPECT_EQ(s.options.MainGenerations, '3');
   EXPECT_FALSE(s.options.Upper);
@@ -85,6 +85,47 @@ TEST_F(OptionsDialogTest, OkWritesEveryKeyInItsOrderAndTheOptionsFollow) {
   // Showing again reads what was saved; "4" and anything else show as the third entry.
   s.options.MainGenerations = 'x';
   EXPECT_EQ(Open().Generations, 2);
+}
+
+TEST_F(OptionsDialogTest, DateOrderOfTypedNumbersFollowsTheLocaleOrTheChoice) {
+  s.dates.DateSeparator = '/';
+  s.dates.DateOrder = '0';
+  for (std::size_t i = 1; i <= 12; ++i) s.dates.DisplayMonthNames[i] = "M" + std::to_string(i + 10);
+  SetParseMonthsFromDisplay(s.dates);
+  OptionsDialog d = Open();
+  EXPECT_EQ(d.DateOrder, 0);  // nothing chosen: the locale's
+  d.LocaleOrder = '0';
+  struct Case {
+    int choice;
+    const char* written;
+    char order;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {{1, "iDate=1\n", '1', "3/4/1901", "1901 4 3"},
+                        {2, "iDate=0\n", '0', "3/4/1901", "1901 3 4"},
+                        {3, "iDate=2\n", '2', "1901/4/3", "1901 4 3"},
+                        {0, "iDate=\n", '0', "3/4/1901", "1901 3 4"}};
+  for (const auto& c : cases) {
+    d.DateOrder = c.choice;
+    ASSERT_TRUE(d.OKBtnClick());
+    EXPECT_EQ(s.dates.DateOrder, c.order) << c.choice;
+    EXPECT_EQ(DateTextToStored(s.dates, c.typed), c.stored) << c.choice;
+    EXPECT_EQ(DateTextToStored(s.dates, "1901-04-03"), "1901 4 3") << c.choice;
+    const std::string file = test::ReadFile(dir / "NorvFT.INI");
+    EXPECT_NE(file.find("[intl]\n" + std::string(c.written)), std::string::npos) << file;
+    // What was saved is what the next start reads and the dialog shows.
+    Options o;
+    DateContext read;
+    ReadSettings(settings, o, read);
+    EXPECT_EQ(read.DateOrder, c.choice == 0 ? LocaleDateOrder() : c.order) << c.choice;
+    EXPECT_EQ(Open().DateOrder, c.choice);
+  }
+  // A hand-written digit above 2 is read as year first, and shown so.
+  ASSERT_TRUE(settings.WriteString(IntlSection, "iDate", "5"));
+  EXPECT_EQ(Open().DateOrder, 3);
+  EXPECT_STREQ(DateOrderWords('1'), "Day-Month-Year");
+  EXPECT_STREQ(DateOrderWords('9'), "Year-Month-Day");
 }
 
 TEST_F(OptionsDialogTest, AnotherLanguageIsReadAndItsKeyWritten) {

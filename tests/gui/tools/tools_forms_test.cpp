@@ -193,6 +193,21 @@ TEST_F(ToolFormsTest, OptionsShowTheSettingsAndOkWritesThem) {
   EXPECT_TRUE(s.options.GTranslate);
   EXPECT_EQ(s.options.GCharset, "ANSI");
   EXPECT_NE(test::ReadFile(dir / "NorvFT.INI").find("First=T"), std::string::npos);
+
+  // The date order: the first entry names the locale's order; a choice is written.
+  OptionsDialog again(s, settings, help, nullptr);
+  auto* order = static_cast<QComboBox*>(again.Control("ComboDateOrder"));
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->count(), 4);
+  EXPECT_EQ(order->currentIndex(), 0);
+  EXPECT_TRUE(order->itemText(0).startsWith("As the locale ("));
+  order->setCurrentIndex(1);
+  EXPECT_TRUE(again.OKBtnClick());
+  EXPECT_EQ(s.dates.DateOrder, '1');
+  EXPECT_NE(test::ReadFile(dir / "NorvFT.INI").find("iDate=1"), std::string::npos);
+  OptionsDialog third(s, settings, help, nullptr);
+  EXPECT_EQ(static_cast<QComboBox*>(third.Control("ComboDateOrder"))->currentText(),
+            "Day-Month-Year");
 }
 
 TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
