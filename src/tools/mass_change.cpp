@@ -252,37 +252,11 @@ void AdjustOriginals(RecordExtras& e, int field, const std::string& old, const s
   });
 }
 
-// The records whose other facts a run changes, each taken note of as it was before its
-// first change.
-class ExtrasEdits {
- public:
-  explicit ExtrasEdits(Session& s) : s_(s) {}
-
-  // The record's extras to change, or nullptr when it has none.
-  RecordExtras* Edit(bool relationship, std::uint16_t n, int** lines = nullptr) {
-    const RecordExtras* now = relationship ? s_.extras.Relationship(n) : s_.extras.Person(n);
-    if (now == nullptr) return nullptr;
-    auto [it, added] = index_.try_emplace({relationship, n}, taken_.size());
-    if (added) taken_.push_back({relationship, n, 0, *now, {}});
-    if (lines) *lines = &taken_[it->second].Lines;
-    return relationship ? &s_.extras.EditRelationship(n) : &s_.extras.EditPerson(n);
-  }
-  // Those that did change, with what they are now.
-  std::vector<ExtrasSnapshot> Finish() {
-    std::vector<ExtrasSnapshot> out;
-    for (auto& t : taken_) {
-      const RecordExtras* now = t.Relationship ? s_.extras.Relationship(t.Number) : s_.extras.Person(t.Number);
-      t.After = now ? *now : RecordExtras{};
-      if (t.After != t.Before) out.push_back(std::move(t));
-    }
-    return out;
-  }
-
- private:
-  Session& s_;
-  std::map<std::pair<bool, std::uint16_t>, std::size_t> index_;
-  std::vector<ExtrasSnapshot> taken_;
-};
+// The extras of a record to change, or nullptr when it has none.
+RecordExtras* EditExtras(Session& s, bool relationship, std::uint16_t n) {
+  if (relationship) return s.extras.Relationship(n) ? &s.extras.EditRelationship(n) : nullptr;
+  return s.extras.Person(n) ? &s.extras.EditPerson(n) : nullptr;
+}
 
 struct Rewrite {
   int Changed = 0, People = 0, Marriages = 0;
@@ -290,9 +264,8 @@ struct Rewrite {
 };
 
 // Sets every field of the list that still holds its old text to the new one and stores
-// each record with a change once. With edits, the originals of the changed fields follow.
-Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChangeMode mode,
-                      ExtrasEdits* edits) {
+// each record with a change once; the originals of the changed fields follow.
+Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChangeMode mode) {
   Rewrite w;
   PersonBuffer person;
   RelationshipBuffer rel;
@@ -324,7 +297,7 @@ Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChan
       else person.SetField(c->Field, wanted);
       w.Done.push_back(*c);
       ++changed;
-      if (RecordExtras* e = edits ? edits->Edit(isRel, n) : nullptr)
+      if (RecordExtras* e = EditExtras(s, isRel, n))
         AdjustOriginals(*e, isRel ? RelationshipFieldBase + c->Field : c->Field, expected, wanted, mode);
     }
     if (changed == 0) return;
@@ -524,19 +497,16 @@ std::string PlanQuestion(const MassChangePlan& plan) {
 MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
   UndoStep step(s, "Mass Change " + std::string(ModeWord(plan.Mode)) + " " +
                        Cp1252ToUtf8(Quoted(plan.Old)) + " to " + Cp1252ToUtf8(Quoted(plan.New)));
-  ExtrasEdits edits(s);
-  Rewrite w = RewriteFields(s, plan.Changes, plan.Mode, &edits);
+  Rewrite w = RewriteFields(s, plan.Changes, plan.Mode);
   MassChangeResult r;
   r.Changes = w.Changed;
   r.People = w.People;
   r.Marriages = w.Marriages;
   const std::string old8 = Cp1252ToUtf8(plan.Old), new8 = Cp1252ToUtf8(plan.New);
   for (const FactChange& c : plan.FactChanges) {
-    int* lines = nullptr;
-    RecordExtras* e = edits.Edit(c.Relationship, c.Number, &lines);
+    RecordExtras* e = EditExtras(s, c.Relationship, c.Number);
     const int n = e ? ReplaceFactLines(e->Facts, plan.Mode, old8, new8) : 0;
     if (n == 0) continue;
-    *lines += n;
     r.FactLines += n;
     const bool stored = std::any_of(w.Done.begin(), w.Done.end(), [&](const FieldChange& f) {
       return f.Relationship == c.Relationship && f.Number == c.Number;
@@ -547,9 +517,6 @@ MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
   if (r.FactLines > 0) s.DataChanged = true;
   r.Applied = std::move(w.Done);
   r.Stale = std::move(w.NotDone);
-  r.Extras = edits.Finish();
-  r.Old = plan.Old;
-  r.New = plan.New;
   return r;
 }
 

@@ -104,14 +104,6 @@ std::string ChangeDescription(CoreState& state, const MassChangePlan& plan, cons
 // does to the whole file.
 std::string PlanQuestion(const MassChangePlan& plan);
 
-// A record's other facts as they were before a mass change and after it.
-struct ExtrasSnapshot {
-  bool Relationship = false;
-  std::uint16_t Number = 0;
-  int Lines = 0;  // lines of its other facts the change set
-  RecordExtras Before, After;
-};
-
 struct MassChangeResult {
   int Changes = 0;  // fields and lines of other facts
   int FactLines = 0;
@@ -120,9 +112,6 @@ struct MassChangeResult {
   std::vector<FieldChange> Applied;
   // Fields of the plan that no longer held the old text (the store changed since).
   std::vector<FieldChange> Stale;
-  // Every record whose other facts or originals the change reached, for the undo.
-  std::vector<ExtrasSnapshot> Extras;
-  std::string Old, New;  // the plan's texts
 };
 
 // Applies exactly the plan's changes, record by record through the plain loader. When
