@@ -179,7 +179,10 @@ QAction* MainWindow::AddItem(QMenu* menu, const QString& name, const QString& ca
   items_[name] = a;
   connect(a, &QAction::triggered, this, [this, a] {
     auto it = commands_.find(a);
-    if (it != commands_.end() && a->isEnabled()) it->second();
+    if (it == commands_.end() || !a->isEnabled()) return;
+    it->second();
+    // Whatever the command changed is what Undo offers now.
+    UpdateUndoItems();
   });
   return a;
 }
@@ -188,7 +191,7 @@ void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu("&File");
   file->setObjectName("File1");
-  // The shortcuts every desktop program has. Ctrl+Z and its kin stay free for undo.
+  // The shortcuts every desktop program has.
   Wire(AddItem(file, "New1", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)), [this] { model_.New1Click(); });
   Wire(AddItem(file, "Open1", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)), [this] { model_.Open1Click(); });
   Wire(AddItem(file, "Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)),
@@ -234,6 +237,11 @@ void MainWindow::CreateMenus() {
 
   QMenu* edit = bar->addMenu("&Edit");
   edit->setObjectName("Edit1");
+  Wire(AddItem(edit, "Undo1", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)), [this] { model_.Undo1Click(); });
+  QAction* redo = AddItem(edit, "Redo1", "&Redo");
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  Wire(redo, [this] { model_.Redo1Click(); });
+  edit->addSeparator();
   AddItem(edit, "Modify", "Edit Person");
   QMenu* add = edit->addMenu("&Add");
   add->setObjectName("Add1");
@@ -362,7 +370,9 @@ void MainWindow::CreateSpeedButtons() {
     buttons_[row[0]] = b;
     connect(b, &QToolButton::clicked, this, [this, b] {
       auto it = commands_.find(b);
-      if (it != commands_.end() && b->isEnabled()) it->second();
+      if (it == commands_.end() || !b->isEnabled()) return;
+      it->second();
+      UpdateUndoItems();
     });
   }
   Wire(buttons_["SpeedButtonSwap"], [this] { model_.Click('5', 0); });
@@ -477,6 +487,7 @@ void MainWindow::SetOnOffMenu() {
     a->setVisible(recent[static_cast<std::size_t>(k)].Visible);
     a->setText(MenuText(recent[static_cast<std::size_t>(k)].Caption));
   }
+  UpdateUndoItems();
   menuState_ = ComputeMenuState(s_, model_.family);
   const MenuState& m = menuState_;
   const std::pair<const char*, bool> table[] = {
@@ -510,6 +521,17 @@ void MainWindow::SetOnOffMenu() {
   // The two submenus open whenever there is someone to work on; their items say the rest.
   if (QMenu* del = findChild<QMenu*>("Delete1")) del->setEnabled(m.Delete);
   if (QMenu* con = findChild<QMenu*>("Connect1")) con->setEnabled(m.Connect);
+}
+
+void MainWindow::UpdateUndoItems() {
+  // Undo and Redo say what they would apply; a name's ampersands are no mnemonics.
+  for (const auto& [name, item] : {std::pair{"Undo1", UndoMenuItem(s_)}, std::pair{"Redo1", RedoMenuItem(s_)}}) {
+    QAction* a = items_[name];
+    const QString caption = QString::fromStdString(item.Caption);
+    const qsizetype space = caption.indexOf(' ');
+    a->setText("&" + (space < 0 ? caption : caption.left(space) + caption.mid(space).replace('&', "&&")));
+    SetEnabled(a, item.Enabled);
+  }
 }
 
 void MainWindow::Maximise() { setWindowState(windowState() | Qt::WindowMaximized); }

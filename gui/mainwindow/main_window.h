@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow, public MainView {
   void ClearLists() override;
   void SetCaption(const std::string& caption) override;
   void SetOnOffMenu() override;
+  // The captions and states of Edit > Undo and Redo, after any command.
+  void UpdateUndoItems();
   void Maximise() override;
   void ShowSplash() override;
   void FocusFirstList() override;

@@ -362,6 +362,18 @@ void MainWindowModel::MenuFile1Click(int k) {
   view_.SetOnOffMenu();
 }
 
+void MainWindowModel::Undo1Click() {
+  if (!UndoLast(s_)) return;
+  DisplayFirst(s_.CurrentPerson, s_.CurrentRelationship);
+  view_.SetOnOffMenu();
+}
+
+void MainWindowModel::Redo1Click() {
+  if (!RedoLast(s_)) return;
+  DisplayFirst(s_.CurrentPerson, s_.CurrentRelationship);
+  view_.SetOnOffMenu();
+}
+
 void MainWindowModel::Import1Click() { ImportFile({}); }
 
 void MainWindowModel::ImportFile(const std::string& file) {

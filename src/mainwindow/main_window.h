@@ -86,6 +86,10 @@ class MainWindowModel {
   bool OpenFile(const std::string& name);
   // 'U' puts CurrentFileName on top of the recent files, 'D' removes it.
   void UpdateIniforFile(char mode);
+  // Edit > Undo and Redo: the family as before (after) the step, the view on the person
+  // it was about, the family unsaved.
+  void Undo1Click();
+  void Redo1Click();
   void New1Click();
   void Open1Click();
   // The handler of Save (saveItem) and Save As.

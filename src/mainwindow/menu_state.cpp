@@ -1,5 +1,7 @@
 #include "mainwindow/menu_state.h"
 
+#include "storage/undo.h"
+
 namespace norv {
 
 MenuState ComputeMenuState(Session& s, const FamilyView& v) {
@@ -18,6 +20,9 @@ MenuState ComputeMenuState(Session& s, const FamilyView& v) {
                                        (s.rel.Wife == p && s.rel.Husband == 0));
   return m;
 }
+
+UndoItem UndoMenuItem(const Session& s) { return {s.history.CanUndo(), UndoCaption(s)}; }
+UndoItem RedoMenuItem(const Session& s) { return {s.history.CanRedo(), RedoCaption(s)}; }
 
 std::array<RecentItem, 4> RecentFileItems(const std::array<std::string, 4>& recent) {
   std::array<RecentItem, 4> items;

@@ -27,6 +27,15 @@ struct MenuState {
 // Loads the current relationship into the working copy (which keeps it afterwards).
 MenuState ComputeMenuState(Session& s, const FamilyView& v);
 
+// Edit > Undo and Redo: offered while there is a step to apply, named for it.
+struct UndoItem {
+  bool Enabled = false;
+  std::string Caption;  // "Undo Delete Person SMITH John", "Undo" when none (UTF-8)
+  friend bool operator==(const UndoItem&, const UndoItem&) = default;
+};
+UndoItem UndoMenuItem(const Session& s);
+UndoItem RedoMenuItem(const Session& s);
+
 struct RecentItem {
   bool Visible = false;
   std::string Caption;  // "&1 " and the file name

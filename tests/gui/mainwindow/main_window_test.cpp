@@ -212,11 +212,16 @@ TEST_F(TMainTest, DesktopShortcutsMnemonicsAndF10) {
     EXPECT_EQ(window->Item(name)->shortcut(), key) << name;
     EXPECT_TRUE(window->HasCommand(window->Item(name))) << name;
   }
-  // Undo's keys are left to the undo commands.
+  // Undo's keys belong to Undo and Redo alone.
+  EXPECT_EQ(window->Item("Undo1")->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  EXPECT_EQ(window->Item("Redo1")->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
   for (const auto& [name, item] : window->Items())
     for (QKeySequence undo : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-      EXPECT_NE(item->shortcut(), undo) << name.toStdString();
+      if (name != "Undo1" && name != "Redo1") {
+        EXPECT_FALSE(item->shortcuts().contains(undo)) << name.toStdString();
+      }
   // Every menu of the bar has its Alt letter, and no two share one.
   QSet<QChar> letters;
   for (QAction* menu : window->menuBar()->actions()) {
@@ -299,6 +304,49 @@ TEST_F(TMainTest, EnterOnTheDeleteQuestionDeletesNothing) {
   EXPECT_TRUE(text.contains("COLE Eve")) << text.toStdString();
   EXPECT_EQ(session.store.PersonCount, persons);
   EXPECT_EQ(session.CurrentPerson, current);
+}
+
+TEST_F(TMainTest, CtrlZUndoesADeleteAndTheMenuNamesIt) {
+  const std::string file = WriteFamily();
+  session.CurrentFileName = file;
+  window->model().OpenRead();
+  QApplication::processEvents();
+  QAction* undo = window->Item("Undo1");
+  QAction* redo = window->Item("Redo1");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "&Undo");
+  const PersonNo jim = session.CurrentPerson;
+  const unsigned persons = session.store.PersonCount;
+  WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  window->Item("DeletePerson")->trigger();
+  ASSERT_EQ(session.store.PersonCount, persons - 1);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "&Undo Delete Person Hale Jim");
+  // Saved, then undone: the family is unsaved again, with Jim back in view.
+  platform::SilentPrompts silent;
+  ASSERT_TRUE(SaveGenFile(session, silent));
+  window->SetOnOffMenu();
+  EXPECT_FALSE(window->windowTitle().contains('*'));
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(session.store.PersonCount, persons);
+  EXPECT_EQ(session.CurrentPerson, jim);
+  EXPECT_TRUE(session.DataChanged);
+  EXPECT_TRUE(window->windowTitle().contains('*'));
+  EXPECT_TRUE(window->ListBox('3')->item(0)->text().contains("Jim"));
+  EXPECT_EQ(redo->text(), "&Redo Delete Person Hale Jim");
+  QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(session.store.PersonCount, persons - 1);
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(session.store.PersonCount, persons - 1);
+  // A new family has no history.
+  session.DataChanged = false;
+  window->Item("New1")->trigger();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(undo->text(), "&Undo");
 }
 
 TEST(TWelcomeTest, SplashHasItsSizeAndClosesItself) {
