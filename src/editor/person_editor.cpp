@@ -141,6 +141,12 @@ std::string FromStore(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 // ("wrzesnia" for "września") in Latin letters, where a "?" would stand for nothing.
 std::string DateOfText(std::string_view utf8) { return ToWindows1252(utf8); }
 
+// A date as its edit shows it: the display text without the blanks that hold the places
+// of absent parts ("BEF 1950", "8 Jan 1876"), which reads back as the same date.
+std::string ShownDateText(std::string_view displayText) {
+  return FromStore(CutTo(TrimBoth(CollapseBlanks(displayText)), kDateTextLength));
+}
+
 }  // namespace
 
 const EditorFieldInfo& InfoOf(EditorField f) { return kInfo[static_cast<std::size_t>(f)]; }
@@ -259,8 +265,7 @@ void PersonEditor::FormShow() {
   // Fill the form from the working copies.
   const PersonBuffer& p = s_.person;
   for (const auto& slot : kPersonText) Put(slot.Field, FromStore(p.Field(slot.Number)));
-  for (const auto& slot : kPersonDates)
-    Put(slot.Field, FromStore(CutTo(FormatDate(s_.dates, p.Field(slot.Number)), kDateTextLength)));
+  for (const auto& slot : kPersonDates) PutDate(slot.Field, p.Field(slot.Number));
   Put(F::PNote, FromStore(p.Notes));
   if (presetSex_ != 0) Put(F::Sex, std::string(1, presetSex_));
   SexReadOnly = presetSex_ != 0 || (!IsAddAction(action) && p.FirstSpouseRel != 0);
@@ -285,9 +290,7 @@ void PersonEditor::FormShow() {
   if (RelationshipShown) {
     Put(F::Married, FromStore(r.Field(rfMarried)));
     Put(F::Divorced, FromStore(TrimRight(r.Field(rfDivorced))));
-    for (const auto& slot : kRelDates)
-      Put(slot.Field,
-          FromStore(CutTo(FormatDate(s_.dates, r.Field(slot.Number)), kDateTextLength)));
+    for (const auto& slot : kRelDates) PutDate(slot.Field, r.Field(slot.Number));
     Put(F::RNote, FromStore(r.Notes));
     const char sex = SexOf(st, s_.ViewPerson);
     if (sex == 'M' || sex == 'F') {
@@ -297,7 +300,8 @@ void PersonEditor::FormShow() {
           !(s_.ViewRelationship == FirstSpouseRelOf(st, s_.ViewPerson) && next == 0);
     }
   } else {
-    for (F f : {F::Married, F::Divorced, F::DOR, F::DoDi, F::DOLS, F::RNote}) Put(f, "");
+    for (F f : {F::Married, F::Divorced, F::RNote}) Put(f, "");
+    for (F f : {F::DOR, F::DoDi, F::DOLS}) PutDate(f, "");
   }
   UpdateAge();
   // A new person has no other facts yet; a new spouse's relationship is not made yet.
@@ -347,7 +351,21 @@ void PersonEditor::SetText(EditorField f, const std::string& utf8) {
   RecordChanged = true;
 }
 
+void PersonEditor::PutDate(EditorField f, std::string_view stored) {
+  loadedDate_[Index(f)] = std::string(stored);
+  shownDate_[Index(f)] = ShownDateText(FormatDate(s_.dates, stored));
+  Put(f, shownDate_[Index(f)]);
+}
+
+std::string PersonEditor::StoredDate(EditorField f) const {
+  if (Text(f) == shownDate_[Index(f)]) return loadedDate_[Index(f)];
+  return DateTextToStored(s_.dates, CutTo(DateOfText(Text(f)), kDateTextLength));
+}
+
 bool PersonEditor::NormaliseDateField(EditorField f) {
+  // A date shown as loaded is no typed date: nothing to check or normalise, even when
+  // the file holds one that typing could not give (a two-digit year alone, a day "05").
+  if (Text(f) == shownDate_[Index(f)]) return true;
   const std::string typed = CutTo(DateOfText(Text(f)), kDateTextLength);
   if (const std::string impossible = ImpossibleDateMessage(s_.dates, typed); !impossible.empty()) {
     ShowError(FromStore(impossible));
@@ -360,7 +378,7 @@ bool PersonEditor::NormaliseDateField(EditorField f) {
       return false;
     }
   }
-  std::string normal = FromStore(NormaliseDateText(s_.dates, typed));
+  std::string normal = ShownDateText(NormaliseDateText(s_.dates, typed));
   if (normal != Text(f)) {
     Put(f, std::move(normal));
     RecordChanged = true;
@@ -377,8 +395,8 @@ bool PersonEditor::DateExit(EditorField f) {
 }
 
 void PersonEditor::UpdateAge() {
-  const std::string birth = DateTextToStored(s_.dates, DateOfText(Text(F::DOB)));
-  const std::string death = DateTextToStored(s_.dates, DateOfText(Text(F::DOD)));
+  const std::string birth = StoredDate(F::DOB);
+  const std::string death = StoredDate(F::DOD);
   AgeText = CutTo(DateDifference(s_.dates, birth, death), kAgeLength);
 }
 
@@ -434,9 +452,7 @@ void PersonEditor::CopyIntoBuffers() {
   PersonBuffer& p = s_.person;
   for (const auto& slot : kPersonText) p.SetField(slot.Number, ToStore(slot.Field));
   if (Text(F::Cause) == CausePlaceholder) p.SetField(pfCauseOfDeath, "");
-  for (const auto& slot : kPersonDates)
-    p.SetField(slot.Number,
-               DateTextToStored(s_.dates, CutTo(DateOfText(Text(slot.Field)), kDateTextLength)));
+  for (const auto& slot : kPersonDates) p.SetField(slot.Number, StoredDate(slot.Field));
   p.SetNotes(ToStore(F::PNote));
   RelationshipBuffer& r = s_.rel;
   for (std::size_t i = 0; i < kColumn.size(); ++i) {
@@ -454,9 +470,7 @@ void PersonEditor::CopyIntoBuffers() {
   if (!RelationshipShown) return;
   r.SetField(rfMarried, ToStore(F::Married));
   r.SetField(rfDivorced, ToStore(F::Divorced));
-  for (const auto& slot : kRelDates)
-    r.SetField(slot.Number,
-               DateTextToStored(s_.dates, CutTo(DateOfText(Text(slot.Field)), kDateTextLength)));
+  for (const auto& slot : kRelDates) r.SetField(slot.Number, StoredDate(slot.Field));
   r.SetNotes(ToStore(F::RNote));
   for (int i = 1; i <= RelationshipFieldCount; ++i) {
     // The stored Divorced of a couple that is not divorced is a blank, not nothing.

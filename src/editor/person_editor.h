@@ -153,6 +153,12 @@ class PersonEditor {
  private:
   static std::size_t Index(EditorField f) { return static_cast<std::size_t>(f); }
   void Put(EditorField f, std::string utf8) { text_[Index(f)] = std::move(utf8); }
+  // Shows a stored date in its edit and remembers both, so that a date left as shown
+  // keeps its stored form to the byte.
+  void PutDate(EditorField f, std::string_view stored);
+  // The stored date of a date edit: what was loaded while the edit shows it unchanged,
+  // else what its text reads as.
+  std::string StoredDate(EditorField f) const;
   void FillPlaceColumn();
   bool NormaliseDateField(EditorField f);
   void SavePlaceSource();
@@ -167,6 +173,8 @@ class PersonEditor {
   platform::Prompts& prompts_;
   FindListCursor* findList_ = nullptr;
   std::array<std::string, EditorFieldCount> text_{};
+  // Of each date edit: the stored date loaded and the text it was shown as.
+  std::array<std::string, EditorFieldCount> loadedDate_{}, shownDate_{};
   // Both sets of the place column, places [0] and sources [1]; the visible set is also
   // in text_ and is written back on every switch and save.
   std::array<std::array<std::string, PlaceColumn.size()>, 2> column_{};

@@ -109,7 +109,7 @@ TEST_F(Editor, EditLoadsThePersonAndTheRelationship) {
   EXPECT_TRUE(ed.EditMode);
   EXPECT_EQ(ed.Text(F::LastName), "SMITH");
   EXPECT_EQ(ed.Text(F::FirstName), "JOHN");
-  EXPECT_EQ(ed.Text(F::DOB), " 1 Jan 1900");
+  EXPECT_EQ(ed.Text(F::DOB), "1 Jan 1900");
   EXPECT_EQ(ed.Text(F::POB), "YORK");
   EXPECT_EQ(ed.Text(F::Cause), "FEVER");
   EXPECT_EQ(ed.Text(F::DOR), "12 Jun 1924");
@@ -228,7 +228,7 @@ TEST_F(Editor, DatesAreNormalisedOnLeavingAndTheAgeFollows) {
   EXPECT_EQ(ed.Text(F::DOB), "ABT 12 Jan 1900");
   ed.SetText(F::DOD, "3/4/1920");
   ed.DateExit(F::DOD);
-  EXPECT_EQ(ed.Text(F::DOD), " 3 Apr 1920");
+  EXPECT_EQ(ed.Text(F::DOD), "3 Apr 1920");
   EXPECT_EQ(ed.AgeText, "ABT 20y2m22d");
   ed.SetText(F::DOD, "");
   ed.DateExit(F::DOD);
@@ -276,7 +276,7 @@ TEST_F(Editor, DateThatWouldLoseTypedDigitsAsksFirst) {
   ed.SetText(F::DOD, "hello");
   prompts.answers = {Answer::Yes, Answer::Yes};
   EXPECT_TRUE(ed.DateExit(F::DOB));
-  EXPECT_EQ(ed.Text(F::DOB), "       1901");
+  EXPECT_EQ(ed.Text(F::DOB), "1901");
   EXPECT_TRUE(ed.DateExit(F::DOD));
   EXPECT_EQ(ed.Text(F::DOD), "");
   EXPECT_TRUE(ed.OKBtnClick());
@@ -311,6 +311,58 @@ TEST_F(Editor, LeavingAnUnchangedDateLeavesTheRecordUnchanged) {
   ed.DateExit(F::DOB);
   ed.DateExit(F::DOR);
   EXPECT_FALSE(ed.RecordChanged);
+}
+
+// The date edits show the display form, not the stored layout with its blanks, and read
+// it back as the same date; a date left as shown keeps its stored form to the byte.
+TEST_F(Editor, DateEditsShowTheDisplayFormAndReadItBackTheSame) {
+  struct Case {
+    int field;
+    F edit;
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {pfDateOfBirth, F::DOB, "1876 1 8", "8 Jan 1876"},
+      {pfDateOfDeath, F::DOD, "1950    3", "BEF 1950"},
+      {pfDateOfChristening, F::DOC, "1876 1", "Jan 1876"},
+      {pfDateOfBurial, F::DOBu, "1950", "1950"},
+      {pfDateOfLdsBaptism, F::DOLB, "        5", "SUBMITTED"},
+      {pfDateOfEndowment, F::DOLE, "  99", "99"},          // no typed text gives this back
+      {pfDateSealToParents, F::DOLP, "1900 105", "5 Jan 1900"},  // a day typed "05"
+  };
+  PersonBuffer& b = Load(1);
+  for (const auto& c : cases) b.SetField(c.field, c.stored);
+  StorePerson(s.store, b, 1);
+  Open(eaEditPerson, 1, 1);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ed.Text(c.edit), c.shown) << c.stored;
+    EXPECT_TRUE(ed.DateExit(c.edit)) << c.stored;
+    EXPECT_EQ(ed.Text(c.edit), c.shown) << c.stored;
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(ed.RecordChanged);
+  ASSERT_TRUE(ed.OKBtnClick());
+  for (const auto& c : cases) EXPECT_EQ(Load(1).Field(c.field), c.stored) << c.stored;
+
+  // Typed back, the display form gives the same stored date.
+  Open(eaEditPerson, 1, 1);
+  for (const auto& c : cases) {
+    if (c.edit == F::DOLE || c.edit == F::DOLP) continue;
+    ed.SetText(c.edit, "");
+    ed.SetText(c.edit, std::string(c.shown) + " ");
+    EXPECT_TRUE(ed.DateExit(c.edit)) << c.shown;
+    EXPECT_EQ(ed.Text(c.edit), c.shown);
+  }
+  ed.SetText(F::DOR, "abt  3  mar  1924");
+  EXPECT_TRUE(ed.DateExit(F::DOR));
+  EXPECT_EQ(ed.Text(F::DOR), "ABT 3 Mar 1924");
+  ASSERT_TRUE(ed.OKBtnClick());
+  for (const auto& c : cases) {
+    if (c.edit == F::DOLE || c.edit == F::DOLP) continue;
+    EXPECT_EQ(Load(1).Field(c.field), c.stored);
+  }
+  EXPECT_EQ(LoadRel(1).Field(rfDateOfRel), "1924 3 31");
 }
 
 TEST_F(Editor, CausePlaceholderGoesOnTypingAndIsNeverStored) {

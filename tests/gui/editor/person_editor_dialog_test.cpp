@@ -68,7 +68,7 @@ TEST_F(ViewTest, AddChildTypedInTheEditorJoinsTheChildren) {
     Type(view->Field(EditorField::Sex), "f");
     EXPECT_EQ(static_cast<QLineEdit*>(view->Field(EditorField::Sex))->text(), "F");
     Type(view->Field(EditorField::DOB), "3 mar 1948");
-    EXPECT_EQ(static_cast<QLineEdit*>(view->Field(EditorField::DOB))->text(), " 3 Mar 1948");
+    EXPECT_EQ(static_cast<QLineEdit*>(view->Field(EditorField::DOB))->text(), "3 Mar 1948");
     EXPECT_FALSE(static_cast<QLabel*>(view->Control("AgeofPerson"))->text().isEmpty());
     Press(view, "OKBtn");
   });
@@ -98,7 +98,7 @@ TEST_F(ViewTest, EditPersonWithAChangedDateStoresIt) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle().toStdString(), "Edit Person  (" + std::to_string(jim) + ")");
     auto* dob = view->Field(EditorField::DOB);
-    EXPECT_EQ(static_cast<QLineEdit*>(dob)->text(), " 1 Mar 1950");
+    EXPECT_EQ(static_cast<QLineEdit*>(dob)->text(), "1 Mar 1950");
     Clear(dob);
     Type(dob, "abt 1951");
     const QString typed = static_cast<QLineEdit*>(dob)->text();
@@ -109,6 +109,54 @@ TEST_F(ViewTest, EditPersonWithAChangedDateStoresIt) {
   LoadPerson(session.store, session.person, jim);
   EXPECT_EQ(session.person.Field(pfDateOfBirth), "1951    1");
   EXPECT_TRUE(Lines(window->ListBox('3'))[0].startsWith("HALE Jim ABT")) << Lines(window->ListBox('3'))[0].toStdString();
+}
+
+TEST_F(ViewTest, DateEditsShowTheDisplayFormAndOkWithoutEditsChangesNothing) {
+  MakeFamily();
+  LoadPerson(session.store, session.person, ann);
+  session.person.SetField(pfDateOfDeath, "1990    3");
+  session.person.SetField(pfDateOfBurial, "1990 1 8");
+  StorePerson(session.store, session.person, ann);
+  window->model().DisplayFirst(ann, rel);
+  auto text = [](QWidget* edit) { return static_cast<QLineEdit*>(edit)->text().toStdString(); };
+  WhenModal([&](QWidget* w) {
+    auto* view = qobject_cast<PersonEditorDialog*>(w);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(text(view->Field(EditorField::DOB)), "1922");
+    EXPECT_EQ(text(view->Field(EditorField::DOD)), "BEF 1990");
+    EXPECT_EQ(text(view->Field(EditorField::DOBu)), "8 Jan 1990");
+    // Through every date edit and out again without typing.
+    for (EditorField f : {EditorField::DOB, EditorField::DOD, EditorField::DOBu}) {
+      view->Field(f)->setFocus();
+      QApplication::processEvents();
+    }
+    view->Field(EditorField::FirstName)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(text(view->Field(EditorField::DOD)), "BEF 1990");
+    Press(view, "OKBtn");
+  });
+  window->SpeedButton("SpeedButtonView")->click();
+  EXPECT_FALSE(session.DataChanged);
+  LoadPerson(session.store, session.person, ann);
+  EXPECT_EQ(session.person.Field(pfDateOfDeath), "1990    3");
+  EXPECT_EQ(session.person.Field(pfDateOfBurial), "1990 1 8");
+
+  // The display form typed again is the same date.
+  WhenModal([&](QWidget* w) {
+    auto* view = qobject_cast<PersonEditorDialog*>(w);
+    ASSERT_NE(view, nullptr);
+    Clear(view->Field(EditorField::DOD));
+    Type(view->Field(EditorField::DOD), "bef 1990");
+    EXPECT_EQ(text(view->Field(EditorField::DOD)), "BEF 1990");
+    Clear(view->Field(EditorField::DOBu));
+    Type(view->Field(EditorField::DOBu), "8 Jan 1990");
+    EXPECT_EQ(text(view->Field(EditorField::DOBu)), "8 Jan 1990");
+    Press(view, "OKBtn");
+  });
+  window->SpeedButton("SpeedButtonView")->click();
+  LoadPerson(session.store, session.person, ann);
+  EXPECT_EQ(session.person.Field(pfDateOfDeath), "1990    3");
+  EXPECT_EQ(session.person.Field(pfDateOfBurial), "1990 1 8");
 }
 
 TEST_F(ViewTest, CancelDiscardsWhatWasTyped) {

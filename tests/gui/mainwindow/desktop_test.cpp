@@ -88,7 +88,7 @@ TEST_F(DesktopTest, TypedNumericDatesUnderTheCLocale) {
     Press(view, "CancelBtn");
   });
   window->SpeedButton("SpeedButtonView")->click();
-  EXPECT_EQ(month_first, " 4 Mar 1901");
+  EXPECT_EQ(month_first, "4 Mar 1901");
   EXPECT_EQ(caption, "Warning");
   EXPECT_TRUE(asked.contains("\"3.4.1901\"") && asked.contains("\"3\"")) << asked.toStdString();
   EXPECT_EQ(kept, "3.4.1901");
