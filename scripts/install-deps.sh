@@ -11,6 +11,7 @@ packages=(
   fonts-liberation poppler-utils
   libgedcom-perl
   libzip-dev
+  libicu-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin dpkg-dev
 )
 if [ "${1:-}" = "--ci" ]; then
