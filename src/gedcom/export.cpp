@@ -77,19 +77,27 @@ std::string ExportFileName(std::string_view path, ExportFormat format) {
 
 std::string GedcomExportName(std::string_view path) { return NameWithExtension(path, ".ged"); }
 
-void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads, GedcomVersion version) {
-  StreamSink sink(out);
-  WriteExport(sink, s, threads, version);
+std::string FileRecordsLeftOutText(const GedcomExportResult& result) {
+  if (result.FileRecordsLeftOut == 0) return {};
+  return std::to_string(result.FileRecordsLeftOut) +
+         " of the family file's own records (sources, notes, media ...) left out: no exported "
+         "person or relationship points to them";
 }
 
-void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current,
-                 GedcomVersion version) {
+GedcomExportResult WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads,
+                                     GedcomVersion version) {
+  StreamSink sink(out);
+  return WriteExport(sink, s, threads, version);
+}
+
+GedcomExportResult WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice,
+                               PersonNo current, GedcomVersion version) {
   SelectByKinship(s.store, choice, current);
-  WriteMarkedGedcom(out, s, 0, version);
+  return WriteMarkedGedcom(out, s, 0, version);
 }
 
 bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
-                     std::string* error, GedcomVersion version) {
+                     std::string* error, GedcomVersion version, GedcomExportResult* result) {
   struct stat st;
   const bool existed = ::stat(path.c_str(), &st) == 0;
   auto fail = [&](int err) {
@@ -111,7 +119,8 @@ bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, 
   if (err == 0) {
     SelectByKinship(s.store, choice, current);
     FileSink sink(fd);
-    WriteExport(sink, s, 0, version);
+    const GedcomExportResult written = WriteExport(sink, s, 0, version);
+    if (result) *result = written;
     err = sink.Error();
   }
   // On disk before it replaces an existing file, so that a crash cannot swap a good file
@@ -166,6 +175,7 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
 
   std::string error;
   bool written;
+  GedcomExportResult records;
   {
     platform::NoHourglass none;
     platform::HourglassScope busy(hourglass ? *hourglass : none);
@@ -173,13 +183,18 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
                   ? WriteGedzipFile(result.File, s, choice, current, &error)
                   : WriteGedcomFile(result.File, s, choice, current, &error,
                                     result.Format == ExportFormat::Gedcom70 ? GedcomVersion::V70
-                                                                            : GedcomVersion::V551);
+                                                                            : GedcomVersion::V551,
+                                    &records);
   }
   if (!written) {
     prompts.Message(error, "Error", platform::Buttons::Ok, platform::Icon::Error);
     result.Status = ExportStatus::Failed;
     return result;
   }
+  // Only a partial export leaves records out, and the user is told which part.
+  if (const std::string left = FileRecordsLeftOutText(records); !left.empty())
+    prompts.Message("Export Complete\r\n" + left, "GEDCOM Export", platform::Buttons::Ok,
+                    platform::Icon::Information);
   result.Status = ExportStatus::Written;
   s.options.GExportFormat = ExportFormatName(result.Format);
   return result;

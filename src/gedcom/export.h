@@ -26,6 +26,15 @@ GedcomExportCharset ExportCharset(const Options& options);
 // some letter case ("family" and "family.txt" get it, "Family.GED" stays).
 std::string GedcomExportName(std::string_view path);
 
+// What an export wrote of the family file's own records (sources, notes, media ...): those
+// that no exported line points to are left out.
+struct GedcomExportResult {
+  std::size_t FileRecords = 0;
+  std::size_t FileRecordsLeftOut = 0;
+};
+// The line the export's summary gives about them; empty when nothing was left out.
+std::string FileRecordsLeftOutText(const GedcomExportResult& result);
+
 // Writes the persons and relationships whose marks are set, as the marks are now: the
 // header (dated TodayStoredDate of the session's dates), the submitter from the options
 // when it has a name, the INDI and FAM records and the trailer. With the option
@@ -33,18 +42,19 @@ std::string GedcomExportName(std::string_view path);
 // the scan limits. threads: how many threads write the records of a large export, 1 for
 // the calling thread alone, 0 for as many as the machine has to spare; the text is the
 // same whatever their number.
-void WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads = 0,
-                       GedcomVersion version = GedcomVersion::V551);
+GedcomExportResult WriteMarkedGedcom(std::ostream& out, Session& s, unsigned threads = 0,
+                                     GedcomVersion version = GedcomVersion::V551);
 
 // SelectByKinship (choice, current), then WriteMarkedGedcom.
-void WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice, PersonNo current,
-                 GedcomVersion version = GedcomVersion::V551);
+GedcomExportResult WriteGedcom(std::ostream& out, Session& s, KinshipChoice choice,
+                               PersonNo current, GedcomVersion version = GedcomVersion::V551);
 
 // Writes the export to exactly this path through a temporary file beside it that
 // replaces the path only when complete, so a failed export never leaves half a file or
 // harms a file already there. Returns false with a message for the user in *error.
 bool WriteGedcomFile(const std::string& path, Session& s, KinshipChoice choice, PersonNo current,
-                     std::string* error = nullptr, GedcomVersion version = GedcomVersion::V551);
+                     std::string* error = nullptr, GedcomVersion version = GedcomVersion::V551,
+                     GedcomExportResult* result = nullptr);
 
 // The forms File > Export offers, in the order of its save dialog's filters.
 enum class ExportFormat { Gedcom551, Gedcom70, Gedzip };

@@ -263,6 +263,13 @@ class LineBuffer {
     next_ = run.End();
     if (next_ >= full_) Flush();
   }
+  // Lines already built, their line ends included.
+  void Append(std::string_view lines) {
+    char* p = Reserve(lines.size());
+    std::memcpy(p, lines.data(), lines.size());
+    next_ = p + lines.size();
+    if (next_ >= full_) Flush();
+  }
   void Flush() { FlushTo(sink_); }
   // What is gathered goes to sink instead of its own.
   void FlushTo(TextSink& sink) {

@@ -180,13 +180,18 @@ constexpr unsigned MostThreads = 6;
 
 }  // namespace
 
-void WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion version) {
+GedcomExportResult WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion version) {
   const RecordStore& st = s.store;
   s.store.UpdateScanLimits();
   auto tables = std::make_unique<ExportTables>(
       s.options, version, version == GedcomVersion::V70 ? Gedcom7Today(s.dates) : std::string());
-  if (version == GedcomVersion::V70 && !s.extras.Empty()) PrepareExtras7(*tables, s.extras);
+  if (version == GedcomVersion::V70 && !s.extras.Empty())
+    PrepareExtras7(*tables, s.extras);
+  else if (!s.extras.Empty())
+    tables->Extras = &s.extras;
+  // The keys of the file's records depend on which persons and relationships are written.
   tables->ReadLinks(st);
+  if (version == GedcomVersion::V551) tables->ReadExtras(s.extras, !s.options.SUBM.empty());
   GedcomWriter writer(sink, *tables);
   writer.WriteHeader(s);
   writer.WriteSubmitter(s.options);
@@ -202,9 +207,10 @@ void WriteExport(TextSink& sink, Session& s, unsigned threads, GedcomVersion ver
     writer.WritePersons(st, 1, st.PersonScanLimit);
     writer.WriteRelationships(st, 1, st.RelScanLimit);
   }
-  writer.WriteFileRecords();
+  const GedcomExportResult result = writer.WriteFileRecords();
   writer.Line("0 TRLR");
   writer.Flush();
+  return result;
 }
 
 }  // namespace norv::gedcom_export

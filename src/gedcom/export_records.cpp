@@ -6,6 +6,7 @@
 
 #include "core/codepage.h"
 #include "core/dates.h"
+#include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 
 namespace norv::gedcom_export {
@@ -16,9 +17,6 @@ constexpr std::size_t NoteWidth = 72;
 
 constexpr std::array<const char*, 13> EnglishMonths = {
     "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// Three characters each.
-constexpr char MonthTexts[] = "   JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 
 // Today as a GEDCOM date ("5 MAR 1997"), for the header.
 std::string HeaderDate(const DateContext& dates) {
@@ -61,53 +59,13 @@ std::size_t RunRoom(const std::uint8_t* rec) {
 // fixed widths.
 constexpr std::size_t HeadRoom = 1024;
 
-// "2 DATE " and the stored date as a GEDCOM date: single blanks, no padding, English
-// month words in upper case ("ABT 1900", "7 FEB 1827"). Built here in place: a large
-// export writes hundreds of thousands of them. A date with nothing in it writes no line.
+// "2 DATE " and the stored date as a GEDCOM date, built in place; a date with nothing in it
+// writes no line.
 template <class Out>
 void DateLine(Out& out, std::string_view stored) {
-  // The stored date, cut or padded with blanks to its nine characters.
-  char s[9];
-  const std::size_t n = stored.size();
-  if (n >= 8) {
-    std::memcpy(s, stored.data(), 8);
-    s[8] = n > 8 ? stored[8] : ' ';
-  } else {
-    std::memset(s, ' ', sizeof s);
-    if (n >= 4) {
-      std::memcpy(s, stored.data(), 4);
-      std::memcpy(s + n - 4, stored.data() + n - 4, 4);
-    } else {
-      std::memcpy(s, stored.data(), n);
-    }
-  }
-  if (s[8] == '5') return out.Line("2 DATE SUBMITTED");
-  if (s[8] == '6') return out.Line("2 DATE CLEARED");
   char* const line = out.Reserve(32);
-  char* p = Put(line, "2 DATE ");
-  char* const date = p;
-  if (s[8] >= '1' && s[8] <= '4') {
-    std::memcpy(p, QualifierWords[static_cast<std::size_t>(s[8] - '1')], 3);
-    p[3] = ' ';
-    p += 4;
-  }
-  char* const value = p;
-  // The day without its leading zero or blank.
-  if (s[6] != ' ' && s[6] != '0') *p++ = s[6];
-  if (s[7] != ' ') *p++ = s[7];
-  if (p != value) *p++ = ' ';
-  const int month = (s[4] == '1' ? 10 : 0) + (s[5] >= '0' && s[5] <= '9' ? s[5] - '0' : 0);
-  if (month >= 1 && month <= 12) {
-    std::memcpy(p, &MonthTexts[3 * static_cast<std::size_t>(month)], 3);
-    p[3] = ' ';
-    p += 4;
-  }
-  for (int i = 0; i < 4; ++i)
-    if (s[i] != ' ') *p++ = s[i];
-  if (p == value) return;  // nothing but a qualifier, or nothing at all
-  if (p[-1] == ' ') --p;
-  if (MayBreak(Load<std::uint64_t>(s))) std::replace_if(date, p, IsBreak, ' ');
-  out.EndLine(p);
+  char* const date = Put(line, "2 DATE ");
+  if (const std::size_t n = GedcomDateInto(date, stored); n != 0) out.EndLine(date + n);
 }
 
 // An event opens when any of its date, place, cause and source is given, so that a
@@ -194,6 +152,14 @@ void WriteAddress(LineCursor& out, std::string_view text) {
   }
 }
 
+// Whether a relationship holds a field, notes or its divorce: its strings take more than
+// their length bytes.
+bool HoldsAnything(const std::uint8_t* rel) {
+  const char divorced = static_cast<char>(rel[rel_offset::Divorced]);
+  return GetWord(rel, rel_offset::TotalLength) > RelationshipHeaderSize + rel[rel_offset::StringCount] ||
+         (divorced != ' ' && divorced != '\0');
+}
+
 }  // namespace
 
 ExportTables::ExportTables(const Options& options, GedcomVersion version, std::string today)
@@ -216,10 +182,13 @@ void ExportTables::ReadLinks(const RecordStore& st) {
       __builtin_prefetch(ahead);
     const std::uint8_t* rel = st.RelationshipAt(n);
     if (!rel) continue;
+    // One that links nobody is written when it holds anything at all (its notes, say), so
+    // that it stays a relationship.
     const bool written =
         rel[rel_offset::Mark] != BlankMark &&
         (GetWord(rel, rel_offset::Husband) != 0 || GetWord(rel, rel_offset::Wife) != 0 ||
-         GetWord(rel, rel_offset::FirstChild) != 0);
+         GetWord(rel, rel_offset::FirstChild) != 0 || HoldsAnything(rel) ||
+         (Extras && Extras->Relationship(static_cast<RelNo>(n))));
     Rel[n] = {written ? Linked::Written : Linked::Present,
               GetWord(rel, rel_offset::HusbandNextRel), GetWord(rel, rel_offset::WifeNextRel)};
   }
@@ -228,6 +197,7 @@ void ExportTables::ReadLinks(const RecordStore& st) {
     const std::uint8_t* rec = st.PersonAt(n);
     if (!rec) continue;
     const bool marked = rec[person_offset::Mark] != BlankMark;
+    Whole = Whole && marked;
     Person[n] = {marked ? Linked::Written : Linked::Present,
                  GetWord(rec, person_offset::NextSibling), 0};
   }
@@ -271,6 +241,7 @@ void GedcomWriter::WriteSubmitter(const Options& o) {
 }
 
 void GedcomWriter::WritePersons(const RecordStore& st, unsigned first, unsigned last) {
+  store_ = &st;
   for (unsigned n = first; n <= last; ++n) {
     Prefetch(st.PersonAt(n + PrefetchDistance));
     if (person_[n].State != Linked::Written) continue;
@@ -282,6 +253,7 @@ void GedcomWriter::WritePersons(const RecordStore& st, unsigned first, unsigned 
 }
 
 void GedcomWriter::WriteRelationships(const RecordStore& st, unsigned first, unsigned last) {
+  store_ = &st;
   for (unsigned n = first; n <= last; ++n) {
     Prefetch(st.RelationshipAt(n + PrefetchDistance));
     if (rel_[n].State != Linked::Written) continue;
@@ -293,6 +265,8 @@ void GedcomWriter::WriteRelationships(const RecordStore& st, unsigned first, uns
 }
 
 void GedcomWriter::WritePerson(PersonNo n, const std::uint8_t* rec) {
+  if (tables_.Extras)
+    if (const RecordExtras* x = tables_.Extras->Person(n)) return WritePersonExtras(n, rec, *x);
   PersonTexts& t = personTexts_;
   t.Decode(rec, Oem(), Utf8());
   LineCursor head = out_->Run(HeadRoom);
@@ -337,6 +311,9 @@ void GedcomWriter::WritePerson(PersonNo n, const std::uint8_t* rec) {
 }
 
 void GedcomWriter::WriteRelationship(RelNo r, const std::uint8_t* rec) {
+  if (tables_.Extras)
+    if (const RecordExtras* x = tables_.Extras->Relationship(r))
+      return WriteRelationshipExtras(r, rec, *x);
   RelationshipTexts& t = relTexts_;
   t.Decode(rec, Oem(), Utf8());
   LineCursor head = out_->Run(HeadRoom);

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
+#include "core/extras.h"
+#include "core/extras_format.h"
 #include "core/records.h"
 #include "gedcom/export.h"
 #include "gedcom/export_lines.h"
@@ -163,6 +167,18 @@ struct ExportTables {
   // an INDI record when marked.
   void ReadLinks(const RecordStore& st);
 
+  // The family's extras, and what the file records need: the key each is written with
+  // (another where its own would be one the export gives its persons, relationships or
+  // submitter), and whether an exported line points to it (marked by the writers as they
+  // write, from any thread).
+  void ReadExtras(const ExtrasStore& extras, bool submitter);
+  void Reference(std::size_t record) const;
+  // How the extras' lines are written: pointers to what is not exported left out, file
+  // records by the keys they get.
+  GedcomLineOptions LineOptions() const;
+  // UTF-8 text in the export's character set.
+  std::string Encode(std::string_view utf8) const;
+
   GedcomExportCharset Charset;
   bool Version7 = false;
   // What the records cannot hold, written with them; nullptr for none.
@@ -171,6 +187,13 @@ struct ExportTables {
   std::unique_ptr<Gedcom7Form> Form7;
   std::map<std::string, std::string> RecordKeys7;
   std::string Today;  // the day of the export as a 7.0 date, for the states of ordinances
+  // For a 5.5.1 export: whether every person is exported, and the file's records by key,
+  // the keys they are written with and whether an exported line points to them.
+  bool Whole = true;
+  std::unordered_map<std::string_view, std::size_t> RecordByKey;
+  std::vector<std::string> KeyOut;
+  mutable std::mutex ReferenceMutex;
+  mutable std::vector<char> Referenced;
   std::array<std::uint8_t, 256> Oem{};
   Utf8Table Utf8{};
   std::vector<Links> Person = std::vector<Links>(65536);
@@ -182,8 +205,8 @@ class GedcomWriter {
  public:
   GedcomWriter(TextSink& sink, const ExportTables& tables)
       : own_(sink), charset_(tables.Charset), v7_(tables.Version7), today_(tables.Today),
-        tables_(tables),
-        oem_(tables.Oem), utf8_(tables.Utf8), person_(tables.Person), rel_(tables.Rel) {}
+        tables_(tables), oem_(tables.Oem), utf8_(tables.Utf8), person_(tables.Person),
+        rel_(tables.Rel) {}
 
   // The header names the GEDCOM version and form that readers check, and the character
   // set the bytes are really in.
@@ -194,9 +217,12 @@ class GedcomWriter {
   // end its line early, so it is written as a blank.
   void WriteSubmitter(const Options& o);
 
-  // The file's records the extras keep (7.0: after the relationships; 5.5.1 writes none).
-  void WriteFileRecords() {
-    if (v7_) WriteFileRecords7();
+  // The file's records the extras keep, after the relationships: those the exported lines
+  // point to (every one nobody points to as well, when everyone is exported).
+  GedcomExportResult WriteFileRecords() {
+    if (!v7_) return WriteFileRecords5();
+    WriteFileRecords7();
+    return {};
   }
 
   // The INDI records of the marked persons numbered from first to last.
@@ -229,6 +255,11 @@ class GedcomWriter {
   template <class Texts, std::size_t N>
   void Ordinance7(const Texts& t, const char (&head)[N], int date, int place, int source,
                   RelNo sealedTo, bool toParents);
+  // The same for a record with extras (export_extras.cpp): each structure from its fields
+  // and what the extras keep of it, then the rest of the extras.
+  void WritePersonExtras(PersonNo n, const std::uint8_t* rec, const RecordExtras& extras);
+  void WriteRelationshipExtras(RelNo r, const std::uint8_t* rec, const RecordExtras& extras);
+  GedcomExportResult WriteFileRecords5();
 
   const std::uint8_t* Oem() const {
     return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
@@ -237,6 +268,7 @@ class GedcomWriter {
 
   LineBuffer own_;
   LineBuffer* out_ = &own_;
+  const RecordStore* store_ = nullptr;
   const GedcomExportCharset charset_;
   const bool v7_;
   const std::string& today_;
@@ -255,8 +287,8 @@ class GedcomWriter {
 // The whole export: header, submitter, the records of the marked persons and the
 // relationships between them, trailer. threads: how many threads write the records, 1
 // for the calling thread alone, 0 for as many as the machine has to spare.
-void WriteExport(TextSink& sink, Session& s, unsigned threads,
-                 GedcomVersion version = GedcomVersion::V551);
+GedcomExportResult WriteExport(TextSink& sink, Session& s, unsigned threads,
+                               GedcomVersion version = GedcomVersion::V551);
 // The extras of a 7.0 export: the store, its file records prepared and their keys.
 void PrepareExtras7(ExportTables& tables, const ExtrasStore& extras);
 // Today as a 7.0 date ("5 MAR 1997").

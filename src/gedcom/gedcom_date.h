@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "core/dates.h"
 
 namespace norv {
 
@@ -35,5 +38,66 @@ struct GedcomDate {
 // date as it stands; a dual year ("1750/51") by its first year; a date before Christ, of
 // another calendar or no GEDCOM date at all as no date.
 GedcomDate ReadGedcomDate(std::string_view text);
+
+// The stored date as a DATE line gives it: single blanks, no padding, English month words
+// in upper case ("ABT 1900", "7 FEB 1827", "SUBMITTED"), a line break as a blank. Written
+// into out (room for 24 characters); returns its length, 0 for a date with nothing in it
+// (nothing but a qualifier, or nothing at all). Inline, as an export writes hundreds of
+// thousands of them.
+inline std::size_t GedcomDateInto(char* out, std::string_view stored) {
+  constexpr char MonthTexts[] = "   JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
+  // The stored date, cut or padded with blanks to its nine characters.
+  char s[9];
+  const std::size_t n = stored.size();
+  if (n >= 8) {
+    std::memcpy(s, stored.data(), 8);
+    s[8] = n > 8 ? stored[8] : ' ';
+  } else {
+    std::memset(s, ' ', sizeof s);
+    if (n >= 4) {
+      std::memcpy(s, stored.data(), 4);
+      std::memcpy(s + n - 4, stored.data() + n - 4, 4);
+    } else {
+      std::memcpy(s, stored.data(), n);
+    }
+  }
+  if (s[8] == '5') {
+    std::memcpy(out, "SUBMITTED", 9);
+    return 9;
+  }
+  if (s[8] == '6') {
+    std::memcpy(out, "CLEARED", 7);
+    return 7;
+  }
+  char* p = out;
+  if (s[8] >= '1' && s[8] <= '4') {
+    std::memcpy(p, QualifierWords[static_cast<std::size_t>(s[8] - '1')], 3);
+    p[3] = ' ';
+    p += 4;
+  }
+  char* const value = p;
+  // The day without its leading zero or blank.
+  if (s[6] != ' ' && s[6] != '0') *p++ = s[6];
+  if (s[7] != ' ') *p++ = s[7];
+  if (p != value) *p++ = ' ';
+  const int month = (s[4] == '1' ? 10 : 0) + (s[5] >= '0' && s[5] <= '9' ? s[5] - '0' : 0);
+  if (month >= 1 && month <= 12) {
+    std::memcpy(p, &MonthTexts[3 * static_cast<std::size_t>(month)], 3);
+    p[3] = ' ';
+    p += 4;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (s[i] != ' ') *p++ = s[i];
+  if (p == value) return 0;
+  if (p[-1] == ' ') --p;
+  for (char* c = out; c < p; ++c)
+    if (*c == '\r' || *c == '\n') *c = ' ';
+  return static_cast<std::size_t>(p - out);
+}
+
+inline std::string GedcomDateText(std::string_view stored) {
+  char buf[32];
+  return std::string(buf, GedcomDateInto(buf, stored));
+}
 
 }  // namespace norv

@@ -17,14 +17,19 @@ namespace norv {
 namespace fs = std::filesystem;
 
 // The stages in order: every line read and its records stored; the pointers to note and
-// source records resolved; the records linked; the log written.
+// source records resolved; the records linked; the pointers in the extras resolved; the
+// log written.
 GedcomImportCounts ReadGedcom(std::istream& in, CoreState& s, std::ostream& log,
                               std::ostream* trace) {
   using namespace gedcom_import;
   ImportState st(s, log, trace);
+  st.firstPerson = s.store.LastPersonNo + 1u;
+  st.firstRelationship = s.store.LastRelNo + 1u;
+  st.firstFileRecord = s.extras.FileRecords.size();
   ReadRecords(st, in);
   ResolvePointers(st);
   LinkRecords(st);
+  ResolveExtraPointers(st);
   if (st.trace) {
     Trace(st,
           "released " +

@@ -11,18 +11,29 @@
 
 namespace norv::gedcom_import {
 
-void ReadDateLine(ImportState& st, const EventFields& event, std::string_view value) {
-  const GedcomDate date = ReadDateValue(st, value);
-  if (st.version7 && value.empty()) st.phraseField = event.event;
-  Assign(st, event.event, date.Stored());
-  if (date.Whole) return;
-  Log(st, "Date kept in the notes: " + std::string(value), Look::Date);
-  if (!st.keptLines.empty()) st.keptLines.append(LineBreak);
-  st.keptLines.append(event.name).append(" date as imported: ").append(value);
+void TakeDate(ImportState& st, std::size_t line, int field) {
+  const GedcomRecord& r = st.record;
+  const GedcomDate date = ReadDateValue(st, r.Value(line));
+  Assign(st, field, date.Stored());
+  // A 7.0 date without a value may say in its PHRASE what the stored form holds without a
+  // year ("12 FEB"), as the export writes it.
+  if (st.version7 && r.Value(line).empty())
+    for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
+      if (r.Word(j) == T("PHRA")) {
+        const GedcomDate phrase = ReadGedcomDate(r.Value(j));
+        if (phrase.Whole && !phrase.Stored().empty()) Assign(st, field, phrase.Stored());
+        break;
+      }
+  // What the stored form cannot hold (a range, another calendar, a text), a date written
+  // otherwise than the export writes it, and what is under it (a time) stay as the file
+  // gave them, for as long as the field holds the date they gave.
+  const bool more = r.HasSub(line);
+  if (more || r.TagText(line) != "DATE" ||
+      GedcomDateText(FieldText(st, field)) != TrimRightView(r.Text(line)))
+    KeepOriginal(st, line, {field}, more);
 }
 
-void ReadOrdinance(ImportState& st, std::string_view rest, int dateField, int placeField) {
-  std::string_view words = ValueOf(rest);
+void ReadOrdinance(ImportState& st, std::string_view words, int dateField, int placeField) {
   std::string date = ParseTextDate(st.core.dates, words);
   // The place is the word after the one that gave the year: find that word by parsing
   // ever longer beginnings of the text.

@@ -1,78 +1,80 @@
 // GEDCOM 7.0 files: told apart by the header's GEDC.VERS and read by the same stages as
 // 5.5.1 files, with the few rules of their own gathered here: the 7.0 date grammar, @VOID@
-// pointers, "@@" at the start of every line's text, the status of an LDS ordinance.
-
-#include "gedcom/import_state.h"
-
-#include <cstring>
+// pointers, the residence that holds the address, "NO MARR", the status of an LDS
+// ordinance.
 
 #include "gedcom/gedcom7_date.h"
+#include "gedcom/import_state.h"
 
 namespace norv::gedcom_import {
 
-void HeaderLine(ImportState& st, int depth, Tag tag, std::string_view rest) {
-  if (depth == 1) {
-    st.headerGedc = tag == T("GEDC");
-  } else if (depth == 2 && st.headerGedc && tag == T("VERS")) {
-    const std::string_view v = ValueOf(rest);
-    st.version7 = !v.empty() && v[0] == '7' && (v.size() == 1 || v[1] == '.');
+void ReadHeader(ImportState& st) {
+  const GedcomRecord& r = st.record;
+  for (std::size_t j = r.First(0); j < r.End(0); j = r.End(j)) {
+    if (r.Word(j) != T("GEDC")) continue;
+    for (std::size_t k = r.First(j); k < r.End(j); k = r.End(k))
+      if (r.Word(k) == T("VERS")) {
+        const std::string_view v = r.Value(k);
+        st.version7 = !v.empty() && v[0] == '7' && (v.size() == 1 || v[1] == '.');
+      }
   }
 }
 
 bool IsVoid(const ImportState& st, std::string_view xref) { return st.version7 && xref == "VOID"; }
 
-std::string_view Unescape7(ImportState& st, std::string_view line) {
-  st.escaped = false;
-  if (std::memchr(line.data(), '@', line.size()) == nullptr) return line;
-  // Level, then a cross-reference, then the tag: the value follows the blank after it.
-  std::size_t p = 0;
-  while (p < line.size() && line[p] != ' ') ++p;
-  while (p < line.size() && line[p] == ' ') ++p;
-  if (p < line.size() && line[p] == '@') {
-    const std::size_t close = line.find('@', p + 1);
-    if (close == std::string_view::npos) return line;
-    p = close + 1;
-    while (p < line.size() && line[p] == ' ') ++p;
-  }
-  while (p < line.size() && line[p] != ' ') ++p;
-  ++p;
-  if (p + 1 >= line.size() || line[p] != '@' || line[p + 1] != '@') return line;
-  st.unescapedLine.assign(line.substr(0, p)).append(line.substr(p + 1));
-  st.escaped = true;
-  return st.unescapedLine;
-}
-
 GedcomDate ReadDateValue(const ImportState& st, std::string_view value) {
   return st.version7 ? ReadGedcom7Date(value) : ReadGedcomDate(value);
 }
 
-bool DeepLine7(ImportState& st, int depth, Tag tag, std::string_view rest) {
-  if (depth != 3) return false;
-  if (tag == T("CONT") && st.residence && st.currentField == pfPlaceOfAddress) {
-    ContinueAddress(st, ValueOf(rest));
-    return true;
+// 7.0 writes the address and phone as a residence: the first one that holds nothing else
+// (no date, place or type: a residence of its own) fills them while they are empty, and is
+// kept as the file gave it for as long as they hold what it gave.
+bool TakeResidence(ImportState& st, std::size_t line) {
+  if (!st.version7 || Taken(st, pfPlaceOfAddress) || Taken(st, pfPhone)) return false;
+  const GedcomRecord& r = st.record;
+  if (!r.Value(line).empty()) return false;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
+    if (r.Word(j) != T("ADDR") && r.Word(j) != T("PHON")) return false;
+    for (std::size_t k = r.First(j); k < r.End(j); k = r.End(k))
+      if (r.Word(k) != T("CONT")) return false;
   }
-  if (tag == T("PAGE") && st.voidSourceField != 0) {
-    SetValue(st, st.voidSourceField, ValueOf(rest));
-    return true;
+  bool address = false, phone = false;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
+    if (r.Word(j) == T("ADDR") && !address) {
+      address = true;
+      SetValue(st, pfPlaceOfAddress, r.Value(j));
+      for (std::size_t k = r.First(j); k < r.End(j); k = r.End(k))
+        if (r.Word(k) == T("CONT")) ContinueAddress(st, r.Value(k));
+    } else if (r.Word(j) == T("PHON") && !phone) {
+      phone = true;
+      SetValue(st, pfPhone, r.Value(j));
+    }
   }
-  if (tag == T("PHRA") && st.phraseField != 0) {
-    // A date the stored form holds without a year ("12 FEB"), as this program writes it.
-    const GedcomDate date = ReadGedcomDate(ValueOf(rest));
-    if (!date.Whole || date.Stored().empty()) return false;
-    Assign(st, st.phraseField, date.Stored());
-    return true;
-  }
-  return false;
+  if (!address && !phone) return false;
+  MarkTaken(st, pfPlaceOfAddress);
+  MarkTaken(st, pfPhone);
+  KeepOriginal(st, line, {pfPlaceOfAddress, pfPhone}, true);
+  return true;
 }
 
-void OrdinanceStatus(ImportState& st, const EventFields& event, std::string_view value) {
+// "NO MARR": a couple that did not marry; "NO DIV": one that did not divorce.
+bool TakeNo(ImportState& st, std::size_t line) {
+  const GedcomRecord& r = st.record;
+  const std::string_view v = r.Value(line);
+  if (!st.version7 || (v != "MARR" && v != "DIV") || r.HasSub(line)) return false;
+  const int field = v == "MARR" ? rfMarried : rfDivorced;
+  if (!st.core.rel.Field(field).empty() && st.core.rel.Field(field) != " ") return false;
+  st.core.rel.SetField(field, "N");
+  // The export writes its own form ("MARR N") while the field holds what this gave.
+  KeepOriginal(st, line, {RelBase + field}, false);
+  return true;
+}
+
+void OrdinanceStatus(ImportState& st, int dateField, std::string_view value) {
   // The LDS states that the stored date form holds; a date of its own wins.
-  const std::string_view v = ValueOf(value);
-  const char state = v == "SUBMITTED" ? '5' : v == "CLEARED" || v == "_CLEARED" ? '6' : ' ';
-  const std::string& date = event.event > RelBase ? st.core.rel.Field(event.event - RelBase)
-                                                  : st.core.person.Field(event.event);
-  if (state != ' ' && date.empty()) Assign(st, event.event, std::string(8, ' ') + state);
+  const char state = value == "SUBMITTED" ? '5' : value == "CLEARED" || value == "_CLEARED" ? '6' : ' ';
+  if (state != ' ' && FieldText(st, dateField).empty())
+    Assign(st, dateField, std::string(8, ' ') + state);
 }
 
 }  // namespace norv::gedcom_import

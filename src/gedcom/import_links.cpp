@@ -11,6 +11,31 @@ namespace norv::gedcom_import {
 
 namespace {
 
+// A family's pointer to a person that the links could not make (a child whose parents
+// are another family, a partner of the other sex): the family keeps it in its extras,
+// unless it keeps that line already (with what was under it).
+void KeepLinkLine(ImportState& st, RelNo family, std::string_view tag, std::string_view xref) {
+  RecordExtras& x = st.core.extras.EditRelationship(family);
+  for (const ExtraLine& l : x.Facts)
+    if (l.Tag == tag && l.Pointer == ExtraPointer::Record && l.Key == xref) return;
+  ExtraLine l;
+  l.Tag.assign(tag);
+  l.Pointer = ExtraPointer::Record;
+  l.Key.assign(xref);
+  x.Facts.push_back(std::move(l));
+  ++st.kept[std::string("FAM.") + std::string(tag)];
+}
+
+// A person's FAMC that the links did not follow: the person keeps it in the extras.
+void KeepPersonLink(ImportState& st, PersonNo person, std::string_view tag, std::string_view xref) {
+  ExtraLine l;
+  l.Tag.assign(tag);
+  l.Pointer = ExtraPointer::Record;
+  l.Key.assign(xref);
+  st.core.extras.EditPerson(person).Facts.push_back(std::move(l));
+  ++st.kept[std::string("INDI.") + std::string(tag)];
+}
+
 // Work areas of the links: marks by record number, a chain and its new order, the links
 // to be made (a child in its family, a family in its partner's list).
 struct LinkWork {
@@ -40,7 +65,7 @@ bool SetSex(ImportState& st, PersonNo p, char sex) {
   if (stored)
     st.sex[p] = sex;
   else
-    Log(st, "Out of Memory");
+    LogAt(st, st.counts.LinesRead, "Out of Memory");
   return stored;
 }
 
@@ -122,6 +147,7 @@ void LinkListedChildren(ImportState& st, LinkWork& w) {
             "INDI " + std::string(chil) + " CHIL of " + std::string(st.familyXrefs.Text(i, 0)) +
                 " but " + (w.parentByFamc[child] ? "FAMC " : "CHIL of ") + kept + ", kept " + kept,
             Look::Link);
+      KeepLinkLine(st, st.familyXrefs.Number(i), "CHIL", chil);
     });
   }
 }
@@ -215,6 +241,8 @@ std::map<std::size_t, std::pair<std::string, std::uint32_t>> ChooseFamc(ImportSt
     const bool secondGood = HasAsChild(st, st.familyXrefs.Find(second.Xref), own);
     if (!firstGood && secondGood) {
       chosen[e] = {second.Xref, second.Line};
+      // The first FAMC is kept as it is, as the second one is.
+      KeepPersonLink(st, second.Person, "FAMC", first);
       LogAt(st, second.Line,
             "INDI " + own + " FAMC " + second.Xref + " kept: it lists the person as a child, FAMC " +
                 first + " does not",
@@ -259,54 +287,79 @@ void WriteChains(LinkWork& w, const XrefTable& owners, const XrefTable& members,
 
 }  // namespace
 
-void FamilyLine(ImportState& st, Tag tag, std::string_view rest) {
-  int& cf = st.currentField;
-  switch (tag) {
-    case T("MARR"):
-      SetValue(st, RelBase + rfMarried, ValueOf(rest));
-      if (st.core.rel.Field(rfMarried) != "N") st.core.rel.SetField(rfMarried, "");
-      cf = RelBase + rfDateOfRel;
-      return;
-    case T("HUSB"):
-    case T("WIFE"):
-      if (std::string_view pointer; PointerText(st, rest, pointer)) {
-        (tag == T("HUSB") ? st.husb : st.wife).assign(pointer);
-        (tag == T("HUSB") ? st.husbLine : st.wifeLine) = st.counts.LinesRead;
-      } else
-        Log(st, "No INDIvidual pointer");
-      return;
-    case T("CHIL"): AddListed(st, rest); return;
-    case T("CONT"):
-    case T("CONC"):
-    case T("NOTE"):
-    case T("SNOT"): NotesLine(st, tag, rest, RelationshipNotesField); return;
-    case T("NO  "):
-      // 7.0's "NO MARR": a couple that did not marry.
-      // And "NO DIV": one that did not divorce.
-      if (!st.version7 || (ValueOf(rest) != "MARR" && ValueOf(rest) != "DIV")) break;
-      st.core.rel.SetField(ValueOf(rest) == "MARR" ? rfMarried : rfDivorced, "N");
-      return;
-    case T("DIV "):
-      SetValue(st, RelBase + rfDivorced, ValueOf(rest));
-      cf = RelBase + rfDateOfDivorce;
-      return;
-    case T("SLGS"):
-      ReadOrdinance(st, rest, cf = RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse);
-      return;
-    default: break;
-  }
-  NotImported(st, 1, tag, "Level 1 tag " + TagText(tag) + " not known");
+namespace {
+
+// HUSB and WIFE name the partners; one with lines under it is kept as well, and written in
+// place of the link's own line.
+bool TakePartner(ImportState& st, std::size_t line) {
+  const GedcomRecord& r = st.record;
+  const bool husband = r.Word(line) == T("HUSB");
+  std::string& to = husband ? st.husb : st.wife;
+  std::string_view pointer;
+  if (!to.empty() || !PointerText(st, r.LineNo(line), r.Rest(line), pointer)) return false;
+  to.assign(pointer);
+  (husband ? st.husbLine : st.wifeLine) = r.LineNo(line);
+  if (r.HasSub(line)) KeepWhole(st, line);
+  return true;
 }
 
-void AddListed(ImportState& st, std::string_view rest) {
+bool TakeChild(ImportState& st, std::size_t line) {
+  if (!AddListed(st, line)) return false;
+  if (st.record.HasSub(line)) KeepWhole(st, line);
+  return true;
+}
+
+// A value of MARR goes into Married only when it is "N" (a couple not married); another
+// ("Y", a text) stays with the event.
+bool TakeMarriage(ImportState& st, std::size_t line) {
+  if (Taken(st, Marriage.event)) return false;
+  const std::string_view v = st.record.Value(line);
+  if (v == "N" || v == "n") st.core.rel.SetField(rfMarried, "N");
+  return TakeEvent(st, line, Marriage);
+}
+
+// The value of DIV (one character) goes into Divorced.
+bool TakeDivorce(ImportState& st, std::size_t line) {
+  if (Taken(st, Divorce.event)) return false;
+  SetValue(st, RelBase + rfDivorced, st.record.Value(line));
+  return TakeEvent(st, line, Divorce);
+}
+
+constexpr std::array<Handler, 11> FamilyHandlers = {{
+    {T("SNOT"), TakeNote},
+    {T("NO  "), TakeNo},
+    {T("HUSB"), TakePartner},
+    {T("WIFE"), TakePartner},
+    {T("CHIL"), TakeChild},
+    {T("MARR"), TakeMarriage},
+    {T("DIV "), TakeDivorce},
+    {T("NOTE"), TakeNote},
+    {T("CONT"), TakeNotesText},
+    {T("CONC"), TakeNotesText},
+    {T("SLGS"), [](ImportState& st, std::size_t l) { return TakeEvent(st, l, SealToSpouse); }},
+}};
+
+}  // namespace
+
+void ReadFamily(ImportState& st) {
+  const GedcomRecord& r = st.record;
+  for (std::size_t j = r.First(0); j < r.End(0); j = r.End(j)) {
+    const Take take = HandlerFor(FamilyHandlers, r.Word(j));
+    if (!take || !take(st, j)) KeepWhole(st, j);
+  }
+}
+
+bool AddListed(ImportState& st, std::size_t line) {
   std::string_view v;
+  const std::uint32_t lineNo = st.record.LineNo(line);
+  if (!PointerText(st, lineNo, st.record.Rest(line), v)) return false;
   // The count is one byte; pointers past it keep the order the links give them.
-  if (!PointerText(st, rest, v) || st.listedCount == MaxListed) return;
+  if (st.listedCount == MaxListed) return true;
   st.listed += static_cast<char>(v.size());
   st.listed.append(v);
-  const std::uint32_t line = st.counts.LinesRead;
-  st.listed.append(reinterpret_cast<const char*>(&line), 4);
+  st.listed.append(reinterpret_cast<const char*>(&lineNo), 4);
   ++st.listedCount;
+  return true;
 }
 
 void LinkRecords(ImportState& st) {
@@ -385,6 +438,7 @@ void LinkRecords(ImportState& st) {
               (k == 1 ? "Family " : "FAM ") + std::string(st.familyXrefs.Text(i, 0)) + role +
                   std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"),
               Look::Link);
+        KeepLinkLine(st, r, k == 1 ? "HUSB" : "WIFE", ptr);
         continue;
       }
       // A partner of unknown sex takes the sex of the role, and the log says so.
@@ -392,7 +446,8 @@ void LinkRecords(ImportState& st) {
         if (!SetSex(st, person, roleSex)) continue;
         LogAt(st, st.familyXrefs.LineOf(i, k),
               "INDI " + std::string(ptr) + " has no sex: " + (k == 1 ? "M" : "F") + " from FAM " +
-                  std::string(st.familyXrefs.Text(i, 0)) + std::string(std::string_view(role).substr(0, 5)),
+                  std::string(st.familyXrefs.Text(i, 0)) +
+                  std::string(std::string_view(role).substr(0, 5)),
               Look::Sex);
       }
       w.links.push_back({person, r});

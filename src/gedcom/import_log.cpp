@@ -16,12 +16,9 @@ namespace {
 // What the summary calls each kind of message.
 constexpr std::array<const char*, static_cast<std::size_t>(Look::Count)> LookTexts = {
     "other messages",
-    "notes or sources not found or not used",
-    "dates kept in the notes",
-    "names: text after the family name, or a second name",
+    "notes or sources not found, pointers to nothing",
     "lines with characters replaced",
     "links not made (FAMC, CHIL, HUSB, WIFE)",
-    "values cut to their field",
     "sexes taken from the partner's role in a family",
 };
 
@@ -36,71 +33,50 @@ std::string TimeText(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-// A message of the second pass about a line read long before: it names that line.
 void LogAt(ImportState& st, std::uint32_t line, std::string_view text, Look look) {
   st.logText.append("Line ").append(std::to_string(line)).append(" ").append(text).append("\n");
   ++st.counts.Errors;
   ++st.looks[static_cast<std::size_t>(look)];
+  st.reportedLines.insert(line);
 }
 
-void Log(ImportState& st, std::string_view text, Look look) {
-  if (!st.headerWritten) {
-    st.headerWritten = true;
-    st.logText.append("Line ")
-        .append(std::to_string(st.level0No))
-        .append(" ")
-        .append(st.level0Line)
-        .append("\n");
-  }
-  LogAt(st, st.counts.LinesRead, text, look);
+void Log(ImportState& st, std::uint32_t line, std::string_view text, Look look) {
+  st.messages.push_back({line, std::string(text), look});
 }
 
-void NotImported(ImportState& st, int level, Tag tag, std::string_view message) {
-  ++st.notImported[tag];
-  st.skipTag = tag;
-  st.skipLevel = level;
-  if (!message.empty())
-    Log(st, message);
-  else
-    ++st.notImportedUnlisted[tag];
+void FlushRecordLog(ImportState& st) {
+  if (st.messages.empty()) return;
+  std::stable_sort(st.messages.begin(), st.messages.end(),
+                   [](const Message& a, const Message& b) { return a.Line < b.Line; });
+  st.logText.append("Line ").append(std::to_string(st.level0No)).append(" ");
+  st.logText.append(st.level0Line).append("\n");
+  for (const Message& m : st.messages) LogAt(st, m.Line, m.Text, m.Kind);
+  st.messages.clear();
 }
 
-// The summary first: the lines not imported by tag, the messages that need a look by
+namespace {
+
+void CountsByPath(std::string& summary, const std::map<std::string, std::uint32_t>& counts,
+                  const char* heading) {
+  if (counts.empty()) return;
+  std::vector<std::pair<std::string, std::uint32_t>> paths(counts.begin(), counts.end());
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  summary += heading;
+  for (const auto& [path, n] : paths) summary += "  " + path + " " + std::to_string(n) + "\n";
+}
+
+}  // namespace
+
+// The summary first: what the extras keep by tag path, the messages that need a look by
 // kind, the records over the limit; then every message in the order of the file.
 void WriteLog(ImportState& st) {
   std::string summary;
-  if (!st.notImported.empty()) {
-    // Each tag's count is of its own lines, as many as the messages about them; the lines
-    // below them follow in brackets.
-    struct Row {
-      std::string tag;
-      std::uint32_t n, below, unlisted;
-    };
-    auto count = [](const std::unordered_map<Tag, std::uint32_t>& m, Tag tag) {
-      const auto it = m.find(tag);
-      return it == m.end() ? std::uint32_t{0} : it->second;
-    };
-    std::vector<Row> tags;
-    for (const auto& [tag, n] : st.notImported)
-      tags.push_back({TrimRight(TagText(tag)), n, count(st.notImportedBelow, tag),
-                      count(st.notImportedUnlisted, tag)});
-    std::sort(tags.begin(), tags.end(), [](const Row& a, const Row& b) {
-      return a.n != b.n ? a.n > b.n : a.tag < b.tag;
-    });
-    summary += "Lines not imported, by tag (the family file has no place for them):\n";
-    // Lines of a tag that the log does not list one by one (below a field that holds
-    // nothing of theirs) are said so.
-    for (const Row& r : tags) {
-      summary += "  " + r.tag + " " + std::to_string(r.n);
-      if (r.unlisted == r.n)
-        summary += ", not listed";
-      else if (r.unlisted != 0)
-        summary += ", " + std::to_string(r.n - r.unlisted) + " listed";
-      if (r.below != 0)
-        summary += " (and " + std::to_string(r.below) + (r.below == 1 ? " line" : " lines") + " below them)";
-      summary += "\n";
-    }
-  }
+  CountsByPath(summary, st.kept,
+               "Kept beside the records, by tag (the family file has no field for them; they "
+               "are written back on export):\n");
+  CountsByPath(summary, st.keptOriginals,
+               "Kept as the file gave them, beside the field that holds them in its own form:\n");
   std::string looks;
   for (std::size_t k = 1; k < st.looks.size(); ++k)
     if (st.looks[k] != 0) looks += "  " + std::to_string(st.looks[k]) + " " + LookTexts[k] + "\n";

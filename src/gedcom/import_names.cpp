@@ -1,21 +1,18 @@
-// A person's NAME line: given names, the family name between slashes, and what follows
-// it.
-
-#include "gedcom/import_state.h"
+// A person's NAME line: the given names, the family name between slashes, and what follows
+// it. The first name names the person; later ones (aliases, married names) are kept whole.
 
 #include <string>
 
+#include "gedcom/import_state.h"
+
 namespace norv::gedcom_import {
 
-void NameLine(ImportState& st, std::string_view rest) {
-  std::string_view v = ValueOf(rest);
-  // The first name line names the person; later ones (aliases, married names) would
-  // replace it, so they are only reported.
-  if (st.nameTaken) {
-    if (!v.empty()) Log(st, "Second NAME not imported: " + std::string(v), Look::Name);
-    return;
-  }
-  st.nameTaken = !v.empty();
+bool TakeName(ImportState& st, std::size_t line) {
+  const GedcomRecord& r = st.record;
+  const std::string_view v = r.Value(line);
+  // A name line without a name takes nothing, so the next one is the first.
+  if (Taken(st, pfFirstName) || v.empty()) return false;
+  MarkTaken(st, pfFirstName);
   const std::size_t slash = v.find('/');
   const std::string_view given = TrimRightView(Head(v, slash));
   std::string_view family, suffix;
@@ -26,29 +23,24 @@ void NameLine(ImportState& st, std::string_view rest) {
     if (close != std::string_view::npos) suffix = ValueOf(From(after, close + 1));
   }
   // Text after the family name ("Sr.", "II", "de CLERMONT") goes on after the given
-  // names; when they are full, or it holds further slashes, the name goes to the notes.
+  // names when it fits there; the name as the file gave it is kept beside the fields.
   std::string first(given);
-  if (!suffix.empty()) {
-    const bool fits = suffix.find('/') == std::string_view::npos &&
-                      first.size() + 1 + suffix.size() <= PersonFieldTable[pfFirstName].Width;
-    if (fits) {
-      Log(st, "Text after the family name kept in First Name: " + std::string(suffix), Look::Name);
-      if (!first.empty()) first += ' ';
-      first.append(suffix);
-    } else {
-      Log(st, "Text after the family name kept in the notes: " + std::string(suffix), Look::Name);
-      if (!st.keptLines.empty()) st.keptLines.append(LineBreak);
-      st.keptLines.append("Name as imported: ").append(v);
-    }
+  if (!suffix.empty() && suffix.find('/') == std::string_view::npos &&
+      first.size() + 1 + suffix.size() <= PersonFieldTable[pfFirstName].Width) {
+    if (!first.empty()) first += ' ';
+    first.append(suffix);
   }
-  if (!v.empty()) Assign(st, pfFirstName, first);
-  if (slash != std::string_view::npos) {
-    Assign(st, pfLastName, family);
-    st.currentField = pfLastName;
-  } else {
-    st.currentField = pfFirstName;
-  }
-  return;
+  Assign(st, pfFirstName, first);
+  Assign(st, pfLastName, family);
+  // The export writes the given names, a blank and the family name between slashes.
+  const std::string written = std::string(FieldText(st, pfFirstName)) + " /" +
+                              std::string(FieldText(st, pfLastName)) + "/";
+  KeepValue(st, line, {pfFirstName, pfLastName}, written);
+  std::vector<std::uint32_t> rest;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
+    if (r.Word(j) != T("CONT") && r.Word(j) != T("CONC")) rest.push_back(static_cast<std::uint32_t>(j));
+  KeepRest(st, line, pfFirstName, rest, r.TagText(line) != "NAME", written);
+  return true;
 }
 
 }  // namespace norv::gedcom_import

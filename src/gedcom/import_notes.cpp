@@ -2,24 +2,22 @@
 // note and source records, and the pointers to them (resolved once the whole file is
 // read when they point ahead).
 
-#include "gedcom/import_state.h"
-
 #include <algorithm>
+
+#include "gedcom/import_state.h"
 
 namespace norv::gedcom_import {
 
 namespace {
 
-// Inserts a shared note's text where its pointer was, with the separator a NOTE line gets.
-bool InsertNote(std::string& notes, bool person, std::size_t offset,
-                          std::string_view text, std::string* refused) {
+bool ReadingPerson(const ImportState& st) { return st.record.Word(0) == T("INDI"); }
+
+// Inserts a shared note's text where its pointer was, with the separator a NOTE line gets;
+// false when it does not fit.
+bool InsertNote(std::string& notes, bool person, std::size_t offset, std::string_view text) {
   if (text.empty()) return false;
   const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
-  if (notes.size() + NextNote.size() + text.size() >= limit) {
-    *refused = std::string(person ? "Pers" : "Rel") + " Notes too long, truncated to " +
-               std::to_string(limit);
-    return false;
-  }
+  if (notes.size() + NextNote.size() + text.size() >= limit) return false;
   offset = std::min(offset, notes.size());
   if (notes.empty())
     notes.assign(text);
@@ -30,133 +28,197 @@ bool InsertNote(std::string& notes, bool person, std::size_t offset,
   return true;
 }
 
+// The text of a NOTE line as the file gives it, its line breaks as the notes hold them.
+std::string NoteText(const GedcomRecord& r, std::size_t line) {
+  std::string text(Unescaped(r.Text(line)));
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
+    if (r.Word(j) == T("CONT"))
+      text.append(LineBreak).append(r.Text(j));
+    else if (r.Word(j) == T("CONC"))
+      text.append(r.Text(j));
+  }
+  return text;
+}
+
 }  // namespace
 
 void AddNotes(ImportState& st, std::string_view text, std::string_view separator) {
-  const bool person = st.kind == RecordKind::Person;
+  const bool person = ReadingPerson(st);
   std::string& notes = person ? st.core.person.Notes : st.core.rel.Notes;
   // An empty CONT is an empty line of the notes; other empty texts add nothing.
   if (text.empty() && (separator != LineBreak || notes.empty())) return;
   const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
   std::string_view sep = notes.empty() ? "" : separator;
-  // The separator counts too, so that nothing is cut unseen at the capacity.
-  if (notes.size() + sep.size() + text.size() >= limit) {
-    Log(st, std::string(person ? "Pers" : "Rel") + " Notes too long, truncated to " +
-        std::to_string(limit));
-    return;
-  }
+  // The separator counts too, so that nothing is cut unseen at the capacity. A text that
+  // does not fit stays out (the record's note lines are kept then, see KeepNotes).
+  if (notes.size() + sep.size() + text.size() >= limit) return;
   notes.append(sep);
   notes.append(text);
   (person ? st.core.person.NotesLength : st.core.rel.NotesLength) =
       static_cast<std::uint16_t>(notes.size());
 }
 
-void NotesLine(ImportState& st, Tag tag, std::string_view rest, int notesField) {
-  if (tag != T("NOTE") && tag != T("SNOT")) {
-    AddNotes(st, NotesOf(rest), tag == T("CONT") ? LineBreak : Joined);
-    return;
+// CONC goes on in the same word, CONT starts a line, a further NOTE follows after a blank.
+bool TakeNote(ImportState& st, std::size_t line) {
+  const GedcomRecord& r = st.record;
+  st.noteLines.push_back(static_cast<std::uint32_t>(line));
+  const std::string_view n = r.Text(line);
+  if (r.PointerValue(line))
+    NotePointer(st, r.LineNo(line), PointerWord(n));
+  else if (r.Word(line) == T("NOTE"))  // an SNOTE is a pointer or nothing
+    AddNotes(st, Unescaped(n), NextNote);
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
+    if (r.Word(j) == T("CONT"))
+      AddNotes(st, r.Text(j), LineBreak);
+    else if (r.Word(j) == T("CONC"))
+      AddNotes(st, r.Text(j), Joined);
   }
-  std::string_view n = NotesOf(rest);
-  if (!st.escaped && IsPointerWord(n))
-    NotePointer(st, PointerWord(n));
-  else if (tag == T("NOTE"))
-    AddNotes(st, st.version7 ? n : Unescaped(n), NextNote);
-  st.currentField = notesField;
+  return true;
 }
 
-void NotePointer(ImportState& st, std::string_view xref) {
+// Some programs continue the notes right under the record.
+bool TakeNotesText(ImportState& st, std::size_t line) {
+  const GedcomRecord& r = st.record;
+  st.noteLines.push_back(static_cast<std::uint32_t>(line));
+  AddNotes(st, r.Text(line), r.Word(line) == T("CONT") ? LineBreak : Joined);
+  return true;
+}
+
+// The notes come back from the export as the file wrote them when they are the text of one
+// NOTE line and nothing else; otherwise the record's note lines are kept as they were
+// read, for as long as the notes stay as the import left them. A record whose notes came
+// only from elsewhere (an event's shared note) keeps an original with no line, so that
+// those notes are not written a second time.
+void KeepNotes(ImportState& st, bool person) {
+  const GedcomRecord& r = st.record;
+  if (st.noteLines.empty() && !st.notesElsewhere) return;
+  const std::string& notes = person ? st.core.person.Notes : st.core.rel.Notes;
+  const int field = person ? PersonNotesField : RelationshipNotesField;
+  bool pending = false;
+  for (const PendingPointer& p : st.openPending) pending = pending || p.Field == 0;
+  if (!st.notesElsewhere && !pending && st.noteLines.size() == 1) {
+    const std::size_t line = st.noteLines[0];
+    bool plain = r.Word(line) == T("NOTE") && r.TagText(line) == "NOTE" && !r.PointerValue(line);
+    for (std::size_t j = r.First(line); plain && j < r.End(line); j = r.End(j))
+      plain = r.Word(j) == T("CONT") || r.Word(j) == T("CONC");
+    if (plain && NoteText(r, line) == notes) return;
+  }
+  if (st.noteLines.empty()) {
+    st.extras.Originals.push_back({{{field, notes}}, {}});
+    return;
+  }
+  for (std::uint32_t line : st.noteLines) KeepOriginal(st, line, {field}, true);
+}
+
+void NotePointer(ImportState& st, std::uint32_t line, std::string_view xref) {
   if (IsVoid(st, xref)) return;
-  const bool person = st.kind == RecordKind::Person;
+  const bool person = ReadingPerson(st);
   if (auto it = st.noteRecords.find(std::string(xref)); it != st.noteRecords.end()) {
-    it->second.Used = true;
     AddNotes(st, it->second.Text, NextNote);
     return;
   }
   const std::string& notes = person ? st.core.person.Notes : st.core.rel.Notes;
-  st.openPending.push_back({0, person, 0, static_cast<std::uint32_t>(notes.size()),
-                          st.counts.LinesRead, std::string(xref)});
+  st.openPending.push_back(
+      {0, person, 0, static_cast<std::uint32_t>(notes.size()), line, std::string(xref)});
 }
 
-void SourcePointer(ImportState& st, int field, std::string_view xref) {
-  if (IsVoid(st, xref)) {
-    st.voidSourceField = field;  // its PAGE gives the text
-    return;
-  }
+void SourcePointer(ImportState& st, std::uint32_t line, int field, std::string_view xref) {
+  if (IsVoid(st, xref)) return;
   if (auto it = st.sourceRecords.find(std::string(xref)); it != st.sourceRecords.end()) {
     Assign(st, field, it->second.Best());
     return;
   }
-  // Filled when the record has been read, unless a later line of the event fills it.
+  // Filled when the record has been read.
   Assign(st, field, "");
-  st.openPending.push_back({0, st.kind == RecordKind::Person, field, 0, st.counts.LinesRead,
-                          std::string(xref)});
+  st.openPending.push_back({0, ReadingPerson(st), field, 0, line, std::string(xref)});
 }
 
-// The lines of a note record: its text goes on in CONT and CONC lines. The lines of a
-// source record: its title, abbreviation and text.
-void NoteOrSourceLine(ImportState& st, char level, Tag tag, std::string_view rest) {
-  constexpr std::size_t Room = PersonNotesCapacity;
-  auto add = [&](std::string& to, std::string_view text, std::string_view sep) {
-    if (to.size() + sep.size() + text.size() >= Room) {
-      Log(st, std::string(st.kind == RecordKind::Note ? "NOTE " : "SOUR ") + st.own +
-          " too long, truncated to " + std::to_string(Room));
-      return;
-    }
+// A pointer to a source record gives the field the source's title and is kept as it was
+// (with its page, quality and notes); an inline source text is the field's text.
+void TakeSource(ImportState& st, std::size_t line, int field) {
+  const GedcomRecord& r = st.record;
+  const std::string_view v = r.Value(line);
+  bool more = false;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
+    more = more || (r.Word(j) != T("CONT") && r.Word(j) != T("CONC"));
+  if (r.PointerValue(line)) {
+    SourcePointer(st, r.LineNo(line), field, PointerWord(v));
+    // A citation of no record (7.0's @VOID@) gives the field its PAGE.
+    if (IsVoid(st, PointerWord(v)))
+      for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
+        if (r.Word(j) == T("PAGE")) {
+          SetValue(st, field, r.Value(j));
+          break;
+        }
+    KeepOriginal(st, line, {field}, true);
+    return;
+  }
+  SetValue(st, field, Unescaped(v));
+  if (more || r.TagText(line) != "SOUR") {
+    KeepOriginal(st, line, {field}, true);
+    return;
+  }
+  // The export doubles a leading "@", so that no reader takes the text for a pointer.
+  const std::string_view stored = FieldText(st, field);
+  const std::string written = (!stored.empty() && stored[0] == '@' ? "@" : "") + std::string(stored);
+  KeepValue(st, line, {field}, written);
+}
+
+void ReadNoteRecord(ImportState& st) {
+  const GedcomRecord& r = st.record;
+  NoteRecord note;
+  note.Line = r.LineNo(0);
+  note.Text.assign(r.Text(0));
+  for (std::size_t j = r.First(0); j < r.End(0); j = r.End(j)) {
+    const bool cont = r.Word(j) == T("CONT");
+    if (!cont && r.Word(j) != T("CONC")) continue;
+    const std::string_view sep = cont ? LineBreak : Joined;
+    const std::string_view text = r.Text(j);
+    if (note.Text.size() + sep.size() + text.size() >= PersonNotesCapacity) continue;
+    if (!note.Text.empty()) note.Text.append(sep);
+    note.Text.append(text);
+  }
+  if (!st.noteRecords.try_emplace(st.own, std::move(note)).second)
+    Log(st, r.LineNo(0), "NOTE " + st.own + " read twice, the first one kept");
+}
+
+// The title, abbreviation and text of a source record; a title or text of several lines is
+// one line in the source field.
+void ReadSourceRecord(ImportState& st) {
+  const GedcomRecord& r = st.record;
+  SourceRecord source;
+  source.Line = r.LineNo(0);
+  source.Text.assign(r.Value(0));
+  auto add = [](std::string& to, std::string_view text, std::string_view sep) {
+    if (to.size() + sep.size() + text.size() >= PersonNotesCapacity) return;
     if (!to.empty()) to.append(sep);
     to.append(text);
   };
-  const bool more = tag == T("CONT") || tag == T("CONC");
-  std::string_view sep = tag == T("CONT") ? LineBreak : Joined;
-  if (st.kind == RecordKind::Note) {
-    if (level == '1' && more) add(st.note.Text, NotesOf(rest), sep);
-    return;
+  // A line's text with its continuations, CONC joined as it stands, CONT after a blank.
+  auto joined = [&](std::size_t j) {
+    std::string text(r.Text(j));
+    for (std::size_t k = r.First(j); k < r.End(j); k = r.End(k))
+      if (r.Word(k) == T("CONT") || r.Word(k) == T("CONC"))
+        add(text, r.Text(k), r.Word(k) == T("CONT") ? NextNote : Joined);
+    return text;
+  };
+  for (std::size_t j = r.First(0); j < r.End(0); j = r.End(j)) {
+    const Tag w = r.Word(j);
+    if (w == T("TITL") || w == T("ABBR"))
+      add(w == T("TITL") ? source.Title : source.Abbreviation, ValueOf(joined(j)), "");
+    else if (w == T("CONT") || w == T("CONC"))
+      add(source.Text, joined(j), w == T("CONT") ? NextNote : Joined);
   }
-  if (level == '1') {
-    st.sourcePart = 0;
-    if (tag == T("TITL")) {
-      st.sourcePart = 1;
-      add(st.source.Title, ValueOf(rest), "");
-    } else if (tag == T("ABBR")) {
-      st.sourcePart = 2;
-      add(st.source.Abbreviation, ValueOf(rest), "");
-    } else if (more) {
-      st.sourcePart = 3;
-      add(st.source.Text, NotesOf(rest), tag == T("CONT") ? NextNote : Joined);
-    }
-    return;
-  }
-  // A title or text of several lines is one line in the source field.
-  if (level == '2' && more && st.sourcePart != 0) {
-    std::string& to = st.sourcePart == 1   ? st.source.Title
-                      : st.sourcePart == 2 ? st.source.Abbreviation
-                                           : st.source.Text;
-    add(to, NotesOf(rest), tag == T("CONT") ? NextNote : Joined);
-  }
-}
-
-void EndNoteOrSource(ImportState& st) {
-  if (st.own.empty()) return;
-  if (st.kind == RecordKind::Note) {
-    if (!st.noteRecords.try_emplace(st.own, std::move(st.note)).second)
-      Log(st, "NOTE " + st.own + " read twice, the first one kept");
-  } else if (!st.sourceRecords.try_emplace(st.own, std::move(st.source)).second) {
-    Log(st, "SOUR " + st.own + " read twice, the first one kept");
-  }
-  st.note = {};
-  st.source = {};
+  if (!st.sourceRecords.try_emplace(st.own, std::move(source)).second)
+    Log(st, r.LineNo(0), "SOUR " + st.own + " read twice, the first one kept");
 }
 
 void ResolvePointers(ImportState& st) {
-  // The messages in the order of the lines they name.
-  struct Message {
+  struct Later {
     std::uint32_t line;
     std::string text;
-    Look look;
   };
-  std::vector<Message> messages;
-  auto later = [&](std::uint32_t line, std::string text, Look look = Look::Cut) {
-    messages.push_back({line, std::move(text), look});
-  };
+  std::vector<Later> messages;
   // By record, the later pointers first, so that each goes in where it was read.
   std::stable_sort(st.pending.begin(), st.pending.end(),
                    [](const PendingPointer& a, const PendingPointer& b) {
@@ -181,15 +243,11 @@ void ResolvePointers(ImportState& st) {
       if (p.Field == 0) {
         auto it = st.noteRecords.find(p.Xref);
         if (it == st.noteRecords.end()) {
-          later(p.Line, "NOTE " + p.Xref + " not found", Look::Pointer);
+          messages.push_back({p.Line, "NOTE " + p.Xref + " not found"});
           continue;
         }
-        it->second.Used = true;
         std::string& notes = person ? st.core.person.Notes : st.core.rel.Notes;
-        std::string refused;
-        if (!InsertNote(notes, person, p.Offset, it->second.Text, &refused)) {
-          if (!refused.empty()) later(p.Line, refused);
-        } else {
+        if (InsertNote(notes, person, p.Offset, it->second.Text)) {
           (person ? st.core.person.NotesLength : st.core.rel.NotesLength) =
               static_cast<std::uint16_t>(notes.size());
           changed = true;
@@ -198,50 +256,48 @@ void ResolvePointers(ImportState& st) {
       }
       auto it = st.sourceRecords.find(p.Xref);
       if (it == st.sourceRecords.end()) {
-        later(p.Line, "SOUR " + p.Xref + " not found", Look::Pointer);
+        messages.push_back({p.Line, "SOUR " + p.Xref + " not found"});
         continue;
       }
-      const bool empty = p.Field > RelBase ? st.core.rel.Field(p.Field - RelBase).empty()
-                                           : st.core.person.Field(p.Field).empty();
-      if (!empty) continue;
-      const FieldInfo& info =
-          p.Field > RelBase ? RelationshipFieldTable[static_cast<std::size_t>(p.Field - RelBase)]
-                            : PersonFieldTable[static_cast<std::size_t>(p.Field)];
-      std::string_view text = it->second.Best();
-      if (text.size() > info.Width) {
-        later(p.Line,
-              std::string(info.Name) + " too long, truncated to " + std::to_string(info.Width));
-        text = TrimRightView(text.substr(0, info.Width));
-      }
-      if (p.Field > RelBase)
-        st.core.rel.SetField(p.Field - RelBase, text);
-      else
-        st.core.person.SetField(p.Field, text);
-      changed = !text.empty() || changed;
+      if (!FieldText(st, p.Field).empty()) continue;
+      Assign(st, p.Field, it->second.Best());
+      changed = !FieldText(st, p.Field).empty() || changed;
     }
     if (changed) {
       if (person)
         StorePerson(st.core.store, st.core.person, number);
       else
         StoreRelationship(st.core.store, st.core.rel, number);
-      if (st.core.store.OutOfMemoryFlag) later(st.pending[i].Line, "Out of Memory");
+      if (st.core.store.OutOfMemoryFlag) messages.push_back({st.pending[i].Line, "Out of Memory"});
       st.core.store.OutOfMemoryFlag = false;
+      // The originals of the fields just filled hold what they hold now.
+      ExtrasStore& x = st.core.extras;
+      RecordExtras* e = person ? (x.Person(number) ? &x.EditPerson(number) : nullptr)
+                               : (x.Relationship(number) ? &x.EditRelationship(number) : nullptr);
+      if (e) {
+        for (FieldOriginal& o : e->Originals) {
+          for (FieldValue& f : o.Fields) {
+            if (f.Field == (person ? PersonNotesField : RelationshipNotesField)) {
+              f.Value = person ? st.core.person.Notes : st.core.rel.Notes;
+              continue;
+            }
+            for (std::size_t k = i; k < j; ++k)
+              if (st.pending[k].Field == f.Field) f.Value.assign(FieldText(st, f.Field));
+          }
+        }
+      }
     }
     i = j;
   }
   ClearPerson(st.core.person);
   ClearRelationship(st.core.rel);
   st.pending = {};
-  // Notes that nobody points to, in the order of the file.
-  std::vector<std::pair<std::uint32_t, const std::string*>> unused;
-  for (const auto& [xref, note] : st.noteRecords)
-    if (!note.Used) unused.emplace_back(note.Line, &xref);
-  std::sort(unused.begin(), unused.end());
-  for (const auto& [line, xref] : unused)
-    later(line, "NOTE " + *xref + " not used by any record", Look::Pointer);
   std::stable_sort(messages.begin(), messages.end(),
-                   [](const Message& a, const Message& b) { return a.line < b.line; });
-  for (const Message& m : messages) LogAt(st, m.line, m.text, m.look);
+                   [](const Later& a, const Later& b) { return a.line < b.line; });
+  for (const Later& m : messages) {
+    LogAt(st, m.line, m.text, Look::Pointer);
+    st.reportedLines.insert(m.line);
+  }
   st.noteRecords = {};
   st.sourceRecords = {};
 }

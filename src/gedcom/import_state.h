@@ -1,27 +1,43 @@
 #pragma once
 // The state of one GEDCOM import and the stages that work on it, one file each:
-//   import_records.cpp  the lines of the file and their records (level 0, dispatch, storing)
-//   import_persons.cpp  the lines of a person and of an event, the fields they fill
+//   import_records.cpp  the lines of the file gathered into records, each record handed on
+//                       when the next begins, and stored
+//   import_persons.cpp  a person's lines by the person's table of handlers, and the
+//                       events of persons and families by the event's table
 //   import_names.cpp    NAME lines
 //   import_dates.cpp    DATE lines and the LDS ordinances' date and temple
-//   import_notes.cpp    notes, note and source records, pointers to them
-//   import_links.cpp    the lines of a family and the links between the records
+//   import_notes.cpp    notes, note and source records, the pointers to them
+//   import_links.cpp    a family's lines by the family's table, and the links between the
+//                       records once all are stored
+//   import_extras.cpp   what no handler takes, kept in the extras store, and the pointers
+//                       in it resolved
 //   import_log.cpp      the error log, its summary and the trace
 //   import_gedcom7.cpp  what a GEDCOM 7.0 file reads otherwise
-// import.cpp runs them in order: ReadRecords, ResolvePointers, LinkRecords, WriteLog.
+// import.cpp runs them in order: ReadRecords, ResolvePointers, LinkRecords,
+// ResolveExtraPointers, WriteLog.
+//
+// A handler takes one line of its record (with its sub-lines) into the record's fields and
+// returns true, or returns false and the line goes whole into the extras. What it maps in
+// a way the export would not write back (a date the stored form cannot hold, a cut text,
+// a pointer to a source record) it keeps as an original beside the field; the sub-lines it
+// does not take it keeps with the structure ("the rest" of it, see core/extras.h).
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/extras.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_record.h"
 #include "gedcom/import.h"
 #include "gedcom/import_words.h"
 #include "gedcom/import_xref.h"
@@ -34,49 +50,38 @@ namespace norv::gedcom_import {
 // RelationshipNotesField for the notes.
 constexpr int RelBase = RelationshipFieldBase;
 
+// An event's fields, and the tag the export writes it with.
 struct EventFields {
   int event, place, source;
-  const char* name;  // for the notes that keep a date the stored form cannot hold
+  int cause;  // 0: none
+  const char* tag;
 };
-// The events that a level-1 line opens, with the fields their PLAC and SOUR lines fill.
-inline constexpr std::array<EventFields, 10> Events = {{
-    {pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth, "Birth"},
-    {pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath, "Death"},
-    {pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial, "Burial"},
-    {pfDateOfChristening, pfPlaceOfChristening, pfSourceOfChristening, "Christening"},
-    {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism, "LDS baptism"},
-    {pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment, "Endowment"},
-    {pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents, "Sealing to parents"},
-    {RelBase + rfDateOfRel, RelBase + rfPlaceOfRel, RelBase + rfSourceOfRel, "Marriage"},
-    {RelBase + rfDateOfDivorce, RelBase + rfPlaceOfDivorce, RelBase + rfSourceOfDivorce, "Divorce"},
-    {RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse, RelBase + rfSourceSealToSpouse,
-     "Sealing to spouse"},
-}};
-
-// The event that a field opens, by field number (0 to the relationship's notes).
-inline constexpr std::array<const EventFields*, RelationshipNotesField + 1> EventByField = [] {
-  std::array<const EventFields*, RelationshipNotesField + 1> t{};
-  for (const auto& e : Events) t[static_cast<std::size_t>(e.event)] = &e;
-  return t;
-}();
-
-inline const EventFields* EventOf(int field) {
-  return field >= 0 && field <= RelationshipNotesField
-             ? EventByField[static_cast<std::size_t>(field)]
-             : nullptr;
-}
-
-// Note and source records are read for the texts that persons and families point to.
-enum class RecordKind { None, Person, Family, Note, Source };
+inline constexpr EventFields Birth{pfDateOfBirth, pfPlaceOfBirth, pfSourceOfBirth, 0, "BIRT"};
+inline constexpr EventFields Death{pfDateOfDeath, pfPlaceOfDeath, pfSourceOfDeath, pfCauseOfDeath,
+                                   "DEAT"};
+inline constexpr EventFields Burial{pfDateOfBurial, pfPlaceOfBurial, pfSourceOfBurial, 0, "BURI"};
+inline constexpr EventFields Christening{pfDateOfChristening, pfPlaceOfChristening,
+                                         pfSourceOfChristening, 0, "CHR"};
+inline constexpr EventFields LdsBaptism{pfDateOfLdsBaptism, pfPlaceOfLdsBaptism,
+                                        pfSourceOfLdsBaptism, 0, "BAPL"};
+inline constexpr EventFields Endowment{pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment,
+                                       0, "ENDL"};
+inline constexpr EventFields SealToParents{pfDateSealToParents, pfPlaceSealToParents,
+                                           pfSourceSealToParents, 0, "SLGC"};
+inline constexpr EventFields Marriage{RelBase + rfDateOfRel, RelBase + rfPlaceOfRel,
+                                      RelBase + rfSourceOfRel, 0, "MARR"};
+inline constexpr EventFields Divorce{RelBase + rfDateOfDivorce, RelBase + rfPlaceOfDivorce,
+                                     RelBase + rfSourceOfDivorce, 0, "DIV"};
+inline constexpr EventFields SealToSpouse{RelBase + rfDateSealToSpouse, RelBase + rfPlaceSealToSpouse,
+                                          RelBase + rfSourceSealToSpouse, 0, "SLGS"};
 
 // The kinds of message the log's summary counts, as those that need a look.
-enum class Look { Other, Pointer, Date, Name, Character, Link, Cut, Sex, Count };
+enum class Look { Other, Pointer, Character, Link, Sex, Count };
 
-// A shared note record: its text, the line of its level-0 line, whether anyone used it.
+// A shared note record: its text and the line of its level-0 line.
 struct NoteRecord {
   std::string Text;
   std::uint32_t Line = 0;
-  bool Used = false;
 };
 
 // A source record: the text its pointers store (the title, else the abbreviation, else
@@ -94,10 +99,17 @@ struct SourceRecord {
 struct PendingPointer {
   std::uint16_t Number = 0;  // the record that points, once stored
   bool Person = true;
-  int Field = 0;              // source: the field to fill; note: unused
-  std::uint32_t Offset = 0;   // note: where in the notes the text goes
+  int Field = 0;             // source: the field to fill; note: unused
+  std::uint32_t Offset = 0;  // note: where in the notes the text goes
   std::uint32_t Line = 0;
   std::string Xref;
+};
+
+// A message about a line of the record being read.
+struct Message {
+  std::uint32_t Line;
+  std::string Text;
+  Look Kind;
 };
 
 struct ImportState {
@@ -110,62 +122,31 @@ struct ImportState {
   // Where the records read are stored.
   RecordRoom room;
   GedcomImportCounts counts;
-  // The log as it grows, the counts of its summary, and the unknown line whose deeper
-  // lines are being passed over.
+
+  // The log as it grows and the counts of its summary: messages by kind, and what went
+  // into the extras by tag path (whole structures, and values kept as the file gave them).
   std::string logText;
   std::array<std::uint32_t, static_cast<std::size_t>(Look::Count)> looks{};
-  std::unordered_map<Tag, std::uint32_t> notImported;
-  // The lines below a line not imported, by that line's tag: they are not lines of its tag,
-  // so they are counted apart from them.
-  std::unordered_map<Tag, std::uint32_t> notImportedBelow;
-  // Those of notImported that have no message of their own in the log.
-  std::unordered_map<Tag, std::uint32_t> notImportedUnlisted;
-  Tag skipTag = 0;
-  int skipLevel = 99;
-
-  RecordKind kind = RecordKind::None;
-  int currentField = 0;
-  int eventContext = 0;
-  std::string own, famc, husb, wife;
-  std::uint32_t famcLine = 0, husbLine = 0, wifeLine = 0;
-  // The FAMS (person) or CHIL (family) pointers of the open record, packed as the
-  // entries hold them.
-  std::string listed;
-  std::size_t listedCount = 0;
-  bool nameTaken = false;
+  std::map<std::string, std::uint32_t> kept, keptOriginals;
+  // The messages of the record being read, and its level-0 line that heads them.
+  std::vector<Message> messages;
   std::string level0Line;
   std::uint32_t level0No = 0;
-  bool headerWritten = true;
+
+  GedcomRecord record;  // the record being read
   bool sawLevel0 = false;
   bool trailer = false;
-  // The header is being read, its GEDC line open; the file says it is GEDCOM 7.0.
-  bool inHeader = false;
-  bool headerGedc = false;
+  // The header says the file is GEDCOM 7.0; a continuation line with its record's
+  // cross-reference has been read (and logged).
   bool version7 = false;
-  // In a 7.0 file: the residence (RESI) whose ADDR and PHON fill the address and phone is
-  // open; the source field of an open citation of no record (SOUR @VOID@), which its PAGE
-  // fills; the date field of an open DATE without a value, which its PHRASE may fill.
-  bool residence = false;
-  // The line's value began with "@@", read as "@" (in 7.0 on every line): it is text, no
-  // pointer. The line without the doubled "@".
-  bool escaped = false;
-  // A continuation line with its record's cross-reference has been read (and logged).
   bool ownXrefContinuation = false;
-  std::string unescapedLine;
-  int voidSourceField = 0;
-  int phraseField = 0;
+  std::string unescaped;  // room for a 7.0 line's value without its doubled "@"
 
-  // Note and source records by their cross-reference, and the record being read.
-  std::unordered_map<std::string, NoteRecord> noteRecords;
-  std::unordered_map<std::string, SourceRecord> sourceRecords;
-  NoteRecord note;
-  SourceRecord source;
-  int sourcePart = 0;  // 1 title, 2 abbreviation, 3 the record's text: what CONT goes on
-  // Pointers of the open record to records not yet read, and those of stored records.
-  std::vector<PendingPointer> openPending, pending;
-  // Lines for the open record's notes: dates and names kept as the file gave them.
-  std::string keptLines;
-
+  // The person or family being read: its own cross-reference and pointers, the FAMS (person)
+  // or CHIL (family) pointers packed as the entries hold them, its extras, and which of its
+  // structures a handler has taken (by field number), so that a second one is kept whole.
+  std::string own, famc, husb, wife;
+  std::uint32_t famcLine = 0, husbLine = 0, wifeLine = 0;
   // A person's second FAMC line (the first is in the entry), and those of the persons
   // stored: the link goes to the family that lists the person as a child.
   std::string famc2;
@@ -176,90 +157,164 @@ struct ImportState {
     std::uint32_t Line;
   };
   std::vector<SecondFamc> secondFamc;
+  std::string listed;
+  std::size_t listedCount = 0;
+  RecordExtras extras;
+  std::uint64_t taken = 0;
+  // The record's own note lines (level 1), and whether its notes took text from anywhere
+  // else (a note pointed to from an event): see KeepNotes.
+  std::vector<std::uint32_t> noteLines;
+  bool notesElsewhere = false;
+
+  // Note and source records by their cross-reference, and the pointers of stored records
+  // to records not yet read.
+  std::unordered_map<std::string, NoteRecord> noteRecords;
+  std::unordered_map<std::string, SourceRecord> sourceRecords;
+  std::vector<PendingPointer> openPending, pending;
 
   XrefTable personXrefs{2};
   XrefTable familyXrefs{3};
   // The sex of each person stored, by number, for the links.
   std::vector<char> sex;
 
+  // The extras of this import: the first numbers it gave, where its file records begin in
+  // the store, and the key each of its file records' cross-references has there (another
+  // when the family merged into held one already).
+  unsigned firstPerson = 0, firstRelationship = 0;
+  std::size_t firstFileRecord = 0;
+  std::unordered_map<std::string, std::string> fileKeys;
+  std::unordered_set<std::string> usedKeys;  // by the file records, those of before included
+  // The pointers in this import's extras with their lines, for the message about those
+  // that point to no record of the file; the lines already reported otherwise.
+  std::vector<std::pair<std::string, std::uint32_t>> extraPointers;
+  std::unordered_set<std::uint32_t> reportedLines;
+
   std::chrono::steady_clock::time_point start, last;
 };
 
+// One handler of a table: the tag it takes and what it does with a line of that tag.
+using Take = bool (*)(ImportState& st, std::size_t line);
+struct Handler {
+  Tag tag;
+  Take take;
+};
+template <std::size_t N>
+Take HandlerFor(const std::array<Handler, N>& table, Tag tag) {
+  for (const Handler& h : table)
+    if (h.tag == tag) return h.take;
+  return nullptr;
+}
+
 // Records (import_records.cpp). Reads every line of the stream and stores its records.
 void ReadRecords(ImportState& st, std::istream& in);
-// The record the working copies hold, stored as a new person or relationship with its
-// entry; a note or source record into its table.
-void EndRecord(ImportState& st);
-// A pointer word ("@I1@") of rest without its "@" signs, cut to MaxPointerText (logged);
-// false when rest holds none.
-bool PointerText(ImportState& st, std::string_view rest, std::string_view& out);
-bool ReadPointer(ImportState& st, std::string_view rest, std::string& out);
+// A pointer word ("@I1@") at the start of rest without its "@" signs, cut to MaxPointerText
+// (logged); false when rest holds none.
+bool PointerText(ImportState& st, std::uint32_t line, std::string_view rest, std::string_view& out);
+bool ReadPointer(ImportState& st, std::uint32_t line, std::string_view rest, std::string& out);
 
 // Persons and events (import_persons.cpp).
-void PersonLine(ImportState& st, Tag tag, std::string_view rest);
-// A level-2 line under the open event (or under a field of level 1).
-void EventLine(ImportState& st, Tag tag, std::string_view rest);
-// A field value into a field, cut to its width (and logged); an empty value changes
-// nothing.
+void ReadPerson(ImportState& st);
+// An event of a person or family: its date, place, source and cause into the fields.
+bool TakeEvent(ImportState& st, std::size_t line, const EventFields& event);
+// A field value into a field, cut to its width; an empty value changes nothing. Every text
+// of the file reaches the records' fields through this.
 void SetValue(ImportState& st, int field, std::string_view value);
 // The same, empty values included.
 void Assign(ImportState& st, int field, std::string_view value);
-// A further line of the address (CONT or CONC).
+// A further line of the address (CONT or CONC): on a line of its own when it fits.
 void ContinueAddress(ImportState& st, std::string_view value);
+// A field of the working copy as stored (a person field, RelBase + a relationship field, or
+// the notes of either).
+std::string_view FieldText(const ImportState& st, int field);
+// Whether a structure has been taken already, and marking it so.
+bool Taken(const ImportState& st, int field);
+void MarkTaken(ImportState& st, int field);
 
 // Names (import_names.cpp): a person's NAME line.
-void NameLine(ImportState& st, std::string_view rest);
+bool TakeName(ImportState& st, std::size_t line);
 
-// Dates (import_dates.cpp). A DATE line: what the stored form cannot hold goes to the
-// notes as well.
-void ReadDateLine(ImportState& st, const EventFields& event, std::string_view value);
-// An LDS ordinance line ("1 BAPL 12 MAR 1950 SLAKE"): its date and its temple.
-void ReadOrdinance(ImportState& st, std::string_view rest, int dateField, int placeField);
+// Dates (import_dates.cpp). A DATE line of an event into its date field.
+void TakeDate(ImportState& st, std::size_t line, int field);
+// An LDS ordinance's value ("12 MAR 1950 SLAKE"): its date and its temple.
+void ReadOrdinance(ImportState& st, std::string_view value, int dateField, int placeField);
 
 // Notes and sources (import_notes.cpp).
-// CONT, CONC and NOTE at level 1, alike in both kinds of record.
-void NotesLine(ImportState& st, Tag tag, std::string_view rest, int notesField);
+// A NOTE line of the record, and a CONT or CONC line right under the record.
+bool TakeNote(ImportState& st, std::size_t line);
+bool TakeNotesText(ImportState& st, std::size_t line);
 void AddNotes(ImportState& st, std::string_view text, std::string_view separator);
 // A NOTE or SOUR value that points to a record: its text now, or later if unread.
-void NotePointer(ImportState& st, std::string_view xref);
-void SourcePointer(ImportState& st, int field, std::string_view xref);
-// A line of a note or source record, and the end of such a record.
-void NoteOrSourceLine(ImportState& st, char level, Tag tag, std::string_view rest);
-void EndNoteOrSource(ImportState& st);
-// After the whole file: the pointers to records read after them, and notes nobody used.
+void NotePointer(ImportState& st, std::uint32_t line, std::string_view xref);
+void SourcePointer(ImportState& st, std::uint32_t line, int field, std::string_view xref);
+// An event's SOUR line into its source field.
+void TakeSource(ImportState& st, std::size_t line, int field);
+// When the record's notes end: originals of its note lines where the export would not
+// write them back from the notes.
+void KeepNotes(ImportState& st, bool person);
+// A note or source record, read for the texts that point to it.
+void ReadNoteRecord(ImportState& st);
+void ReadSourceRecord(ImportState& st);
+// After the whole file: the pointers to records read after them.
 void ResolvePointers(ImportState& st);
 
 // Families and links (import_links.cpp).
-void FamilyLine(ImportState& st, Tag tag, std::string_view rest);
-// A FAMS or CHIL pointer, kept in reading order for the order of the links.
-void AddListed(ImportState& st, std::string_view rest);
+void ReadFamily(ImportState& st);
+// A FAMS or CHIL pointer, kept in reading order for the order of the links; false when the
+// line holds none.
+bool AddListed(ImportState& st, std::size_t line);
 // After the whole file: children, husbands and wives linked through their pointers.
 void LinkRecords(ImportState& st);
 
+// The extras (import_extras.cpp).
+// The text of the file as the extras hold it (UTF-8). Every text the extras keep passes
+// through here.
+std::string ExtraText(std::string_view text);
+// A line with its sub-lines as the extras hold it: CONT and CONC joined into the value,
+// a pointer as a pointer.
+ExtraLine ToExtra(ImportState& st, std::size_t line);
+// The line goes whole into the record's extras.
+void KeepWhole(ImportState& st, std::size_t line);
+// The rest of a structure that the record's field number (and the fields beside it) is
+// written as: its tag, its value as the file gave it when the fields give the export none
+// to write (written is what they give), and the sub-lines rest that no handler took. Kept
+// when there are such sub-lines or when the export would not write the line as the file
+// did (needed: another tag, no fields at all).
+void KeepRest(ImportState& st, std::size_t line, int field, const std::vector<std::uint32_t>& rest,
+              bool needed, std::string_view written);
+// The line (with its sub-lines when withSub) as the original of what fields now hold.
+void KeepOriginal(ImportState& st, std::size_t line, std::initializer_list<int> fields, bool withSub);
+// The original of a line's value that went into fields when the export would write another
+// value for it than the file did: written is what the export writes.
+void KeepValue(ImportState& st, std::size_t line, std::initializer_list<int> fields,
+               std::string_view written);
+// A record that is no person or family, into the file's records (note and source records
+// too: they are written back as they were).
+void KeepFileRecord(ImportState& st);
+// After the links: pointers in the extras of this import to persons, families and file
+// records found by their cross-references.
+void ResolveExtraPointers(ImportState& st);
+
 // GEDCOM 7.0 (import_gedcom7.cpp).
-// A line of the header below level 0: GEDC.VERS 7.x makes the file a 7.0 one.
-void HeaderLine(ImportState& st, int depth, Tag tag, std::string_view rest);
+// The header: GEDC.VERS 7.x makes the file a 7.0 one.
+void ReadHeader(ImportState& st);
 // A pointer that points to nothing on purpose (7.0's @VOID@, xref "VOID").
 bool IsVoid(const ImportState& st, std::string_view xref);
-// A line of a 7.0 file whose value begins with "@@", with one "@" less (escaped set);
-// any other line as it is.
-std::string_view Unescape7(ImportState& st, std::string_view line);
 // A DATE value by the grammar of the file's version.
 GedcomDate ReadDateValue(const ImportState& st, std::string_view value);
-// A 7.0 line below level 2 that fills a field: an address's CONT, a PAGE of a citation of
-// no record, a PHRASE of a date without a value. False when it is none of those.
-bool DeepLine7(ImportState& st, int depth, Tag tag, std::string_view rest);
-// An ordinance's STAT line: SUBMITTED and CLEARED become the stored date's state when the
+// A 7.0 residence (RESI) whose ADDR and PHON fill the address and phone; "NO MARR" and
+// "NO DIV" of a family.
+bool TakeResidence(ImportState& st, std::size_t line);
+bool TakeNo(ImportState& st, std::size_t line);
+// An ordinance's STAT value: SUBMITTED and CLEARED become the stored date's state when the
 // ordinance has no date.
-void OrdinanceStatus(ImportState& st, const EventFields& event, std::string_view value);
+void OrdinanceStatus(ImportState& st, int dateField, std::string_view value);
 
 // The log (import_log.cpp).
-void Log(ImportState& st, std::string_view text, Look look = Look::Other);
-// A message about a line read long before: it names that line.
+void Log(ImportState& st, std::uint32_t line, std::string_view text, Look look = Look::Other);
+// A message about a line read long before, written at once.
 void LogAt(ImportState& st, std::uint32_t line, std::string_view text, Look look = Look::Other);
-// A line of a person or family that is not imported, counted by tag for the summary;
-// with a message when it is logged.
-void NotImported(ImportState& st, int level, Tag tag, std::string_view message);
+// The messages of the record read, in the order of its lines, headed by its level-0 line.
+void FlushRecordLog(ImportState& st);
 // The summary, then every message in the order of the file.
 void WriteLog(ImportState& st);
 void Trace(ImportState& st, const std::string& text);

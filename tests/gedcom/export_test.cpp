@@ -66,8 +66,8 @@ void PrepareSession(Session& s) {
 }
 
 // John (1) and Mary (2) in relationship 1 with their son Tom (3); Mary's second
-// relationship 2 is with Bob (4); relationship 3 is marked in an export of all but links
-// nobody. Every kind of field is filled in somewhere.
+// relationship 2 is with Bob (4); relationship 3 links nobody but holds a date, so an
+// export of all writes it too. Every kind of field is filled in somewhere.
 class ExportFamily : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,7 +213,7 @@ TEST_F(ExportFamily, AllWritesEveryFieldKind) {
       Lines{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@"} + Family1Events +
       Lines{"0 @F2@ FAM", "1 HUSB @I4@",        "1 WIFE @I2@", "1 MARR N",
             "1 DIV",      "2 DATE FEB 1940", "1 SLGS",      "2 SOUR LDS 8",
-            "0 TRLR"};
+            "0 @F3@ FAM", "1 MARR",        "2 DATE 1999", "0 TRLR"};
   EXPECT_EQ(Export(KinshipChoice::All, 1), Crlf(expected));
 }
 

@@ -164,9 +164,11 @@ TEST(Gedcom7Import, DatesAndTheRemarriage) {
   EXPECT_EQ(p.Field(pfDateOfBirth), "1401 812");
   EXPECT_EQ(p.Field(pfDateOfDeath), "1450    2");
   EXPECT_EQ(p.Field(pfDateOfBurial), "");
-  // What the stored form cannot hold is kept with the text as the file gave it.
-  EXPECT_NE(log.find("JULIAN 12 AUG 1401"), std::string::npos) << log;
-  EXPECT_NE(log.find("BET 1450 AND 1460"), std::string::npos) << log;
+  // What the stored form cannot hold is kept as the file gave it, beside the field.
+  ASSERT_NE(d.extras.Person(1), nullptr);
+  std::string kept;
+  for (const auto& o : d.extras.Person(1)->Originals) kept += o.Line.Value + "\n";
+  EXPECT_EQ(kept, "JULIAN 12 AUG 1401\nBET 1450 AND 1460\n1460 BCE\n");
 }
 
 TEST(Gedcom7Import, VoidPointersPointNowhere) {

@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "core/text.h"
 #include "gedcom/export.h"
+#include "core/extras_format.h"
 #include "gedcom/gedcom_lines.h"
 #include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
@@ -31,6 +32,19 @@ std::string Join(const std::vector<std::string>& lines, const std::string& eol =
   std::string out;
   for (const auto& l : lines) out += l + eol;
   return out;
+}
+
+// The log of a file whose one problem is a link not made from the FAMC line at line.
+std::string LinkLog(int line) {
+  return "Summary\nMessages that need a look:\n  1 links not made (FAMC, CHIL, HUSB, WIFE)\n"
+         "Messages\nLine " + std::to_string(line) + " INDI I1 FAMC F9 not found\n";
+}
+const std::string LinkLog4 = LinkLog(4), LinkLog5 = LinkLog(5);
+
+// The messages of a log, without its summary.
+std::string MessagesOf(const std::string& log) {
+  const auto at = log.find("Messages\n");
+  return log.rfind("Summary\n", 0) == 0 && at != std::string::npos ? log.substr(at + 9) : log;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -103,6 +117,26 @@ class ImportTest : public testing::Test {
       if (m == message) return true;
     return false;
   }
+  // What the extras keep of a person (or relationship) as GEDCOM lines: each fact (the
+  // rest of a structure that the fields hold headed "rest"), then each original
+  // ("original", its sub-lines from level 2).
+  std::vector<std::string> Kept(unsigned n, bool person = true) const {
+    const RecordExtras* x = person ? s.extras.Person(static_cast<PersonNo>(n))
+                                   : s.extras.Relationship(static_cast<RelNo>(n));
+    std::vector<std::string> out;
+    if (!x) return out;
+    auto add = [&](std::string head, const ExtraLine& l, bool original) {
+      for (auto& line : Lines(GedcomLines({l}, 1))) {
+        // An original's own level is its field's: it is shown without one.
+        out.push_back(head + (original && !head.empty() ? line.substr(2) : line));
+        head.clear();
+      }
+    };
+    for (const auto& f : x->Facts)
+      add(f.Pointer == ExtraPointer::None && f.Number != 0 ? "rest " : "", f, false);
+    for (const auto& o : x->Originals) add("original ", o.Line, true);
+    return out;
+  }
 
   Session s;
   std::ostringstream log;
@@ -170,78 +204,77 @@ TEST_F(ImportTest, RecordOpenAtTheEndIsStoredAndTheMissingTrailerLogged) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"0 HEAD", "0 TRLR missing at end of file"}));
 }
 
+// A SEX line that the export would write otherwise is kept as it was; a second one whole.
 TEST_F(ImportTest, Sex) {
   struct Case {
     std::vector<std::string> lines;
     std::string sex;
-    std::vector<std::string> messages;
+    std::vector<std::string> kept;
   } cases[] = {
       {{"1 SEX F"}, "F", {}},
       {{"1 SEX M"}, "M", {}},
-      {{"1 SEX m"}, "M", {}},
-      {{"1 SEX f"}, "F", {}},
+      {{"1 SEX m"}, "M", {"original SEX m"}},
+      {{"1 SEX Female"}, "F", {"original SEX Female"}},
       // Unknown stays unknown: a person must not turn male on every round trip.
       {{"1 SEX U"}, " ", {}},
-      {{"1 SEX"}, " ", {}},
-      {{"1 SEX  "}, " ", {}},
-      {{"1 SEX X"}, " ", {"Sex not valid"}},
-      {{"1 SEX F", "1 SEX U"}, " ", {}},
-      {{"1 SEX F", "1 SEX"}, "F", {}},
-      {{"1 SEX Female"}, "F", {"Sex too long, truncated to 1"}},
+      {{"1 SEX"}, " ", {"original SEX"}},
+      {{"1 SEX  "}, " ", {"original SEX"}},
+      {{"1 SEX X"}, " ", {"original SEX X"}},
+      {{"1 SEX F", "1 SEX U"}, "F", {"1 SEX U"}},
       {{}, " ", {}},  // no sex known
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Person(c.lines));
     EXPECT_EQ(P(1).Field(pfSex), c.sex) << c.lines.size();
-    std::vector<std::string> expected;
-    if (!c.messages.empty()) expected.push_back("0 @I1@ INDI");
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-    EXPECT_EQ(Messages(), expected) << (c.lines.empty() ? "" : c.lines[0]);
+    EXPECT_EQ(Kept(1), c.kept) << (c.lines.empty() ? "" : c.lines[0]);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
   }
 }
 
 TEST_F(ImportTest, Names) {
   struct Case {
     std::string line, first, last;
+    bool original;  // kept as the file gave it: the export would write it otherwise
   } cases[] = {
-      {"1 NAME John /Smith/", "John", "Smith"},
-      {"1 NAME John", "John", ""},
-      {"1 NAME /Smith/", "", "Smith"},
-      {"1 NAME John Paul   /Smith", "John Paul", "Smith"},
-      {"1 NAME", "", ""},
-      // Text after the family name goes on after the given names, and is logged.
-      {"1 NAME   Anne /de la Mare/ Jr  ", "Anne Jr", "de la Mare"},
-      {"1 NAME Sidney /Willis/ Sr.", "Sidney Sr.", "Willis"},
-      {"1 NAME /Name/II", "II", "Name"},
-      {"1 NAME Robert /CAPET/ de CLERMONT", "Robert de CLERMONT", "CAPET"},
+      {"1 NAME John /Smith/", "John", "Smith", false},
+      {"1 NAME John", "John", "", true},
+      {"1 NAME /Smith/", "", "Smith", true},
+      {"1 NAME John Paul   /Smith", "John Paul", "Smith", true},
+      // Text after the family name goes on after the given names.
+      {"1 NAME   Anne /de la Mare/ Jr  ", "Anne Jr", "de la Mare", true},
+      {"1 NAME Sidney /Willis/ Sr.", "Sidney Sr.", "Willis", true},
+      {"1 NAME /Name/II", "II", "Name", true},
+      {"1 NAME Robert /CAPET/ de CLERMONT", "Robert de CLERMONT", "CAPET", true},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Person({c.line}));
     auto p = P(1);
     EXPECT_EQ(p.Field(pfFirstName), c.first) << c.line;
     EXPECT_EQ(p.Field(pfLastName), c.last) << c.line;
-    const bool suffix = c.line.find_last_not_of(' ') > c.line.rfind('/') && c.line.find('/') != c.line.rfind('/');
-    EXPECT_EQ(counts.Errors, suffix ? 1u : 0u) << c.line;
+    EXPECT_EQ(Kept(1).size(), c.original ? 1u : 0u) << c.line;
+    EXPECT_EQ(counts.Errors, 0u) << c.line;
   }
-  // Given names with no room left for it: the whole name goes to the notes.
-  s.store.Clear();
+  // Given names with no room left for the text after the family name: the field holds the
+  // given names, the original the whole name; the notes stay the person's own.
+  s.store.Clear(), s.extras.Clear();
   const std::string given(68, 'g');
   Import(Person({"1 NAME " + given + " /Doe/ III", "1 NOTE own"}));
   EXPECT_EQ(P(1).Field(pfFirstName), given);
-  EXPECT_EQ(P(1).Notes, "own\r\nName as imported: " + given + " /Doe/ III");
-  EXPECT_TRUE(Logged("Text after the family name kept in the notes: III"));
-  // The first name stays; later ones (aliases) are reported, with their level-2 lines
-  // skipped.
-  s.store.Clear();
-  Import(Person({"1 NAME John /Smith/", "1 NAME Jack", "2 GIVN Jack", "1 NAME  Bill /Jones/ "}));
+  EXPECT_EQ(P(1).Notes, "own");
+  EXPECT_EQ(Kept(1), std::vector<std::string>{"original NAME " + given + " /Doe/ III"});
+  // The first name stays, with what is under it; later ones (aliases) are kept whole.
+  s.store.Clear(), s.extras.Clear();
+  Import(Person({"1 NAME John /Smith/", "2 GIVN John", "1 NAME Jack", "2 GIVN Jack",
+                 "1 NAME  Bill /Jones/ "}));
   EXPECT_EQ(P(1).Field(pfFirstName), "John");
   EXPECT_EQ(P(1).Field(pfLastName), "Smith");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Second NAME not imported: Jack",
-                                                  "Second NAME not imported: Bill /Jones/"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 NAME", "2 GIVN John", "1 NAME Jack",
+                                               "2 GIVN Jack", "1 NAME  Bill /Jones/"}));
+  EXPECT_EQ(counts.Errors, 0u);
   // A name line without a name takes nothing, so the next one is the first.
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Person({"1 NAME", "1 NAME Ann /Lee/", "0 @I2@ INDI", "1 NAME Bob"}));
   EXPECT_EQ(P(1).Field(pfFirstName), "Ann");
   EXPECT_EQ(P(2).Field(pfFirstName), "Bob");  // each record starts afresh
@@ -260,11 +293,12 @@ TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
   EXPECT_EQ(p.Field(pfREFN), "R17");
   EXPECT_EQ(p.Field(pfTitle), "Dr.");
   EXPECT_EQ(p.Field(pfDateOfDeath), "1950");  // Death is read as DEAT
-  // The unknown tag is logged (two blanks) and its level-2 line skipped.
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag _UID  not known",
-                                                  "Level 1 tag \xE9T\xE9   not known",
-                                                  "INDI I1 FAMS F9 not found"}));
-  EXPECT_EQ(counts.Errors, 3u);
+  // A tag as the file wrote it, an unknown tag whole with its lines, in the file's order.
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 reLi", "rest 1 Death", "1 _uid 123",
+                                               "2 DATE 1960", "1 \xC3\xA9t\xC3\xA9 x",
+                                               "original date 1950"}));
+  // Only the FAMS that names no family is a problem.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I1 FAMS F9 not found"});
 }
 
 // Every event with the fields its DATE, PLAC and SOUR lines fill.
@@ -288,7 +322,7 @@ TEST_F(ImportTest, EventsFillTheirDatePlaceAndSource) {
   };
   s.options.ShowLDSDetails = true;
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     std::vector<std::string> body = {"1 " + c.tag, "2 DATE ABT 3 MAR 1801", "2 PLAC Leeds",
                                      "2 SOUR Parish book"};
     Import(c.family ? Family(body) : Person(body));
@@ -307,21 +341,23 @@ TEST_F(ImportTest, EventsFillTheirDatePlaceAndSource) {
   }
 }
 
-// A date the stored form holds is stored silently; any other is stored as the nearest date
-// the form can say, and its text goes to the notes (after the record's own) and the log.
-TEST_F(ImportTest, DatesTheStoredFormCannotHoldAreKeptInTheNotes) {
+// A date the stored form holds is stored; any other is stored as the nearest date the form
+// can say, and kept as the file gave it (the notes stay the person's own). So is a date the
+// export would write in another form.
+TEST_F(ImportTest, DatesTheStoredFormCannotHoldAreKeptAsTheyWere) {
   struct Case {
     std::string text, stored;
     bool kept;
   } cases[] = {
       {"12 JAN 1900", "1900 112", false},
-      {"07 FEB 1827", "1827 2 7", false},  // as a typed day
-      {"abt 1 mar 1900", "1900 3 11", false},
-      {"Bef. Dec 1850", "185012  3", false},
+      {"07 FEB 1827", "1827 2 7", true},  // as a typed day
+      {"abt 1 mar 1900", "1900 3 11", true},
+      {"ABT 1 MAR 1900", "1900 3 11", false},
+      {"Bef. Dec 1850", "185012  3", true},
       {"AFT 925", " 925    2", false},
       {"EST 1900", "1900    4", false},
       {"JAN 99", "  99 1", false},
-      {"@#DGREGORIAN@ 3 MAY 1900", "1900 5 3", false},
+      {"@#DGREGORIAN@ 3 MAY 1900", "1900 5 3", true},
       {"SUBMITTED", "        5", false},
       {"BET 925 AND 985", " 925    2", true},
       {"FROM 1820 TO 1830", "1820    2", true},
@@ -340,47 +376,60 @@ TEST_F(ImportTest, DatesTheStoredFormCannotHoldAreKeptInTheNotes) {
       {"12 1900", "", true},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Person({"1 NOTE own", "1 BIRT", "2 DATE " + c.text}));
     EXPECT_EQ(P(1).Field(pfDateOfBirth), c.stored) << c.text;
-    EXPECT_EQ(P(1).Notes, c.kept ? "own\r\nBirth date as imported: " + c.text : "own") << c.text;
-    EXPECT_EQ(Logged("Date kept in the notes: " + c.text), c.kept) << c.text;
+    EXPECT_EQ(P(1).Notes, "own") << c.text;
+    std::vector<std::string> kept;
+    if (c.stored.empty()) kept.push_back("rest 1 BIRT");  // the fields write no birth
+    if (c.kept) kept.push_back("original DATE " + c.text);
+    EXPECT_EQ(Kept(1), kept) << c.text;
+    EXPECT_EQ(counts.Errors, 0u);
   }
-  // Several of one record each on a line of their own; a family's too.
-  s.store.Clear();
-  Import(Join({"0 HEAD", "0 @I1@ INDI", "1 BIRT", "2 DATE CAL 1900", "1 DEAT", "2 DATE TO 1950",
-               "0 @F1@ FAM", "1 MARR", "2 DATE BET 1920 AND 1921", "0 TRLR"}));
-  EXPECT_EQ(P(1).Notes, "Birth date as imported: CAL 1900\r\nDeath date as imported: TO 1950");
-  EXPECT_EQ(R(1).Notes, "Marriage date as imported: BET 1920 AND 1921");
+  // A family's too, and what is under a date stays with it.
+  s.store.Clear(), s.extras.Clear();
+  Import(Join({"0 HEAD", "0 @F1@ FAM", "1 MARR", "2 DATE BET 1920 AND 1921", "3 TIME 12:00",
+               "0 TRLR"}));
   EXPECT_EQ(R(1).Field(rfDateOfRel), "1920    2");
+  EXPECT_EQ(R(1).Notes, "");
+  EXPECT_EQ(Kept(1, false), (std::vector<std::string>{"original DATE BET 1920 AND 1921",
+                                                      "2 TIME 12:00"}));
 }
 
-// A date belongs to its event wherever it stands among the event's lines; the date of a
-// fact that has no date field is counted as not imported.
+// A date belongs to its event wherever it stands among the event's lines; a date of a fact
+// that has no date field stays with that fact.
 TEST_F(ImportTest, DateOfTheEventAlsoAfterItsPlaceAndSource) {
   Import(Person({"1 BIRT", "2 PLAC Boston", "2 SOUR Bible", "2 DATE 1900", "1 OCCU Miller",
                  "2 DATE 1920"}));
   EXPECT_EQ(P(1).Field(pfPlaceOfBirth), "Boston");
   EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900");
   EXPECT_EQ(counts.Errors, 0u);
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 OCCU", "2 DATE 1920"}));
   EXPECT_EQ(Summary(), (std::vector<std::string>{
-                           "Lines not imported, by tag (the family file has no place for them):",
-                           "  DATE 1, not listed"}));
+                           "Kept beside the records, by tag (the family file has no field for "
+                           "them; they are written back on export):",
+                           "  INDI.OCCU.DATE 1"}));
 }
 
 TEST_F(ImportTest, CauseOfDeathOnlyUnderDeath) {
   Import(Person({"1 DEAT", "2 CAUS fever", "1 BURI", "2 CAUS fever"}));
   EXPECT_EQ(P(1).Field(pfCauseOfDeath), "fever");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 2 tag CAUS  not known"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 BURI", "2 CAUS fever"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
-TEST_F(ImportTest, LevelTwoLinesAfterUnknownOrFieldlessLevelOneAreSkipped) {
+// Whatever no handler takes is kept whole, with everything under it, in the file's order;
+// under a structure the fields hold, with that structure.
+TEST_F(ImportTest, LinesNoHandlerTakesAreKeptWhole) {
   Import(Person({"1 FAMS @F1@", "2 DATE 1900", "2 XYZ a", "1 RESN locked", "2 DATE 1900",
-                 "1 NAME A /B/", "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4"}));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 1 tag RESN  not known",
-                                                  "Level 2 tag GIVN  not known",
-                                                  "Level 1 tag SOUR  not known",
-                                                  "INDI I1 FAMS F1 not found"}));
+                 "1 NAME A /B/", "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4", "0 @F1@ FAM",
+                 "1 WIFE @I1@", "0 @S1@ SOUR", "1 TITL The book"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 FAMS @F1@", "2 DATE 1900", "2 XYZ a",
+                                               "1 RESN locked", "2 DATE 1900", "rest 1 NAME",
+                                               "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4"}));
+  ASSERT_EQ(s.extras.FileRecords.size(), 1u);
+  EXPECT_EQ(s.extras.FileRecords[0].Key, "S1");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I1 has no sex: F from FAM F1 WIFE"});
 }
 
 TEST_F(ImportTest, LdsOrdinancesAreReadWhateverTheOptionSays) {
@@ -395,8 +444,12 @@ TEST_F(ImportTest, LdsOrdinancesAreReadWhateverTheOptionSays) {
   EXPECT_EQ(p.Field(pfPlaceSealToParents), "X");
   EXPECT_EQ(p.Field(pfAFN), "12AB");
   EXPECT_EQ(counts.Errors, 0u);
+  // The ordinance's own line as the file gave it, as the export writes its date and temple
+  // on lines of their own.
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 BAPL 12 JAN 1950 slake city",
+                                               "rest 1 ENDL 1960", "rest 1 SLGC ABT 1970 X"}));
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Family({"1 SLGS 5 MAY 1990 LOGAN"}));
   EXPECT_EQ(R(1).Field(rfDateSealToSpouse), "1990 5 5");
   EXPECT_EQ(R(1).Field(rfPlaceSealToSpouse), "LOGAN");
@@ -404,12 +457,12 @@ TEST_F(ImportTest, LdsOrdinancesAreReadWhateverTheOptionSays) {
   // The option only shows or hides them: an export writes them, so an import with the
   // option off must not drop them.
   s.options.ShowLDSDetails = false;
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Person({"1 BAPL 12 JAN 1950 SLAKE", "1 AFN 1"}));
   EXPECT_EQ(P(1).Field(pfDateOfLdsBaptism), "1950 112");
   EXPECT_EQ(P(1).Field(pfAFN), "1");
   EXPECT_EQ(counts.Errors, 0u) << log.str();
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Family({"1 SLGS 1990"}));
   EXPECT_EQ(R(1).Field(rfDateSealToSpouse), "1990");
 }
@@ -418,28 +471,31 @@ TEST_F(ImportTest, FamilyTags) {
   struct Case {
     std::vector<std::string> lines;
     std::string married, divorced;
+    std::vector<std::string> kept;
     std::vector<std::string> messages;
   } cases[] = {
-      {{"1 MARR Y"}, "", " ", {}},
-      {{"1 MARR N"}, "N", " ", {}},
-      {{"1 MARR"}, "", " ", {}},
-      {{"1 DIV Y"}, "", "Y", {}},
-      {{"1 DIV"}, "", " ", {}},
-      {{"1 DIVORCE Y"}, "", " ", {"Level 1 tag DIVO not known"}},
-      {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ",
-       {"Level 1 tag _MST not known", "FAM F1 CHIL I1 not found"}},
-      {{"1 HUSB", "1 WIFE I2"}, "", " ", {"No INDIvidual pointer", "No INDIvidual pointer"}},
+      {{"1 MARR Y"}, "", " ", {"rest 1 MARR Y"}, {}},
+      {{"1 MARR N"}, "N", " ", {}, {}},
+      // It happened: the export writes it back though nothing else is known.
+      {{"1 MARR"}, "", " ", {"rest 1 MARR"}, {}},
+      {{"1 MARR Not sure"}, "", " ", {"rest 1 MARR Not sure"}, {}},
+      {{"1 DIV Y"}, "", "Y", {}, {}},
+      {{"1 DIV Yes"}, "", "Y", {"original DIV Yes"}, {}},
+      {{"1 DIV"}, "", " ", {"rest 1 DIV"}, {}},
+      {{"1 DIVORCE Y"}, "", " ", {"1 DIVORCE Y"}, {}},
+      // A second marriage is kept whole: the fields hold the first.
+      {{"1 MARR", "2 DATE 1900", "1 MARR", "2 DATE 1910"}, "", " ", {"1 MARR", "2 DATE 1910"}, {}},
+      {{"1 CHIL @I1@", "1 _MSTAT x"}, "", " ", {"1 _MSTAT x"}, {"FAM F1 CHIL I1 not found"}},
+      {{"1 HUSB", "1 WIFE I2"}, "", " ", {"1 HUSB", "1 WIFE I2"}, {}},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Family(c.lines));
     auto r = R(1);
     EXPECT_EQ(r.Field(rfMarried), c.married) << c.lines[0];
     EXPECT_EQ(r.Field(rfDivorced), c.divorced) << c.lines[0];
-    std::vector<std::string> expected;
-    if (!c.messages.empty()) expected.push_back("0 @F1@ FAM");
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-    EXPECT_EQ(Messages(), expected) << c.lines[0];
+    EXPECT_EQ(Kept(1, false), c.kept) << c.lines[0];
+    EXPECT_EQ(Messages(), c.messages) << c.lines[0];
   }
 }
 
@@ -461,19 +517,19 @@ TEST_F(ImportTest, Notes) {
       {{"1 CONC a", "1 CONC b", "1 CONT c", "1 CONT"}, "ab\r\nc\r\n"},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Person(c.lines));
     EXPECT_EQ(P(1).Notes, c.notes) << c.lines[0] << " " << c.lines[1];
     EXPECT_EQ(P(1).NotesLength, P(1).Notes.size());
     EXPECT_EQ(counts.Errors, 0u);
   }
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Family({"1 NOTE a", "2 CONT b", "1 CONC c", "1 NOTE d"}));
   EXPECT_EQ(R(1).Notes, "a\r\nbc d");
 
   // Control characters other than CR and LF are text.
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Person({"1 NOTE a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9"}));
   EXPECT_EQ(P(1).Notes, "a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9");
 }
@@ -492,12 +548,16 @@ TEST_F(ImportTest, NoteRecordsGoToTheRecordsThatPointToThem) {
                "0 @N3@ NOTE nobody's", "0 NOTE x", "0 TRLR"}));                    // 19
   EXPECT_EQ(P(1).Notes, "text\r\nmorestill own early\r\nnote fam");
   EXPECT_EQ(R(1).Notes, "fam");
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                            "Line 20 0 NOTE x",
-                            "Line 20 NOTE without cross-reference not imported",
-                            "Line 10 NOTE N9 not found",
-                            "Line 19 NOTE N3 not used by any record",
-                        }));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 10 NOTE N9 not found"}));
+  ASSERT_TRUE(s.extras.Person(1));
+  // The note records stay as they were, those that nobody points to as well; the notes'
+  // own lines while the notes are as the import made them.
+  std::vector<std::string> keys;
+  for (const auto& r : s.extras.FileRecords) keys.push_back(r.Tag + " " + r.Key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"NOTE N0", "NOTE N1", "NOTE N2", "NOTE N3", "NOTE "}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 BIRT", "2 NOTE @N2@", "original NOTE @N1@",
+                                               "original NOTE own", "original NOTE @N0@",
+                                               "original NOTE @N9@"}));
 }
 
 // A pointer to a source record stores the source's title, else its abbreviation, else its
@@ -509,8 +569,8 @@ TEST_F(ImportTest, SourceRecordsGiveTheirTitleToTheEvent) {
                "0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@", "3 PAGE 4",               // 5
                "1 DEAT", "2 DATE 1900", "2 SOUR @S2@",                           // 9
                "1 BURI", "2 PLAC X", "2 SOUR @S3@",                              // 12
-               "1 CHR", "2 PLAC Y", "2 SOUR @S9@",                               // 15
-               "1 BAPM", "2 SOUR @S4@",                                          // 18
+               "1 CHR", "2 PLAC Y", "2 SOUR @S4@",                               // 15
+               "1 BAPM", "2 SOUR @S9@",                                          // 18
                "0 @F1@ FAM", "1 HUSB @I1@", "1 MARR", "2 SOUR @S3@",             // 20
                "1 DIV Y", "2 SOUR @S2@", "2 SOUR inline after",                  // 24
                "0 @S2@ SOUR", "1 ABBR Census", "1 REPO @R1@",                    // 27
@@ -520,14 +580,29 @@ TEST_F(ImportTest, SourceRecordsGiveTheirTitleToTheEvent) {
   EXPECT_EQ(p.Field(pfSourceOfBirth), "Parish register of Hull");
   EXPECT_EQ(p.Field(pfSourceOfDeath), "Census");
   EXPECT_EQ(p.Field(pfSourceOfBurial), "Old letters of the family");
-  EXPECT_EQ(p.Field(pfSourceOfChristening), std::string(70, 't'));  // the later BAPM's
+  EXPECT_EQ(p.Field(pfSourceOfChristening), std::string(70, 't'));  // cut to the field
   EXPECT_EQ(R(1).Field(rfSourceOfRel), "Old letters of the family");
-  EXPECT_EQ(R(1).Field(rfSourceOfDivorce), "inline after");
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 17 SOUR S9 not found",
-                                                  "Line 19 Source of Christenin too long, truncated to 70",
-                                                  "Line 21 INDI I1 has no sex: M from FAM F1 HUSB"}));
+  // The first source of an event is its field's; a further one stays with the event.
+  EXPECT_EQ(R(1).Field(rfSourceOfDivorce), "Census");
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"Line 21 INDI I1 has no sex: M from FAM F1 HUSB",
+                                      "Line 19 @S9@ points to no record of the file, kept as it is",
+                                      "Line 29 @R1@ points to no record of the file, kept as it is"}));
+  // Each pointer is kept as it was, with what is under it, for as long as its field holds the
+  // title it gave; a second christening whole.
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 BAPM", "2 SOUR @S9@", "original SOUR @S1@",
+                                               "2 PAGE 4", "original SOUR @S2@",
+                                               "original SOUR @S3@", "original SOUR @S4@"}));
+  EXPECT_EQ(Kept(1, false), (std::vector<std::string>{"rest 1 DIV", "2 SOUR inline after",
+                                                      "original SOUR @S3@", "original SOUR @S2@"}));
+  const RecordExtras* x = s.extras.Person(1);
+  ASSERT_TRUE(x);
+  EXPECT_EQ(x->Originals[1].Fields, (std::vector<FieldValue>{{pfSourceOfDeath, "Census"}}));
+  EXPECT_EQ(x->Originals[3].Fields,
+            (std::vector<FieldValue>{{pfSourceOfChristening, std::string(70, 't')}}));
 }
 
+// Notes past their capacity lose whole lines, which the record's note lines keep.
 TEST_F(ImportTest, NotesLimits) {
   const std::string chunk(200, 'x');
   std::vector<std::string> body = {"1 NOTE " + chunk};
@@ -536,49 +611,53 @@ TEST_F(ImportTest, NotesLimits) {
   const auto notes = P(1).Notes;
   EXPECT_LT(notes.size(), PersonNotesCapacity);
   EXPECT_EQ(notes.size(), 200u + 148u * 200u);  // whole lines only
-  EXPECT_TRUE(Logged("Pers Notes too long, truncated to 30000"));
-  EXPECT_EQ(counts.Errors, 12u);
+  ASSERT_TRUE(s.extras.Person(1));
+  ASSERT_EQ(s.extras.Person(1)->Originals.size(), 1u);
+  EXPECT_EQ(s.extras.Person(1)->Originals[0].Line.Value.size(), 161u * 200u);
+  EXPECT_EQ(counts.Errors, 0u);
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   std::vector<std::string> fam = {"1 NOTE " + chunk};
   for (int i = 0; i < 25; ++i) fam.push_back("2 CONT " + chunk);
   Import(Family(fam));
   EXPECT_EQ(R(1).Notes.size(), 200u + 19u * 202u);
-  EXPECT_TRUE(Logged("Rel Notes too long, truncated to 4096"));
-  EXPECT_EQ(counts.Errors, 6u);
+  ASSERT_TRUE(s.extras.Relationship(1));
+  EXPECT_EQ(s.extras.Relationship(1)->Originals[0].Line.Value.size(), 26u * 201u - 1u);
 }
 
 TEST_F(ImportTest, AddressContinues) {
   Import(Person({"1 ADDR 1 Main St", "2 CONT Springfield  ", "2 CONC  IL", "2 CITY X"}));
   EXPECT_EQ(P(1).Field(pfPlaceOfAddress), "1 Main St\r\nSpringfield\r\nIL");
-  EXPECT_TRUE(Logged("Level 2 tag CITY  not known"));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 ADDR", "2 CITY X", "original ADDR 1 Main St",
+                                               "2 CONT Springfield   IL"}));
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Person({"1 ADDR", "2 CONT 2 High St"}));
   EXPECT_EQ(P(1).Field(pfPlaceOfAddress), "2 High St");
 
-  // A continuation that does not fit is dropped, and said so.
-  s.store.Clear();
+  // A continuation that does not fit stays out of the field, and the original keeps it.
+  s.store.Clear(), s.extras.Clear();
   const std::string part(120, 'a');
   Import(Person({"1 ADDR " + part, "2 CONT " + part, "2 CONT " + part}));
   EXPECT_EQ(P(1).Field(pfPlaceOfAddress), part + "\r\n" + part);
-  EXPECT_TRUE(Logged("Place of Address too long, truncated to 255"));
+  ASSERT_TRUE(s.extras.Person(1));
+  EXPECT_EQ(s.extras.Person(1)->Originals[0].Line.Value, part + "\n" + part + "\n" + part);
+  EXPECT_EQ(counts.Errors, 0u);
 }
 
-TEST_F(ImportTest, LongValuesAreCutAndLogged) {
+// A value cut to its field is kept whole beside it; nothing is lost, so nothing is logged.
+TEST_F(ImportTest, LongValuesAreCutAndKeptWhole) {
   const std::string place(80, 'p');
-  Import(Person({"1 NAME " + std::string(75, 'f') + " /" + std::string(55, 'l') + "/", "1 BIRT",
-                 "2 PLAC " + place, "1 TITL Professor"}));
+  const std::string name = "1 NAME " + std::string(75, 'f') + " /" + std::string(55, 'l') + "/";
+  Import(Person({name, "1 BIRT", "2 PLAC " + place, "1 TITL Professor"}));
   auto p = P(1);
   EXPECT_EQ(p.Field(pfFirstName), std::string(70, 'f'));
   EXPECT_EQ(p.Field(pfLastName), std::string(50, 'l'));
   EXPECT_EQ(p.Field(pfPlaceOfBirth), place.substr(0, 70));
   EXPECT_EQ(p.Field(pfTitle), "Professo");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "0 @I1@ INDI", "First Name too long, truncated to 70",
-                            "Last Name too long, truncated to 50",
-                            "Place of Birth too long, truncated to 70",
-                            "Title too long, truncated to 8"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"original " + name.substr(2), "original PLAC " + place,
+                                               "original TITL Professor"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
 TEST_F(ImportTest, LongPointersAreCut) {
@@ -591,18 +670,24 @@ TEST_F(ImportTest, LongPointersAreCut) {
                                                   "Pointer too big, truncated to 20"}));
 }
 
-TEST_F(ImportTest, LongLinesAreCutAndLogged) {
+// Lines longer than GEDCOM allows are read whole up to the line source's limit; only what
+// lies past that is lost, and logged.
+TEST_F(ImportTest, LongLinesAreReadWhole) {
   for (std::string eol : {"\r\n", "\n", "\r"}) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Join({"0 @I1@ INDI", "1 NOTE " + std::string(300, 'n'), "1 SEX F",
-                 "1 NOTE " + std::string(100000, 'm'), "0 TRLR"},
+                 "1 NOTE " + std::string(MaxRawLine + 1000, 'm'), "0 TRLR"},
                 eol));
     EXPECT_EQ(counts.LinesRead, 5u);
     EXPECT_EQ(P(1).Field(pfSex), "F");
-    EXPECT_EQ(P(1).Notes, std::string(253 - 7, 'n') + " " + std::string(253 - 7, 'm'));
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 1 0 @I1@ INDI",
-                                                    "Line 2 Line too long, truncated to 253",
-                                                    "Line 4 Line too long, truncated to 253"}));
+    // The second note is longer than the notes hold: the note lines keep it.
+    EXPECT_EQ(P(1).Notes, std::string(300, 'n'));
+    ASSERT_TRUE(s.extras.Person(1));
+    ASSERT_EQ(s.extras.Person(1)->Originals.size(), 2u);
+    EXPECT_EQ(s.extras.Person(1)->Originals[1].Line.Value, std::string(MaxRawLine - 7, 'm'));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              "Line 1 0 @I1@ INDI",
+                              "Line 4 Line too long, truncated to " + std::to_string(MaxRawLine)}));
   }
 }
 
@@ -637,11 +722,22 @@ TEST_F(ImportTest, LevelZeroWithoutCrossReferenceOrTag) {
                "0 TRLR"}));
   EXPECT_EQ(s.store.PersonCount, 0);
   EXPECT_EQ(s.store.RelCount, 0);
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 7 0", "Line 7 No Tag at Level 0"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 7 0", "Line 7 No Tag at Level 0",
+                                                  "Line 9 0 @X1@", "Line 9 No Tag at Level 0"}));
+  // The records without a person's or family's cross-reference are kept as they are.
+  std::vector<std::string> records;
+  for (const auto& r : s.extras.FileRecords) {
+    records.push_back(GedcomLines({r}, 0));
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{
+                         "0 INDI\n1 NAME John /Smith/\n1 SEX M\n", "0 FAM\n1 HUSB @I1@\n",
+                         "0 @I1@ SUBM\n1 NAME Z\n2 CONT y\n",
+                         "0 @R1@ REPO\n1 NAME R\n2 XYZ q\n", "0 @S1@ SOUR\n1 TITL Tt\n"}));
 }
 
-// Indented lines are read; what lies deeper than the import reads, and the tags it has no
-// field for, are counted by tag at the head of the log, and a note's text is logged.
+// Indented lines are read; what the fields cannot hold is counted by tag path at the head of
+// the log (whole structures, and values kept as the file gave them), and only what is a
+// problem is a message.
 TEST_F(ImportTest, IndentedAndDeeperLinesAndTheLogSummary) {
   Import(Join({"0 HEAD",                                                      // 1
                "0 @I1@ INDI", "\t1 NAME Tab /Indent/", "  1 SEX F",           // 2
@@ -656,34 +752,30 @@ TEST_F(ImportTest, IndentedAndDeeperLinesAndTheLogSummary) {
   EXPECT_EQ(p.Field(pfLastName), "Indent");
   EXPECT_EQ(p.Field(pfSex), "F");
   EXPECT_EQ(p.Field(pfSourceOfBirth), "Register");
-  EXPECT_EQ(p.Notes, "the vicar's note");
-  // Each count is of the lines of its tag, as many as the log lists of them; the lines below
-  // them are counted apart (the file has one CHAN line, not three).
+  // The source's page and notes stay with it, its shared note too.
+  EXPECT_EQ(p.Notes, "");
   EXPECT_EQ(Summary(), (std::vector<std::string>{
-                           "Lines not imported, by tag (the family file has no place for them):",
-                           "  CHAN 1 (and 2 lines below them)", "  GIVN 1, not listed",
-                           "  NOTE 1 (and 1 line below them)", "  PAGE 1, not listed",
-                           "  PEDI 1, not listed (and 1 line below them)", "  _UID 1",
-                           "Messages that need a look:",
-                           "  1 names: text after the family name, or a second name",
+                           "Kept beside the records, by tag (the family file has no field for "
+                           "them; they are written back on export):",
+                           "  INDI.CHAN 1", "  INDI.FAMC 1", "  INDI.NAME 1", "  INDI._UID 1",
+                           "  NOTE 1",
+                           "Kept as the file gave them, beside the field that holds them in its "
+                           "own form:",
+                           "  INDI.BIRT.SOUR 1", "Messages that need a look:",
                            "  1 links not made (FAMC, CHIL, HUSB, WIFE)"}));
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                            "Line 2 0 @I1@ INDI",
-                            "Line 8 Level 3 tag NOTE not imported: seen by the vicar",
-                            "Line 11 Second NAME not imported: Second",
-                            "Line 13 Level 1 tag CHAN  not known",
-                            "Line 16 Level 1 tag _UID  not known",
-                            "Line 17 INDI I1 FAMC F1 not found",
-                        }));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"Line 17 INDI I1 FAMC F1 not found"}));
 }
 
 TEST_F(ImportTest, OtherLevelsAreIgnored) {
   Import(Person({"1 NAME A /B/", "2 SURN B", "3 XYZ deep", "10 CONT no", "9 X", "  1 SEX F",
                  "", "    ", "x garbage", "1 BIRT", "3 DATE 1900"}));
   EXPECT_EQ(P(1).Field(pfSex), "F");
-  EXPECT_EQ(P(1).Field(pfDateOfBirth), "");
+  // A level more than one deeper is a sub-line all the same.
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900");
   EXPECT_EQ(P(1).Notes, "");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Level 2 tag SURN  not known"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 NAME", "2 SURN B", "3 XYZ deep",
+                                               "4 CONT no", "4 X"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
   EXPECT_EQ(counts.LinesRead, 15u);
 }
 
@@ -695,8 +787,9 @@ TEST_F(ImportTest, LinksChildrenHusbandsAndWives) {
                "0 @I3@ INDI", "1 NAME Young /A/", "1 SEX M", "1 FAMC @F1@", "1 BIRT", "2 DATE 1930",
                "0 @I4@ INDI", "1 NAME Old /A/", "1 SEX F", "1 FAMC @F1@", "1 FAMC @F9@", "1 BIRT", "2 DATE 1920",
                "0 TRLR"}));
-  // I4's second FAMC names no family: the first is kept, and the other said.
+  // I4's second FAMC names no family: the first is kept, the other said, and kept as it is.
   EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I4 second FAMC F9 not used, FAMC F1 kept"});
+  EXPECT_EQ(Kept(4), std::vector<std::string>{"1 FAMC @F9@"});
   EXPECT_EQ(HusbandOf(s.store, 1), 1);
   EXPECT_EQ(WifeOf(s.store, 1), 2);
   EXPECT_EQ(ChildrenOf(s.store, 1), (std::vector<PersonNo>{4, 3}));  // by birth date
@@ -733,7 +826,7 @@ TEST_F(ImportTest, CrossReferencesOfEveryLengthFindTheirOwnRecordsInByteOrder) {
       {"F1000", "F0999"},   {"X2", "X12345"},       {"Q124", "Q1234567"},     {"ABCDEFGI", "ABCDEFGH"},
       {"ABCDEFGHJ", "ABCDEFGHI"}, {"ZZZZZZZ", "ZZZZZZY"}, {"a", "Z"},       {"\xE9", "z"}};
   for (const auto& [later, earlier] : pairs) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Join({"0 HEAD", "0 @" + later + "@ FAM", "1 CHIL @C@", "0 @" + earlier + "@ FAM",
                  "1 CHIL @C@", "0 @C@ INDI", "0 TRLR"}));
     EXPECT_EQ(ParentsRelOf(s.store, 1), 2) << later << " " << earlier;
@@ -750,19 +843,22 @@ TEST_F(ImportTest, LinkProblemsNameTheLinesOfTheirPointers) {
                "0 @F2@ FAM", "1 HUSB @I8@", "1 WIFE @I9@", "0 @F3@ FAM", "1 WIFE @I3@",
                "1 HUSB @I1@", "1 HUSB @I2@", "0 TRLR"}));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
-                            "Line 4 0 @I2@ INDI",
-                            "Line 6 No FAMily Pointer",
-                            "Line 7 No FAMily Pointer",
                             "Line 3 INDI I1 FAMC F9 not found",
                             "Line 10 Family F1 HUSB I1 is not Male",
                             "Line 11 FAM F1 WIFE I2 is not Female",
                             "Line 13 FAM F2 HUSB I8 not found",
                             "Line 14 FAM F2 WIFE I9 not found",
+                            "Line 17 Family F3 HUSB I1 is not Male",
                             "Line 16 INDI I3 has no sex: F from FAM F3 WIFE",
                         }));
-  EXPECT_EQ(counts.Errors, 8u);
+  EXPECT_EQ(counts.Errors, 7u);
   EXPECT_EQ(HusbandOf(s.store, 1), 0);
-  EXPECT_EQ(HusbandOf(s.store, 3), 2);  // the later HUSB line wins
+  // The first HUSB line names the husband; the later one is kept as it is, as are the
+  // FAMC lines without a pointer, and the partners the links could not make.
+  EXPECT_EQ(HusbandOf(s.store, 3), 0);
+  EXPECT_EQ(Kept(2), (std::vector<std::string>{"1 FAMC", "1 FAMC I7"}));
+  EXPECT_EQ(Kept(1, false), (std::vector<std::string>{"1 HUSB @I1@", "1 WIFE @I2@"}));
+  EXPECT_EQ(Kept(3, false), (std::vector<std::string>{"1 HUSB @I2@", "1 HUSB @I1@"}));
   // I3 has no SEX line: as a wife she is female, and linked.
   EXPECT_EQ(WifeOf(s.store, 3), 3);
   EXPECT_EQ(SexOf(s.store, 3), 'F');
@@ -794,6 +890,9 @@ TEST_F(ImportTest, PartnersOfUnknownSexTakeTheSexOfTheirRole) {
             summary.end());
 }
 
+// A person's relationships follow the FAMS lines; those that no FAMS line names come
+// after them, in the reverse of the sorted cross-references (F1, F10, F2 are linked in that
+
 // A FAMS that names no FAM record: when both partners name it, the couple is made from
 // their FAMS lines; a FAMS of one person alone is logged.
 TEST_F(ImportTest, ACoupleWhoseFamilyRecordIsMissing) {
@@ -812,7 +911,7 @@ TEST_F(ImportTest, ACoupleWhoseFamilyRecordIsMissing) {
 }
 
 // A person with two FAMC lines keeps the family that lists the person as a child and has
-// parents, whichever line comes first; the other is logged.
+// parents, whichever line comes first; the other is logged, and kept as it is.
 TEST_F(ImportTest, TwoFamcLinesKeepTheFamilyThatListsTheChild) {
   Import(Join({"0 HEAD", "0 @I1@ INDI", "1 NAME Kid /A/", "1 FAMC @F1@", "1 FAMC @F2@",
                "0 @I2@ INDI", "1 NAME Dad /A/", "1 SEX M", "0 @F1@ FAM", "0 @F2@ FAM",
@@ -821,6 +920,7 @@ TEST_F(ImportTest, TwoFamcLinesKeepTheFamilyThatListsTheChild) {
   EXPECT_EQ(P(1).ParentsRel, 2);
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "INDI I1 FAMC F2 kept: it lists the person as a child, FAMC F1 does not"}));
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 FAMC @F2@", "1 FAMC @F1@"}));
 }
 
 // Continuation lines of a note record that carry the record's cross-reference, as one
@@ -836,8 +936,6 @@ TEST_F(ImportTest, ContinuationLinesWithTheRecordsOwnCrossReference) {
   EXPECT_EQ(told, 1u) << log.str();
 }
 
-// A person's relationships follow the FAMS lines; those that no FAMS line names come
-// after them, in the reverse of the sorted cross-references (F1, F10, F2 are linked in that
 // order, each to the front).
 TEST_F(ImportTest, RelationshipsInTheOrderOfTheFamsLines) {
   struct Case {
@@ -852,7 +950,7 @@ TEST_F(ImportTest, RelationshipsInTheOrderOfTheFamsLines) {
   };
   for (const auto& c : cases) {
     for (const char* sex : {"M", "F"}) {
-      s.store.Clear();
+      s.store.Clear(), s.extras.Clear();
       std::vector<std::string> lines = {"0 @I1@ INDI", std::string("1 SEX ") + sex};
       lines.insert(lines.end(), c.fams.begin(), c.fams.end());
       const std::string role = sex[0] == 'M' ? "1 HUSB @I1@" : "1 WIFE @I1@";
@@ -925,7 +1023,7 @@ TEST_F(ImportTest, ChildrenLinkedFromChilWhereFamcIsMissing) {
        {"FAM F1 CHIL I9 not found"}},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     std::vector<std::string> lines;
     for (const auto& header : people) {
       lines.push_back(header);
@@ -1017,8 +1115,8 @@ TEST_F(ImportTest, ParseMonthsAreEnglishOnlyDuringTheImport) {
   SetParseMonthsFromDisplay(s.dates);
   Import(Person({"1 BIRT", "2 DATE 3 MAR 1900", "1 DEAT", "2 DATE 3 MRT 1950"}));
   EXPECT_EQ(P(1).Field(pfDateOfBirth), "1900 3 3");
-  EXPECT_EQ(P(1).Field(pfDateOfDeath), "");  // no GEDCOM date: kept in the notes
-  EXPECT_EQ(P(1).Notes, "Death date as imported: 3 MRT 1950");
+  EXPECT_EQ(P(1).Field(pfDateOfDeath), "");  // no GEDCOM date: kept as it is
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 DEAT", "original DATE 3 MRT 1950"}));
   EXPECT_EQ(s.dates.ParseMonthNames[3], "MRT");
 }
 
@@ -1045,7 +1143,7 @@ TEST_F(ImportTest, TraceLinesWithDebug) {
   ReadGedcom(in, s, log, &trace);
   EXPECT_EQ(trace.str(), "");  // only with DEBUG = 1
   s.options.Debug = '1';
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   std::istringstream again(Join(lines));
   ReadGedcom(again, s, log, &trace);
   auto t = Lines(trace.str());
@@ -1069,12 +1167,40 @@ TEST_F(ImportTest, TraceLinesWithDebug) {
 // ---------------------------------------------------------------------------------
 // Character sets
 
+// A file that names no character set and is ASCII far into it: the first byte above 0x7F
+// decides, however late it comes (the first 64 KiB of ASCII once made it Windows-1252).
+TEST_F(ImportTest, TheFirstByteAboveAsciiDecidesTheCharacterSet) {
+  std::vector<std::string> ascii = {"0 HEAD"};
+  for (int i = 1; i <= 3000; ++i) {
+    ascii.push_back("0 @I" + std::to_string(i) + "@ INDI");
+    ascii.push_back("1 NAME Plain /Ascii name number " + std::to_string(i) + "/");
+  }
+  const std::size_t before = Join(ascii).size();
+  ASSERT_GT(before, 70u * 1024);
+  const std::uint32_t line = static_cast<std::uint32_t>(ascii.size()) + 2;
+  struct Case {
+    std::string name, first;
+    bool utf8;
+  } cases[] = {{"Fran\xC3\xA7ois", "Fran\xE7ois", true}, {"Fran\xE7ois", "Fran\xE7ois", false}};
+  for (const Case& c : cases) {
+    s.store.Clear();
+    std::vector<std::string> lines = ascii;
+    lines.insert(lines.end(), {"0 @X@ INDI", "1 NAME " + c.name, "0 TRLR"});
+    Import(Join(lines));
+    EXPECT_EQ(P(3001).Field(pfFirstName), c.first) << c.utf8;
+    EXPECT_EQ(log.str().find("Line " + std::to_string(line) +
+                             " No CHAR line: the file is read as UTF-8") != std::string::npos,
+              c.utf8)
+        << log.str().substr(0, 300);
+  }
+}
+
 TEST_F(ImportTest, Utf8DeclaredOrMarked) {
   const std::string body = Join({"0 @I1@ INDI", "1 NAME Fran\xC3\xA7ois /M\xC3\xBCller/",
                                  "1 BIRT", "2 PLAC \xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA", "0 TRLR"});
   for (std::string head : {Join({"0 HEAD", "1 CHAR UTF-8"}), "\xEF\xBB\xBF" + Join({"0 HEAD"}),
                            Join({"0 HEAD", "1 SOUR X", "1 char utf8"})}) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(head + body);
     auto p = P(1);
     EXPECT_EQ(p.Field(pfFirstName), "Fran\xE7ois");
@@ -1131,39 +1257,11 @@ TEST_F(ImportTest, CharacterSetsByNameOrByTheBytes) {
       {"0 HEAD\r\n1 CHAR WINDOWS-1252", "Ren\xE9", true, "Ren\xE9", {}},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     s.options.GTranslate = c.translate;
     Import(c.head + "\r\n" + Join({"0 @I1@ INDI", "1 NAME " + c.name, "0 TRLR"}));
     EXPECT_EQ(P(1).Field(pfFirstName), c.first) << c.head << " " << c.name;
     EXPECT_EQ(Messages(), c.messages) << c.head << " " << c.name;
-  }
-}
-
-// A file that names no character set and is ASCII far into it: the first byte above 0x7F
-// decides, however late it comes (the first 64 KiB of ASCII once made it Windows-1252).
-TEST_F(ImportTest, TheFirstByteAboveAsciiDecidesTheCharacterSet) {
-  std::vector<std::string> ascii = {"0 HEAD"};
-  for (int i = 1; i <= 3000; ++i) {
-    ascii.push_back("0 @I" + std::to_string(i) + "@ INDI");
-    ascii.push_back("1 NAME Plain /Ascii name number " + std::to_string(i) + "/");
-  }
-  const std::size_t before = Join(ascii).size();
-  ASSERT_GT(before, 70u * 1024);
-  const std::uint32_t line = static_cast<std::uint32_t>(ascii.size()) + 2;
-  struct Case {
-    std::string name, first;
-    bool utf8;
-  } cases[] = {{"Fran\xC3\xA7ois", "Fran\xE7ois", true}, {"Fran\xE7ois", "Fran\xE7ois", false}};
-  for (const Case& c : cases) {
-    s.store.Clear();
-    std::vector<std::string> lines = ascii;
-    lines.insert(lines.end(), {"0 @X@ INDI", "1 NAME " + c.name, "0 TRLR"});
-    Import(Join(lines));
-    EXPECT_EQ(P(3001).Field(pfFirstName), c.first) << c.utf8;
-    EXPECT_EQ(log.str().find("Line " + std::to_string(line) +
-                             " No CHAR line: the file is read as UTF-8") != std::string::npos,
-              c.utf8)
-        << log.str().substr(0, 300);
   }
 }
 
@@ -1183,7 +1281,7 @@ TEST_F(ImportTest, Utf16BothByteOrders) {
       u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ren\u00E9 /X\U0001F600/\r\n1 SEX F\n0 TRLR\r\n";
   for (bool le : {true, false}) {
     for (bool mark : {true, false}) {
-      s.store.Clear();
+      s.store.Clear(), s.extras.Clear();
       Import(Utf16(text, le, mark));
       EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9") << le;
       EXPECT_EQ(P(1).Field(pfLastName), "X?") << le;
@@ -1193,7 +1291,7 @@ TEST_F(ImportTest, Utf16BothByteOrders) {
     }
   }
   // A lone surrogate and a dangling odd byte at the end are bad characters, not a crash.
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Utf16(u"0 HEAD\r\n0 @I1@ INDI\r\n1 NAME \xD800x\r\n0 TRLR", true) + "x");
   EXPECT_EQ(P(1).Field(pfFirstName), "?x");
   EXPECT_EQ(counts.LinesRead, 4u);
@@ -1218,17 +1316,17 @@ TEST_F(ImportTest, OemCodePageForIbmpcAndTranslate) {
   EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
   EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Join({"0 HEAD", "1 CHAR ANSI"}) + body);
   EXPECT_EQ(P(1).Field(pfFirstName), "Ren\x82");  // Windows-1252 as it is
 
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   s.options.GTranslate = true;
   Import(Join({"0 HEAD", "1 CHAR ASCII"}) + body);
   EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
 
   // The option does not turn a UTF-8 file into code page 437.
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ren\xC3\xA9", "0 TRLR"}));
   EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
 }
@@ -1356,12 +1454,12 @@ TEST_F(ImportTest, DamagedFilesImportIntoSoundRecords) {
 // ---------------------------------------------------------------------------------
 // Real files written by other programs
 
-// Persons and relationships: a relationship for each FAM record, and one for each couple
-// whose FAMS lines name a family that has no FAM record (5 in Queen.ged).
 struct SampleFile {
   const char* name;
   unsigned persons, families;
 };
+// Persons and relationships: a relationship for each FAM record, and one for each couple
+// whose FAMS lines name a family that has no FAM record (5 in Queen.ged).
 const SampleFile Samples[] = {
     {"TGC55C.ged", 15, 7},        {"TGC55CLF.ged", 15, 7},         {"allged.ged", 8, 4},
     {"ansi-cp1252-ftm17.ged", 178, 113}, {"royal92.ged", 3010, 1422}, {"pres2020.ged", 2322, 1115},
@@ -1399,7 +1497,7 @@ class SampleTest : public ImportTest {
 
 TEST_F(SampleTest, EachFileStoresItsIndividualsAndFamilies) {
   for (const auto& f : Samples) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     ImportSample(f.name);
     EXPECT_EQ(s.store.PersonCount, f.persons) << f.name;
     EXPECT_EQ(s.store.RelCount, f.families) << f.name;
@@ -1415,7 +1513,7 @@ TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
   const auto texts = Texts();
   std::ostringstream first;
   WriteGen(first, s);
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   ImportSample("TGC55CLF.ged");
   EXPECT_EQ(counts.LinesRead, lines);
   EXPECT_GT(lines, 1000u);
@@ -1426,7 +1524,6 @@ TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
   // The first NAME line names the person, not the alias after it.
   EXPECT_TRUE(texts.count("Joseph Tag /Torture/"));
   EXPECT_FALSE(texts.count("William John /Smith/"));
-  EXPECT_TRUE(Logged("Second NAME not imported: William John /Smith/"));
 }
 
 TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
@@ -1451,11 +1548,10 @@ TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
 TEST_F(SampleTest, Utf8NamesComeOutInWindows1252) {
   ImportSample("pres2020.ged");
   EXPECT_TRUE(Texts().count("Ivana /Zeln\xED?kov\xE1/"));
-  EXPECT_TRUE(Logged("Second NAME not imported: Ivana M Winklmayr"));
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   ImportSample("Queen.ged");
   EXPECT_TRUE(Texts().count("Lodve TORFINNSON /Hl\xF6\xF0vir \xDEorfinnsson, I, Earl of Orkney/"));
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   ImportSample("utf8-unicode.ged");
   const auto texts = Texts();
   EXPECT_TRUE(texts.count("Fran\xE7ois /M\xFCller/"));
@@ -1470,7 +1566,7 @@ TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
   const auto le = Texts();
   std::ostringstream first;
   WriteGen(first, s);
-  s.store.Clear();
+  s.store.Clear(), s.extras.Clear();
   ImportSample("utf16be.ged");
   EXPECT_EQ(Texts(), le);
   std::ostringstream second;
@@ -1492,16 +1588,21 @@ TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
 //   siblings.
 class RoundTripTest : public SampleTest {
  protected:
-  // The exported families of the first import (those with a husband, wife or child), in
-  // number order.
-  static std::map<RelNo, RelNo> ExportedFamilies(const RecordStore& st) {
+  // The exported families of the first import (those with a husband, wife or child, or
+  // holding anything at all), in number order.
+  static std::map<RelNo, RelNo> ExportedFamilies(const Session& s) {
+    const RecordStore& st = s.store;
     std::map<RelNo, RelNo> map;
     RelNo next = 0;
-    for (unsigned r = 1; r <= MaxRelNo; ++r)
-      if (st.RelationshipAt(r) && (HusbandOf(st, static_cast<RelNo>(r)) ||
-                                   WifeOf(st, static_cast<RelNo>(r)) ||
-                                   FirstChildOf(st, static_cast<RelNo>(r))))
-        map[static_cast<RelNo>(r)] = ++next;
+    for (unsigned r = 1; r <= MaxRelNo; ++r) {
+      const auto n = static_cast<RelNo>(r);
+      if (!st.RelationshipAt(r)) continue;
+      RelationshipBuffer b;
+      LoadRelationship(st, b, n);
+      bool holds = !b.Notes.empty() || s.extras.Relationship(n) || b.Field(rfDivorced) != " ";
+      for (int f = 2; f <= RelationshipFieldCount; ++f) holds = holds || !b.Field(f).empty();
+      if (HusbandOf(st, n) || WifeOf(st, n) || FirstChildOf(st, n) || holds) map[n] = ++next;
+    }
     return map;
   }
   // What a stored date comes back as: the export writes it in its display form, which
@@ -1569,7 +1670,7 @@ TEST_F(ImportTest, SnippetsComeBackThroughTheExport) {
        "1 BIRT", "2 PLAC \x93Quoted\x94", "2 SOUR @@S1@"},
   };
   for (const auto& c : cases) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     Import(Join({"0 HEAD"}) + Join(c) + Join({"0 TRLR"}));
     std::ostringstream gedcom, first, second;
     WriteGedcom(gedcom, s, KinshipChoice::All, 1);
@@ -1580,13 +1681,13 @@ TEST_F(ImportTest, SnippetsComeBackThroughTheExport) {
     ReadGedcom(in, again, againLog);
     WriteGen(second, again);
     EXPECT_TRUE(first.str() == second.str()) << c[1] << "\n" << gedcom.str();
-    EXPECT_EQ(againLog.str(), "") << c[1];
+    EXPECT_EQ(MessagesOf(againLog.str()), "") << c[1];
   }
 }
 
 TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
   for (const auto& f : Samples) {
-    s.store.Clear();
+    s.store.Clear(), s.extras.Clear();
     s.options.ShowLDSDetails = true;
     ImportSample(f.name);
     std::ostringstream gedcom;
@@ -1596,10 +1697,15 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     std::istringstream in(gedcom.str());
     std::ostringstream againLog;
     ReadGedcom(in, again, againLog);
-    EXPECT_EQ(againLog.str(), "") << f.name;
+    // Only the links the file itself could not make come back: a child whom a second family
+    // names, a partner of the other sex, a second FAMC (the records keep every such line).
+    for (const auto& m : Lines(MessagesOf(againLog.str())))
+      EXPECT_TRUE(m.find(" CHIL of ") != std::string::npos || m.find(" is not ") != std::string::npos ||
+                  m.find(" FAMC ") != std::string::npos)
+          << f.name << ": " << m;
     const RecordStore& a = s.store;
     const RecordStore& b = again.store;
-    const auto families = ExportedFamilies(a);
+    const auto families = ExportedFamilies(s);
     ASSERT_EQ(b.PersonCount, a.PersonCount) << f.name;
     ASSERT_EQ(b.RelCount, families.size()) << f.name;
     auto fam = [&](RelNo r) { return r ? families.at(r) : RelNo{0}; };
@@ -1638,13 +1744,26 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     }
     // Every date is read back as it was stored: the export writes what the import holds.
     EXPECT_EQ(dates, 0) << f.name;
-    // Where every family was exported, the two are one GEN file.
+    // Where every family was exported, the two hold the same records; their extras hold the
+    // same structures, in the order the export wrote them, so the second export is the
+    // first one again.
     if (dates == 0 && families.size() == a.RelCount) {
       std::ostringstream genA, genB;
+      ExtrasStore extrasA = std::move(s.extras), extrasB = std::move(again.extras);
+      s.extras.Clear();
+      again.extras.Clear();
       WriteGen(genA, s);
       WriteGen(genB, again);
       EXPECT_TRUE(genA.str() == genB.str()) << f.name;
+      s.extras = std::move(extrasA);
+      again.extras = std::move(extrasB);
     }
+    std::ostringstream back;
+    s.dates.TodayOverride = again.dates.TodayOverride = "2000 1 1";
+    std::ostringstream first;
+    WriteGedcom(first, s, KinshipChoice::All, 1);
+    WriteGedcom(back, again, KinshipChoice::All, 1);
+    EXPECT_TRUE(first.str() == back.str()) << f.name;
   }
 }
 
@@ -1666,7 +1785,7 @@ class ImportCommandTest : public testing::Test {
 };
 
 TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
-  test::WriteFile(dir / "tree.ged", Person({"1 SEX X"}));
+  test::WriteFile(dir / "tree.ged", Person({"1 FAMC @F9@"}));
   prompts.openResults.push_back((dir / "tree.ged").string());
   bool checked = false;
   options.CheckFileChanged = [&] { return checked = true; };
@@ -1681,7 +1800,7 @@ TEST_F(ImportCommandTest, ImportsAndShowsTheSummary) {
   EXPECT_EQ(prompts.messages[0].Text,
             "Import Complete\r\n5 records read\r\n1 Person imported\r\n0 Families imported\r\n"
             "1 Error - see " + options.PrimaryLog.string() + " file");
-  EXPECT_EQ(test::ReadFile(options.PrimaryLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
+  EXPECT_EQ(test::ReadFile(options.PrimaryLog), LinkLog4);
   EXPECT_TRUE(s.DataChanged);
   EXPECT_EQ(s.LastGedcomFile, (dir / "tree.ged").string());
   EXPECT_EQ(s.store.PersonCount, 1);
@@ -1738,13 +1857,13 @@ TEST(ImportLogTest, GoesToTheUsersFoldersNeverTheProgramsDataFolder) {
 }
 
 TEST_F(ImportCommandTest, LogFallsBackWhenTheDataFolderIsNotWritable) {
-  test::WriteFile(dir / "t.ged", Person({"1 SEX X"}));
+  test::WriteFile(dir / "t.ged", Person({"1 FAMC @F9@"}));
   test::WriteFile(dir / "afile", "");  // no folder can be made below a file
   auto r = ReadGedcomFile(dir / "t.ged", s, dir / "afile" / "generr.txt", options.FallbackLog);
   EXPECT_TRUE(r.Opened);
   EXPECT_EQ(r.LogPlace, ImportLogPlace::Fallback);
   EXPECT_EQ(r.LogPath, options.FallbackLog);
-  EXPECT_EQ(test::ReadFile(options.FallbackLog), "Line 3 0 @I1@ INDI\nLine 4 Sex not valid\n");
+  EXPECT_EQ(test::ReadFile(options.FallbackLog), LinkLog4);
   EXPECT_NE(ImportSummaryText(r).find("1 Error - see " + options.FallbackLog.string() + " file"),
             std::string::npos);
 
@@ -1762,7 +1881,7 @@ TEST(ImportCliTest, ConvertImportsOrMergesAndWritesTheLog) {
   test::ScratchDir dir;
   const std::string cli = test::CliPath().string();
   test::WriteFile(dir / "a.ged", Person({"1 NAME Ann /Lee/", "1 SEX F"}));
-  test::WriteFile(dir / "b.ged", Person({"1 NAME Bob /Lee/", "1 SEX X"}));
+  test::WriteFile(dir / "b.ged", Person({"1 NAME Bob /Lee/", "1 FAMC @F9@"}));
   std::string out, err;
   const std::string settings = " --settings " + (dir / "none.ini").string();
   test::WriteFile(dir / "none.ini", "");
@@ -1782,7 +1901,7 @@ TEST(ImportCliTest, ConvertImportsOrMergesAndWritesTheLog) {
       << err;
   EXPECT_NE(out.find("1 Error - see " + (dir / "logs" / "b.txt").string() + " file"), std::string::npos)
       << out;
-  EXPECT_EQ(test::ReadFile(dir / "logs" / "b.txt"), "Line 3 0 @I1@ INDI\nLine 5 Sex not valid\n");
+  EXPECT_EQ(test::ReadFile(dir / "logs" / "b.txt"), LinkLog5);
   Session s;
   std::ifstream in(dir / "ab.GEN", std::ios::binary);
   GenLoadReport report;

@@ -1,8 +1,8 @@
 // gedcom_facts ORIGINAL OTHER        how many of ORIGINAL's facts OTHER holds exactly
 // gedcom_facts --roundtrip FILE...   the same for each file against its import and export
 //                                    (everything, in memory), with the total at the end
-// --lost N lists the N paths that lost most, with examples. Exit 0, or 2 when a file cannot
-// be read.
+// --lost N lists the N paths that lost most, with examples; --keep DIR writes each round
+// trip into DIR (its import log beside it). Exit 0, or 2 when a file cannot be read.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +32,12 @@ bool ReadAll(const std::string& path, std::string& out) {
   return true;
 }
 
-std::string RoundTrip(const std::string& bytes) {
+std::string RoundTrip(const std::string& bytes, std::string* logText) {
   Session s;
   std::istringstream in(bytes);
   std::ostringstream log;
   ReadGedcom(in, s, log);
+  *logText = log.str();
   s.dates.TodayOverride = "2000 1 1";
   std::ostringstream out;
   WriteGedcom(out, s, KinshipChoice::All, 1);
@@ -63,16 +64,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   bool roundTrip = false;
   std::size_t lost = 0;
+  std::string keep;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--roundtrip") == 0)
       roundTrip = true;
+    else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+      keep = argv[++i];
     else if (std::strcmp(argv[i], "--lost") == 0 && i + 1 < argc)
       lost = static_cast<std::size_t>(std::atoi(argv[++i]));
     else
       files.push_back(argv[i]);
   }
   if (files.empty() || (!roundTrip && files.size() != 2)) {
-    std::cerr << "usage: gedcom_facts ORIGINAL OTHER | gedcom_facts --roundtrip FILE... [--lost N]\n";
+    std::cerr << "usage: gedcom_facts ORIGINAL OTHER | gedcom_facts --roundtrip FILE... [--lost N] [--keep DIR]\n";
     return 2;
   }
   if (!roundTrip) {
@@ -91,8 +95,15 @@ int main(int argc, char** argv) {
       std::cerr << f << ": cannot be read\n";
       return 2;
     }
-    const Comparison c = Compare(FactsOf(bytes), FactsOf(RoundTrip(bytes)));
-    Print(f.substr(f.find_last_of('/') + 1), c, lost);
+    std::string log;
+    const std::string back = RoundTrip(bytes, &log);
+    const Comparison c = Compare(FactsOf(bytes), FactsOf(back));
+    const std::string name = f.substr(f.find_last_of('/') + 1);
+    Print(name, c, lost);
+    if (!keep.empty()) {
+      std::ofstream(keep + "/" + name, std::ios::binary) << back;
+      std::ofstream(keep + "/" + name + ".log", std::ios::binary) << log;
+    }
     total.Facts += c.Facts;
     total.Kept += c.Kept;
   }
