@@ -11,7 +11,6 @@ packages=(
   fonts-liberation poppler-utils
   libgedcom-perl
   libzip-dev
-  libicu-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin dpkg-dev
 )
 if [ "${1:-}" = "--ci" ]; then
