@@ -24,6 +24,7 @@ class GedcomRecord {
     std::uint16_t TagSize = 0;
     std::uint8_t Level = 0;       // 0 to 99
     bool Escaped = false;         // the value began with "@@", of which one is left
+    bool TagAsWord = false;       // the tag is written as its word: four letters at most, upper case
     gedcom_import::Tag Word = 0;  // the tag as TagOf gives it
   };
 
@@ -33,7 +34,8 @@ class GedcomRecord {
     open_.clear();
   }
   // rest: what follows the tag, its separating blank included. A line deeper than the one
-  // before it by more than one level is a sub-line of that one all the same.
+  // before it by more than one level is a sub-line of that one all the same. The sub-lines
+  // are known once Finish has run.
   void Add(int level, std::string_view xref, std::string_view tag, std::string_view rest,
            std::uint32_t lineNo, bool escaped = false);
   // Ends the open lines: their sub-lines are all there.
@@ -56,6 +58,11 @@ class GedcomRecord {
     const Line& l = lines_[i];
     return {text_.data() + l.Text + l.XrefSize + l.TagSize, l.RestSize};
   }
+  // Whether the tag is written exactly so ("DATE", not "Date" or "DATE_").
+  bool TagIs(std::size_t i, std::string_view tag) const {
+    const Line& l = lines_[i];
+    return l.TagAsWord && l.TagSize == tag.size() && l.Word == gedcom_import::TagOf(tag);
+  }
   // The value of a field: from its first non-blank to the end, trailing blanks removed.
   std::string_view Value(std::size_t i) const { return gedcom_import::ValueOf(Rest(i)); }
   // The value as text: everything after the tag's blank.
@@ -73,7 +80,7 @@ class GedcomRecord {
  private:
   std::vector<Line> lines_;
   std::string text_;
-  std::vector<std::uint32_t> open_;  // the lines whose sub-lines may still come
+  std::vector<std::uint32_t> open_;  // Finish's stack
 };
 
 }  // namespace norv

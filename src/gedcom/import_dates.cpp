@@ -28,8 +28,10 @@ void TakeDate(ImportState& st, std::size_t line, int field) {
   // otherwise than the export writes it, and what is under it (a time) stay as the file
   // gave them, for as long as the field holds the date they gave.
   const bool more = r.HasSub(line);
-  if (more || r.TagText(line) != "DATE" ||
-      GedcomDateText(FieldText(st, field)) != TrimRightView(r.Text(line)))
+  char written[32];
+  const std::size_t n = GedcomDateInto(written, FieldText(st, field));
+  if (more || !r.TagIs(line, "DATE") ||
+      std::string_view(written, n) != TrimRightView(r.Text(line)))
     KeepOriginal(st, line, {field}, more);
 }
 

@@ -24,6 +24,14 @@ std::string PathOf(const GedcomRecord& r, std::size_t line) {
   return path;
 }
 
+// Whether a line has no value: nothing after its tag, and no CONT or CONC under it.
+bool ValueEmpty(const GedcomRecord& r, std::size_t line) {
+  if (!TrimRightView(r.Text(line)).empty()) return false;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
+    if (r.Word(j) == T("CONT") || r.Word(j) == T("CONC")) return false;
+  return true;
+}
+
 // A line's own part: its tag and its value (CONT and CONC joined into it) or pointer.
 ExtraLine HeadOf(ImportState& st, std::size_t line) {
   const GedcomRecord& r = st.record;
@@ -71,6 +79,8 @@ void KeepWhole(ImportState& st, std::size_t line) {
 void KeepRest(ImportState& st, std::size_t line, int field, const std::vector<std::uint32_t>& rest,
               bool needed, std::string_view written) {
   const GedcomRecord& r = st.record;
+  // Nearly every structure is written back whole by its fields: settled without a copy.
+  if (rest.empty() && !needed && (!written.empty() || ValueEmpty(r, line))) return;
   // The file's value, when the fields give the structure's line none.
   ExtraLine l = HeadOf(st, line);
   if (!written.empty()) {
@@ -103,7 +113,11 @@ void KeepValue(ImportState& st, std::size_t line, std::initializer_list<int> fie
                std::string_view written) {
   const GedcomRecord& r = st.record;
   // The value as the file gives it: a CONT line always differs, as no such field holds a
-  // line break (the address compares its lines).
+  // line break (the address compares its lines). Most values stand on their line alone.
+  if (!r.HasSub(line)) {
+    if (TrimRightView(r.Text(line)) != written) KeepOriginal(st, line, fields, false);
+    return;
+  }
   std::string text(r.Text(line));
   for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
     if (r.Word(j) == T("CONT"))

@@ -33,13 +33,22 @@ bool TakeName(ImportState& st, std::size_t line) {
   Assign(st, pfFirstName, first);
   Assign(st, pfLastName, family);
   // The export writes the given names, a blank and the family name between slashes.
-  const std::string written = std::string(FieldText(st, pfFirstName)) + " /" +
-                              std::string(FieldText(st, pfLastName)) + "/";
-  KeepValue(st, line, {pfFirstName, pfLastName}, written);
+  const std::string_view firstField = FieldText(st, pfFirstName);
+  const std::string_view lastField = FieldText(st, pfLastName);
+  const std::string_view text = TrimRightView(r.Text(line));
+  const std::size_t g = firstField.size();
+  const bool same = !r.HasSub(line) && text.size() == g + lastField.size() + 3 &&
+                    text.substr(0, g) == firstField && text.substr(g, 2) == " /" &&
+                    text.substr(g + 2, lastField.size()) == lastField && text.back() == '/';
+  const std::string written =
+      same ? std::string() : std::string(firstField) + " /" + std::string(lastField) + "/";
+  if (!same) KeepValue(st, line, {pfFirstName, pfLastName}, written);
+  if (!r.HasSub(line) && r.TagIs(line, "NAME")) return true;
   std::vector<std::uint32_t> rest;
   for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
     if (r.Word(j) != T("CONT") && r.Word(j) != T("CONC")) rest.push_back(static_cast<std::uint32_t>(j));
-  KeepRest(st, line, pfFirstName, rest, r.TagText(line) != "NAME", written);
+  // The export always writes a name line with a value: the rest keeps none of its own.
+  KeepRest(st, line, pfFirstName, rest, !r.TagIs(line, "NAME"), "//");
   return true;
 }
 

@@ -98,10 +98,11 @@ void KeepNotes(ImportState& st, bool person) {
   for (const PendingPointer& p : st.openPending) pending = pending || p.Field == 0;
   if (!st.notesElsewhere && !pending && st.noteLines.size() == 1) {
     const std::size_t line = st.noteLines[0];
-    bool plain = r.Word(line) == T("NOTE") && r.TagText(line) == "NOTE" && !r.PointerValue(line);
+    bool plain = r.TagIs(line, "NOTE") && !r.PointerValue(line);
     for (std::size_t j = r.First(line); plain && j < r.End(line); j = r.End(j))
       plain = r.Word(j) == T("CONT") || r.Word(j) == T("CONC");
-    if (plain && NoteText(r, line) == notes) return;
+    if (plain && (r.HasSub(line) ? NoteText(r, line) == notes : Unescaped(r.Text(line)) == notes))
+      return;
   }
   if (st.noteLines.empty()) {
     st.extras.Originals.push_back({{{field, notes}}, {}});
@@ -154,7 +155,7 @@ void TakeSource(ImportState& st, std::size_t line, int field) {
     return;
   }
   SetValue(st, field, Unescaped(v));
-  if (more || r.TagText(line) != "SOUR") {
+  if (more || !r.TagIs(line, "SOUR")) {
     KeepOriginal(st, line, {field}, true);
     return;
   }

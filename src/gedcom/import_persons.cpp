@@ -51,7 +51,7 @@ namespace {
 
 // Whether the file's tag of a line is the one the export writes for it.
 bool WrittenTag(const ImportState& st, std::size_t line, std::string_view tag) {
-  return st.record.TagText(line) == tag;
+  return st.record.TagIs(line, tag);
 }
 
 // The sub-lines of a line that hold no text of its own (CONT and CONC are part of its value).
@@ -71,7 +71,8 @@ bool TakeField(ImportState& st, std::size_t line, int field, std::string_view ta
   SetValue(st, field, r.Value(line));
   const std::string_view written = FieldText(st, field);
   if (!written.empty()) KeepValue(st, line, {field}, written);
-  KeepRest(st, line, field, OtherSubLines(r, line), !WrittenTag(st, line, tag), written);
+  KeepRest(st, line, field, r.HasSub(line) ? OtherSubLines(r, line) : std::vector<std::uint32_t>{},
+           !WrittenTag(st, line, tag), written);
   return true;
 }
 
@@ -88,7 +89,8 @@ bool TakeSex(ImportState& st, std::size_t line) {
   const std::string_view field = st.core.person.Field(pfSex);
   const std::string_view written = field.empty() ? "U" : field;
   KeepValue(st, line, {pfSex}, written);
-  KeepRest(st, line, pfSex, OtherSubLines(r, line), !WrittenTag(st, line, "SEX"), written);
+  if (r.HasSub(line) || !WrittenTag(st, line, "SEX"))
+    KeepRest(st, line, pfSex, OtherSubLines(r, line), !WrittenTag(st, line, "SEX"), written);
   return true;
 }
 
@@ -186,7 +188,7 @@ void TakeValueLine(ImportState& st, std::size_t line, int field, std::string_vie
   const GedcomRecord& r = st.record;
   SetValue(st, field, r.Value(line));
   const std::string_view written = FieldText(st, field);
-  if (!OtherSubLines(r, line).empty() || !WrittenTag(st, line, tag))
+  if ((r.HasSub(line) && !OtherSubLines(r, line).empty()) || !WrittenTag(st, line, tag))
     KeepOriginal(st, line, {field}, true);
   else
     KeepValue(st, line, {field}, written);
