@@ -33,7 +33,7 @@ bool ValueEmpty(const GedcomRecord& r, std::size_t line) {
 }
 
 // A line's value with its CONT lines after a line break and its CONC lines joined to it.
-std::string Joined(const GedcomRecord& r, std::size_t line) {
+std::string WithContinuations(const GedcomRecord& r, std::size_t line) {
   std::string text(r.Text(line));
   for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
     if (r.Word(j) == T("CONT"))
@@ -49,7 +49,7 @@ ExtraLine HeadOf(ImportState& st, std::size_t line) {
   const GedcomRecord& r = st.record;
   ExtraLine l;
   l.Tag = ExtraText(r.TagText(line));
-  const std::string text = Joined(r, line);
+  const std::string text = WithContinuations(r, line);
   std::string_view v = TrimRightView(text);
   // "@I1@" alone is a pointer; "@#DJULIAN@ 1750" and "@@ text" are texts.
   if (r.PointerValue(line) && v[1] != '#' && WordLength(SkipBlanks(v)) == SkipBlanks(v).size()) {
@@ -124,7 +124,7 @@ void KeepValue(ImportState& st, std::size_t line, std::initializer_list<int> fie
     if (TrimRightView(r.Text(line)) != written) KeepOriginal(st, line, fields, false);
     return;
   }
-  if (TrimRightView(Joined(r, line)) != written) KeepOriginal(st, line, fields, false);
+  if (TrimRightView(WithContinuations(r, line)) != written) KeepOriginal(st, line, fields, false);
 }
 
 void KeepFileRecord(ImportState& st) {
