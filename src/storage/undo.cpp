@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -90,7 +91,9 @@ std::string StepPersonName(const Session& s, PersonNo p) {
     if (const std::string* t = TrueTextOf(extras, field, value)) return *t;
     return Cp1252ToUtf8(TrimBoth(value));
   };
-  const std::string last = text(pfLastName), first = text(pfFirstName);
+  // The family name as the view shows it: in capitals when the options say so.
+  const std::string last = s.options.Upper ? UpperCase(text(pfLastName)) : text(pfLastName);
+  const std::string first = text(pfFirstName);
   std::string name = TrimBoth(s.options.First ? first + " " + last : last + " " + first);
   if (name.size() > MaxNameInCaption) {
     std::size_t cut = MaxNameInCaption;

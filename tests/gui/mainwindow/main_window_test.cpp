@@ -321,7 +321,7 @@ TEST_F(TMainTest, CtrlZUndoesADeleteAndTheMenuNamesIt) {
   window->Item("DeletePerson")->trigger();
   ASSERT_EQ(session.store.PersonCount, persons - 1);
   EXPECT_TRUE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), "&Undo Delete Person Hale Jim");
+  EXPECT_EQ(undo->text(), "&Undo Delete Person HALE Jim");
   // Saved, then undone: the family is unsaved again, with Jim back in view.
   platform::SilentPrompts silent;
   ASSERT_TRUE(SaveGenFile(session, silent));
@@ -335,7 +335,7 @@ TEST_F(TMainTest, CtrlZUndoesADeleteAndTheMenuNamesIt) {
   EXPECT_TRUE(session.DataChanged);
   EXPECT_TRUE(window->windowTitle().contains('*'));
   EXPECT_TRUE(window->ListBox('3')->item(0)->text().contains("Jim"));
-  EXPECT_EQ(redo->text(), "&Redo Delete Person Hale Jim");
+  EXPECT_EQ(redo->text(), "&Redo Delete Person HALE Jim");
   QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(session.store.PersonCount, persons - 1);
   QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
