@@ -1,6 +1,6 @@
 // Any bytes as a GEN file, then mass changes over it: the plan must not fault on damaged
 // records, the application must change exactly the planned fields, and the undo must
-// give every record its fields back.
+// give every record its fields and other facts back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/records.h"
+#include "storage/gen_extras.h"
 #include "storage/genfile.h"
+#include "storage/undo.h"
 #include "tools/mass_change.h"
 
 namespace {
@@ -61,23 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       name = s.person.Field(pfLastName);
     }
   const std::vector<std::string> before = Texts(s.store);
+  const std::string extrasBefore = EncodeExtrasBody(s.extras);
   const struct {
     MassChangeMode mode;
     std::string oldText;
   } runs[] = {{MassChangeMode::Place, place}, {MassChangeMode::Source, ""},
               {MassChangeMode::FamilyName, name}};
   for (const auto& run : runs) {
-    MassChangeUndo undo;
     const MassChangePlan plan = PlanMassChange(s, run.mode, run.oldText, "Fuzzed");
-    const MassChangeResult result = ApplyMassChange(s, plan);
+    MassChangeResult result;
+    {
+      UndoStep step(s, "Mass change");
+      result = ApplyMassChange(s, plan);
+    }
     Check(result.Applied.size() + result.Stale.size() == plan.Changes.size(),
           "applied and stale fields do not add up to the plan");
     Check(result.Stale.empty(), "a planned field did not hold its old text");
     ResultReport(plan, result);
-    undo.Remember(s, run.mode, result);
-    const UndoResult back = undo.Undo(s);
-    Check(back.Kept.empty(), "undo kept a field nobody edited");
+    if (result.Changes > 0) Check(UndoLast(s), "a mass change that changed the family left no step to undo");
     Check(Texts(s.store) == before, "undo did not give the records their fields back");
+    Check(EncodeExtrasBody(s.extras) == extrasBefore, "undo did not give the records their other facts back");
   }
   return 0;
 }
