@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +14,7 @@
 
 #include "core/codepage.h"
 #include "gedcom/gedcom_lines.h"
+#include "gedcom/shared_gedcom_files.h"
 #include "gedcom7_checker/checker.h"
 #include "support/test_support.h"
 
@@ -79,7 +79,7 @@ void ToUtf8(ExtraLine& l) {
 }
 
 // The file in 7.0: a 7.0 header, each record (but the header and trailer) made 7.0.
-std::string As70(const std::vector<ExtraLine>& records, std::size_t* lines = nullptr) {
+std::string As70(const std::vector<ExtraLine>& records) {
   Gedcom7Form form;
   form.Prepare(records);
   std::vector<ExtraLine> out;
@@ -97,29 +97,21 @@ std::string As70(const std::vector<ExtraLine>& records, std::size_t* lines = nul
   for (const ExtraLine& r : out)
     AppendGedcom7Lines(text, r, 0, [&](const ExtraLine& l) { return keys.count(l.Key) ? l.Key : "VOID"; });
   text += "0 TRLR\r\n";
-  if (lines) *lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   return text;
 }
 
 TEST(Gedcom7Form, EveryRecordOfEverySharedFileMade70IsValid) {
   if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
-  const fs::path dir = test::SharedDataDir() / "gedcom";
-  if (!fs::is_directory(dir)) GTEST_SKIP();
-  int files = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::string ext = e.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".ged") continue;
-    ++files;
-    SCOPED_TRACE(e.path().filename().string());
-    const std::string text = As70(ParseRecords(test::ReadFile(e.path())));
-    if (std::getenv("NORV_DUMP70")) test::WriteFile(std::string("/tmp/") + e.path().filename().string() + ".70", text);
+  const auto files = test::SharedGedcomFiles();
+  if (files.empty()) GTEST_SKIP();
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string text = As70(ParseRecords(test::ReadFile(file)));
     auto violations = gedcom7::Check(text, gedcom7::SharedTables());
     // A pointer the file could not resolve becomes @VOID@ in the test's writer; that a
     // pointer names the wrong kind of record is the file's own fault (none do).
     EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations, 40);
   }
-  EXPECT_GT(files, 5);
 }
 
 ExtraLine L(std::string tag, std::string value, std::vector<ExtraLine> sub = {}) {

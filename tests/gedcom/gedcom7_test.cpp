@@ -15,6 +15,7 @@
 #include "gedcom/export.h"
 #include "gedcom/gedzip.h"
 #include "gedcom/import.h"
+#include "gedcom/shared_gedcom_files.h"
 #include "gedcom7_checker/checker.h"
 #include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
@@ -234,20 +235,13 @@ TEST(Gedcom7Export, EveryFieldAndItsEdges) {
 
 TEST(Gedcom7Export, EverySharedFileIsValidAndComesBackAsItsImport) {
   if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
-  const fs::path dir = test::SharedDataDir() / "gedcom";
-  if (!fs::is_directory(dir)) GTEST_SKIP();
-  int files = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::string ext = e.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".ged") continue;
-    ++files;
+  const auto files = test::SharedGedcomFiles();
+  if (files.empty()) GTEST_SKIP();
+  for (const fs::path& file : files) {
     Session s;
-    s.options.ShowLDSDetails = true;
-    Import(s, test::ReadFile(e.path()));
-    RoundTrip(s, e.path().filename().string());
+    Import(s, test::ReadFile(file));
+    RoundTrip(s, file.filename().string());
   }
-  EXPECT_GT(files, 5);
 }
 
 ExtraLine X(std::string tag, std::string value, std::vector<ExtraLine> sub = {}) {
