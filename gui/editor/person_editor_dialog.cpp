@@ -24,6 +24,7 @@ using F = EditorField;
 constexpr int kFieldsHeight = 433;
 constexpr int kFactsTop = kFieldsHeight, kFactsHeight = 112;
 constexpr int kWidth = 636, kHeight = kFieldsHeight + kFactsHeight + 8;
+constexpr std::size_t kFactsShownOpen = 4;
 constexpr int kLabelX = 8, kDateX = 88, kDateW = 150, kPlaceX = 244, kRight = 540;
 constexpr int kRowH = 20;
 constexpr int kCauseX = 430;
@@ -315,7 +316,9 @@ void PersonEditorDialog::RefreshFacts() {
       sub->setToolTip(0, Qt8(detail));
     }
   }
-  facts->expandAll();
+  // A few facts show their details; a long list (a GEDCOM file's dozens of events) starts
+  // folded, so that the facts themselves can be seen and opened one by one.
+  if (model_.Facts().Rows().size() <= kFactsShownOpen) facts->expandAll();
   Control("RemoveFactBtn")->setEnabled(false);
 }
 

@@ -123,6 +123,26 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A GEDCOM date as a reader reads it: the calendar escapes ("@#DJULIAN@ ") left out and
+// the calendar named after the date, the Gregorian one not at all.
+std::string ReadableDate(std::string text) {
+  std::string calendar;
+  for (std::size_t at = text.find("@#D"); at != std::string::npos; at = text.find("@#D", at)) {
+    const std::size_t end = text.find('@', at + 3);
+    if (end == std::string::npos) break;
+    const std::string name = text.substr(at + 3, end - at - 3);
+    std::size_t gone = end + 1 - at;
+    if (at + gone < text.size() && text[at + gone] == ' ') ++gone;
+    text.erase(at, gone);
+    const std::string words = name == "GREGORIAN" ? "" : name == "JULIAN" ? "Julian"
+                              : name == "HEBREW"   ? "Hebrew" : name == "FRENCH R" ? "French Republican"
+                              : name == "ROMAN"    ? "Roman" : "calendar " + name;
+    if (!words.empty() && calendar.find(words) == std::string::npos)
+      calendar += (calendar.empty() ? "" : ", ") + words;
+  }
+  return calendar.empty() ? text : text + " (" + calendar + ")";
+}
+
 class Describer {
  public:
   Describer(const ExtrasStore& x, const FactNames& n) : x_(x), n_(n) {}
@@ -214,7 +234,7 @@ class Describer {
       t.What = type->Value;
       shown.push_back(type);
     }
-    if (date) t.Date = date->Value;
+    if (date) t.Date = ReadableDate(OneLine(date->Value));
     if (place) t.Place = OneLine(place->Value);
     for (const auto& s : fact.Sub) {
       if (&s == date || (&s == place && place->Sub.empty())) continue;

@@ -173,6 +173,30 @@ namespace {
 // label with its value, date and place, then its notes, sources and media; what has no
 // words as the GEDCOM lines it came in. Naming the persons they point to loads them into
 // the working copy and the display texts.
+// A line under a fact: a note, a source, a media link or a GEDCOM line. In the lists it
+// stands in the text column, wrapping there, and a list's text file indents it under the
+// fact's label; the trees print it as they print notes (their leading blanks mean a
+// partner's line). A "#" hides a private note, as in the notes.
+void FactDetailLine(ReportContext& ctx, std::string_view text, bool privateMarks) {
+  if (privateMarks && text.find('#') != std::string_view::npos) return;
+  if (HasTreeColumn(ctx.Kind)) {
+    PrintWrapped(ctx, text, false);
+  } else if (ctx.Target == OutputTarget::File) {
+    PrintWrapped(ctx, text, false, "   ");
+  } else {
+    Emit(ctx, 'L', 3 * ctx.m.charWidth + ctx.m.LabelColumnWidth, text);
+  }
+}
+
+// A GEDCOM line of a fact without words, where the labels stand.
+void FactGedcomLine(ReportContext& ctx, std::string_view line) {
+  if (HasTreeColumn(ctx.Kind) || ctx.Target == OutputTarget::File) {
+    TreeLine(ctx, " " + std::string(line));
+    return;
+  }
+  Emit(ctx, 'L', 2 * ctx.m.charWidth, line);
+}
+
 void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
   if (extras == nullptr) return;
   Session& s = ctx.S();
@@ -186,7 +210,7 @@ void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
     if (ctx.Stopped) return;
     const FactText t = DescribeFact(fact, s.extras, names);
     if (t.What.empty()) {
-      for (const std::string& line : t.Details) PrintWrapped(ctx, Utf8ToCp1252(line), false);
+      for (const std::string& line : t.Details) FactGedcomLine(ctx, Utf8ToCp1252(line));
       continue;
     }
     std::string rest = t.Value;
@@ -195,7 +219,7 @@ void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
     // A fact with nothing but its name ("Burial") still says it happened.
     EventLine(ctx, label, date, Utf8ToCp1252(rest), true);
     for (const std::string& d : t.Details)
-      PrintWrapped(ctx, Utf8ToCp1252(d), d.rfind("Note: ", 0) == 0);
+      FactDetailLine(ctx, Utf8ToCp1252(d), d.rfind("Note: ", 0) == 0);
   }
 }
 

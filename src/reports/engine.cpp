@@ -572,14 +572,15 @@ std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, i
   return lines;
 }
 
-void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines) {
+void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines,
+                  std::string_view indent) {
   if (text.empty()) return;
   if (!ctx.Opened) OpenReport(ctx);
   if (ctx.Failed) return;
   ReportCanvas& c = ctx.Canvas();
   const FontSpec current = c.Font();
   if (!(current == ctx.ReportFont)) c.SetFont(ctx.ReportFont);
-  const int width = WrapWidth(ctx);
+  const int width = WrapWidth(ctx) - (indent.size() > 1 ? c.TextWidth(indent.substr(1)) : 0);
   // A "#" marks a private note line: the whole line stays out, not only the wrapped
   // piece of it that happens to hold the "#".
   std::size_t start = 0;
@@ -590,7 +591,7 @@ void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines) 
     start = i + 1;
     if (privateLines && para.find('#') != std::string_view::npos) continue;
     for (const std::string& line : WrapText(c, para, width)) {
-      TreeLine(ctx, " " + line);
+      TreeLine(ctx, std::string(indent) + line);
       if (ctx.Stopped) break;
     }
   }

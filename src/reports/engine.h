@@ -62,9 +62,11 @@ int WrapWidth(const ReportContext& ctx);
 // line breaks, between words, and inside a word only when the word alone is too wide.
 // Every line holds at least one character, so a narrow width can never loop.
 std::vector<std::string> WrapText(ReportCanvas& canvas, std::string_view text, int width);
-// Word-wraps text and prints each line that holds no "#" as TreeLine(" " + line); a "#"
-// marks a private note line. Without privateLines every line is printed.
-void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines = true);
+// Word-wraps text and prints each line that holds no "#" as TreeLine(indent + line); a
+// "#" marks a private note line. Without privateLines every line is printed. A longer
+// indent than the one blank narrows the wrap by what it adds.
+void PrintWrapped(ReportContext& ctx, std::string_view text, bool privateLines = true,
+                  std::string_view indent = " ");
 
 // One report line: in the descendant and ancestor trees with the generation label
 // column and the connectors, elsewhere Emit("L", 0, GenLabel + text).

@@ -268,7 +268,7 @@ TEST(Blocks, OtherFactsAtLevelFourOnly) {
     PersonBlock(f.ctx, 1, level);
     RelationshipBlock(f.ctx, 2, level, 'M');
     const Lines lines = f.Finish();
-    const Lines facts = {" Residence 1881 Leeds", " Note: Lodger", " Occupation Weaver",
+    const Lines facts = {" Residence 1881 Leeds", "   Note: Lodger", " Occupation Weaver",
                          " Burial", " Association JONES Eve", " 1 _MILT Navy", " 2 _SHIP #12 Hood"};
     const auto at = std::search(lines.begin(), lines.end(), facts.begin(), facts.end());
     const auto engagement = std::find(lines.begin(), lines.end(), "   Engagement 1924");
@@ -284,6 +284,21 @@ TEST(Blocks, OtherFactsAtLevelFourOnly) {
     ASSERT_NE(engagement, lines.end()) << ::testing::PrintToString(lines);
     EXPECT_EQ(*(engagement + 1), "   Child SMITH Tom        (M) 19 Mar 1926 - ");
   }
+}
+
+// On the page a fact's notes and sources stand in the text column under its date and
+// place, its GEDCOM lines where the labels are.
+TEST(Blocks, OtherFactsOnThePage) {
+  BlockFixture f(4, OutputTarget::Screen);
+  using test::Line;
+  f.s.extras.EditPerson(5).Facts = {Line("RESI", "", {Line("DATE", "1881"), Line("NOTE", "Lodger")}),
+                                    Line("_MILT", "Navy")};
+  PersonBlock(f.ctx, 5, 4);
+  Lines texts = f.device.canvas.Only("text");
+  const Lines facts = {"text 120 190 |Residence|", "text 300 190 |1881|", "text 300 210 |Note: Lodger|",
+                       "text 120 230 |1 _MILT Navy|"};
+  EXPECT_NE(std::search(texts.begin(), texts.end(), facts.begin(), facts.end()), texts.end())
+      << ::testing::PrintToString(texts);
 }
 
 TEST(RelationshipBlock, DivorcedWithoutDateAndWithoutChildren) {
