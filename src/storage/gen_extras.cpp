@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace norv {
 
@@ -10,10 +12,44 @@ namespace {
 
 constexpr std::string_view Magic = "NVXS";
 constexpr std::size_t FrameSize = 16;
-// The fewest bytes a line takes in the body: tag, value, pointer kind, number, key and
-// sub-line count, each at least one byte. Counts are checked against it before anything
-// is reserved, so that a damaged count cannot ask for more memory than the file holds.
-constexpr std::size_t MinLineSize = 6;
+// The fewest bytes a line takes in the body: its tag's number and its flags. Counts are
+// checked against it before anything is reserved, so that a damaged count cannot ask for
+// more memory than the file holds.
+constexpr std::size_t MinLineSize = 2;
+
+// A line's flags: what follows its tag's number. Bits 1 to 3 hold its pointer kind.
+constexpr std::uint8_t HasValue = 1u << 0;
+constexpr int PointerShift = 1;
+constexpr std::uint8_t PointerBits = 7u << PointerShift;
+constexpr std::uint8_t HasNumber = 1u << 4;
+constexpr std::uint8_t HasKey = 1u << 5;
+constexpr std::uint8_t HasSub = 1u << 6;
+constexpr std::uint8_t UnknownFlags = 1u << 7;
+
+// The tags of a store, each once, numbered in the order they are first met: the body names
+// a line's tag by its number (a family's extras are a few dozen tags on many lines).
+class TagTable {
+ public:
+  explicit TagTable(const ExtrasStore& x) {
+    for (const auto& r : x.FileRecords) Add(r);
+    for (PersonNo n : x.PersonsWithExtras()) Add(*x.Person(n));
+    for (RelNo n : x.RelationshipsWithExtras()) Add(*x.Relationship(n));
+  }
+  const std::vector<std::string_view>& Tags() const { return tags_; }
+  std::uint32_t Number(std::string_view tag) const { return index_.at(tag); }
+
+ private:
+  void Add(const ExtraLine& l) {
+    if (index_.try_emplace(l.Tag, static_cast<std::uint32_t>(tags_.size())).second) tags_.push_back(l.Tag);
+    for (const auto& s : l.Sub) Add(s);
+  }
+  void Add(const RecordExtras& e) {
+    for (const auto& l : e.Facts) Add(l);
+    for (const auto& o : e.Originals) Add(o.Line);
+  }
+  std::vector<std::string_view> tags_;
+  std::unordered_map<std::string_view, std::uint32_t> index_;
+};
 
 std::uint32_t Crc32(std::string_view bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -38,7 +74,7 @@ std::uint32_t Word32At(std::string_view b, std::size_t at) {
 
 class BodyWriter {
  public:
-  explicit BodyWriter(std::string& out) : out_(out) {}
+  BodyWriter(std::string& out, const TagTable& tags) : out_(out), tags_(tags) {}
 
   void Number(std::uint64_t v) {
     while (v >= 0x80) {
@@ -51,13 +87,19 @@ class BodyWriter {
     Number(t.size());
     out_.append(t);
   }
+  // Its tag's number and its flags, then only what it has: value, number, key, sub-lines.
   void Line(const ExtraLine& l) {
-    Text(l.Tag);
-    Text(l.Value);
-    out_.push_back(static_cast<char>(l.Pointer));
-    Number(l.Number);
-    Text(l.Key);
-    Lines(l.Sub);
+    Number(tags_.Number(l.Tag));
+    std::uint8_t flags = static_cast<std::uint8_t>(static_cast<unsigned>(l.Pointer) << PointerShift);
+    if (!l.Value.empty()) flags |= HasValue;
+    if (l.Number != 0) flags |= HasNumber;
+    if (!l.Key.empty()) flags |= HasKey;
+    if (!l.Sub.empty()) flags |= HasSub;
+    out_.push_back(static_cast<char>(flags));
+    if (flags & HasValue) Text(l.Value);
+    if (flags & HasNumber) Number(l.Number);
+    if (flags & HasKey) Text(l.Key);
+    if (flags & HasSub) Lines(l.Sub);
   }
   void Lines(const std::vector<ExtraLine>& lines) {
     Number(lines.size());
@@ -84,6 +126,7 @@ class BodyWriter {
 
  private:
   std::string& out_;
+  const TagTable& tags_;
 };
 
 // Reads the body; the first fault (in words: "a count is out of range") ends the reading and is kept in words.
@@ -140,22 +183,40 @@ class BodyReader {
     return static_cast<std::uint8_t>(b_[at_++]);
   }
 
+  // The table of tags that comes first.
+  void Tags() {
+    tags_.resize(Count(1));
+    for (auto& t : tags_) {
+      t = Text();
+      if (Failed()) return;
+    }
+  }
+
   void Line(ExtraLine& l, int depth) {
     if (depth > MaxExtraDepth) {
       Fail("its lines nest more than " + std::to_string(MaxExtraDepth) + " deep");
       return;
     }
-    l.Tag = Text();
-    l.Value = Text();
-    const std::uint8_t pointer = Byte();
-    if (pointer > static_cast<std::uint8_t>(ExtraPointer::Void)) Fail("a line's pointer kind is unknown");
+    const std::uint64_t tag = Number();
+    if (Failed()) return;
+    if (tag >= tags_.size()) {
+      Fail("a line's tag is not in the table of tags");
+      return;
+    }
+    l.Tag = tags_[static_cast<std::size_t>(tag)];
+    const std::uint8_t flags = Byte();
+    if (flags & UnknownFlags) Fail("a line's flags are unknown");
+    const unsigned pointer = (flags & PointerBits) >> PointerShift;
+    if (pointer > static_cast<unsigned>(ExtraPointer::Void)) Fail("a line's pointer kind is unknown");
     l.Pointer = static_cast<ExtraPointer>(pointer);
-    l.Number = static_cast<std::uint16_t>(Number(std::max(MaxPersonNo, MaxRelNo), "a record number"));
+    if (flags & HasValue) l.Value = Text();
+    if (flags & HasNumber)
+      l.Number = static_cast<std::uint16_t>(Number(std::max(MaxPersonNo, MaxRelNo), "a record number"));
     if ((l.Pointer == ExtraPointer::Person || l.Pointer == ExtraPointer::Relationship) &&
         l.Number == 0)
       Fail("a line points to record 0");
-    l.Key = Text();
-    Lines(l.Sub, depth + 1);
+    if (flags & HasKey) l.Key = Text();
+    if (flags & HasSub) Lines(l.Sub, depth + 1);
   }
   void Lines(std::vector<ExtraLine>& lines, int depth) {
     const std::size_t n = Count(MinLineSize);
@@ -199,6 +260,7 @@ class BodyReader {
   std::string_view b_;
   std::size_t at_ = 0;
   std::string problem_;
+  std::vector<std::string> tags_;
 };
 
 }  // namespace
@@ -206,7 +268,10 @@ class BodyReader {
 namespace {
 
 void EncodeBodyInto(std::string& out, const ExtrasStore& extras) {
-  BodyWriter w(out);
+  const TagTable tags(extras);
+  BodyWriter w(out, tags);
+  w.Number(tags.Tags().size());
+  for (std::string_view t : tags.Tags()) w.Text(t);
   w.Number(extras.FileRecords.size());
   for (const auto& r : extras.FileRecords) w.Line(r);
   const auto persons = extras.PersonsWithExtras();
@@ -261,7 +326,8 @@ std::string FrameExtrasBody(std::string_view body) {
 bool DecodeExtrasBody(std::string_view body, ExtrasStore& out, std::string& problem) {
   BodyReader r(body);
   ExtrasStore x;
-  x.FileRecords.resize(r.Count(MinLineSize));
+  r.Tags();
+  x.FileRecords.resize(r.Failed() ? 0 : r.Count(MinLineSize));
   for (auto& l : x.FileRecords) {
     r.Line(l, 0);
     if (r.Failed()) break;

@@ -6,9 +6,11 @@
 //
 // The units' bytes, one after the other, are the payload: a 16-byte frame ("NVXS", the
 // format's version, the body's length and the body's CRC-32, each 4 bytes little-endian),
-// then the body, then zero bytes up to a whole unit. The body holds the file records, the
-// persons' extras and the relationships' extras; counts, numbers and lengths are unsigned
-// LEB128 numbers, texts their length and their bytes.
+// then the body, then zero bytes up to a whole unit. The body holds the table of the tags
+// its lines use, the file records, the persons' extras and the relationships' extras;
+// counts, numbers and lengths are unsigned LEB128 numbers, texts their length and their
+// bytes. A line is its tag's number in the table, a flags byte (value, pointer kind,
+// number, key, sub-lines), then only the parts it has.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -202,25 +202,32 @@ TEST(GenExtras, DamagedExtrasAreNotLoadedAndTheRecordsAre) {
 // A body whose check value is right but which does not hold together (a writer's fault,
 // or a file made by hand) is refused as a whole, whatever the fault.
 TEST(GenExtras, BodyThatDoesNotHoldTogetherIsRefused) {
-  std::string deep;
-  for (int i = 0; i <= MaxExtraDepth + 1; ++i) deep += "01 01 41 00 00 00 00 ";
-  deep += "00 00 00";
+  // One tag, "A"; then lines of tag 0 each with a sub-line, n deep.
+  const std::string tagA = "01 01 41 ";
+  auto nested = [&](int depth) {
+    std::string hex = tagA + "01 ";
+    for (int i = 0; i < depth; ++i) hex += "00 40 01 ";
+    return hex + "00 00 00 00";
+  };
   struct Case {
     const char* name;
     std::string hex;
     const char* reason;
   } cases[] = {
       {"empty", "", "ends inside a number"},
-      {"count past the end", "01", "count is out of range"},
-      {"unknown pointer kind", "01 01 41 00 07 00 00 00 00 00", "pointer kind is unknown"},
-      {"pointer to record 0", "01 01 41 00 01 00 00 00 00 00", "points to record 0"},
-      {"record number too large", "01 01 41 00 01 FF FF 03 00 00 00 00", "record number is out of range"},
-      {"persons out of order", "00 02 05 00 00 00 03 00 00 00 00", "out of order"},
-      {"person number 0", "00 01 00 00 00 00 00", "out of order"},
-      {"text past the end", "01 20 41 00 00 00 00 00 00 00", "length is out of range"},
-      {"number too long", "00 80 80 80 80 80 80 80 80 80 80 01", "number is too long"},
-      {"bytes after the end", "00 00 00 FF", "bytes after its end"},
-      {"lines too deep", deep, "nest more than"},
+      {"a tag past the end", "01 05 41", "length is out of range"},
+      {"count past the end", "00 01", "count is out of range"},
+      {"tag not in the table", "00 01 00 00 00 00", "not in the table of tags"},
+      {"unknown flags", tagA + "01 00 80 00 00", "flags are unknown"},
+      {"unknown pointer kind", tagA + "01 00 0A 00 00", "pointer kind is unknown"},
+      {"pointer to record 0", tagA + "01 00 02 00 00", "points to record 0"},
+      {"record number too large", tagA + "01 00 12 FF FF 03 00 00", "record number is out of range"},
+      {"persons out of order", "00 00 02 05 00 00 00 03 00 00 00 00", "out of order"},
+      {"person number 0", "00 00 01 00 00 00 00 00", "out of order"},
+      {"text past the end", tagA + "01 00 01 20 41", "length is out of range"},
+      {"number too long", "00 00 80 80 80 80 80 80 80 80 80 80 01", "number is too long"},
+      {"bytes after the end", "00 00 00 00 FF", "bytes after its end"},
+      {"lines too deep", nested(MaxExtraDepth + 1), "nest more than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,12 +238,11 @@ TEST(GenExtras, BodyThatDoesNotHoldTogetherIsRefused) {
     EXPECT_TRUE(x.Empty());
   }
   // As deep as lines may go is still read.
-  std::string deepest;
-  for (int i = 0; i < MaxExtraDepth; ++i) deepest += "01 01 41 00 00 00 00 ";
-  deepest += "00 00 00";
   ExtrasStore x;
   std::string problem;
-  EXPECT_TRUE(DecodeExtrasBody(FromHex("01 01 41 00 00 00 00 " + deepest), x, problem)) << problem;
+  EXPECT_TRUE(DecodeExtrasBody(FromHex(nested(MaxExtraDepth)), x, problem)) << problem;
+  ASSERT_EQ(x.FileRecords.size(), 1u);
+  EXPECT_EQ(x.FileRecords[0].Tag, "A");
 }
 
 TEST(GenExtras, ExtrasOfRecordsTheFileDoesNotHoldAreDropped) {
