@@ -31,21 +31,17 @@ std::filesystem::path TempBase() {
   return std::filesystem::temp_directory_path();
 }
 
-// One folder of this process's, under the temporary folder, holding the archive and the
-// media folder.
+// A folder of this process's, under the temporary folder, holding the archive and the
+// media folder while one input runs (the fuzzer ends without running exit handlers).
 const fs::path& Root() {
-  static const fs::path root = [] {
-    auto r = TempBase() / ("norv-fuzz-gedzip-" + std::to_string(getpid()));
-    fs::create_directories(r);
-    std::atexit([] { std::error_code ec; fs::remove_all(Root(), ec); });
-    return r;
-  }();
+  static const fs::path root = TempBase() / ("norv-fuzz-gedzip-" + std::to_string(getpid()));
   return root;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fs::create_directories(Root());
   const fs::path archive = Root() / "family.gdz";
   const fs::path media = Root() / "family.media";
   {
@@ -61,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rel = p.lexically_relative(media).generic_string();
     if (rel.empty() || rel == ".." || rel.rfind("../", 0) == 0) Fail("a file was written outside the media folder", p);
   }
-  fs::remove_all(media);
+  fs::remove_all(Root());
 
   if (contents.Opened) {
     norv::Session s;

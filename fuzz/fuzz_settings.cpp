@@ -26,14 +26,11 @@ std::filesystem::path TempBase() {
   return std::filesystem::temp_directory_path();
 }
 
-// One folder of this process's, under the temporary folder, for the file under test.
+// A folder of this process's, under the temporary folder, for the file under test while
+// one input runs (the fuzzer ends without running exit handlers).
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto f = TempBase() / ("norv-fuzz-settings-" + std::to_string(getpid()));
-    std::filesystem::create_directories(f);
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(Folder(), ec); });
-    return f;
-  }();
+  static const std::filesystem::path folder =
+      TempBase() / ("norv-fuzz-settings-" + std::to_string(getpid()));
   return folder;
 }
 
@@ -41,6 +38,7 @@ const std::filesystem::path& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace norv;
+  std::filesystem::create_directories(Folder());
   const std::filesystem::path file = Folder() / SettingsFileName;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -60,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back && *back == "a value");
     ReadSettings(settings, options, dates);
   }
+  std::filesystem::remove_all(Folder());
   return 0;
 }
