@@ -30,23 +30,15 @@ constexpr std::uint8_t UnknownFlags = 1u << 7;
 // a line's tag by its number (a family's extras are a few dozen tags on many lines).
 class TagTable {
  public:
-  explicit TagTable(const ExtrasStore& x) {
-    for (const auto& r : x.FileRecords) Add(r);
-    for (PersonNo n : x.PersonsWithExtras()) Add(*x.Person(n));
-    for (RelNo n : x.RelationshipsWithExtras()) Add(*x.Relationship(n));
+  // The tag's number, a new one for a tag not met before.
+  std::uint32_t Number(std::string_view tag) {
+    const auto [at, added] = index_.try_emplace(tag, static_cast<std::uint32_t>(tags_.size()));
+    if (added) tags_.push_back(tag);
+    return at->second;
   }
   const std::vector<std::string_view>& Tags() const { return tags_; }
-  std::uint32_t Number(std::string_view tag) const { return index_.at(tag); }
 
  private:
-  void Add(const ExtraLine& l) {
-    if (index_.try_emplace(l.Tag, static_cast<std::uint32_t>(tags_.size())).second) tags_.push_back(l.Tag);
-    for (const auto& s : l.Sub) Add(s);
-  }
-  void Add(const RecordExtras& e) {
-    for (const auto& l : e.Facts) Add(l);
-    for (const auto& o : e.Originals) Add(o.Line);
-  }
   std::vector<std::string_view> tags_;
   std::unordered_map<std::string_view, std::uint32_t> index_;
 };
@@ -74,7 +66,7 @@ std::uint32_t Word32At(std::string_view b, std::size_t at) {
 
 class BodyWriter {
  public:
-  BodyWriter(std::string& out, const TagTable& tags) : out_(out), tags_(tags) {}
+  BodyWriter(std::string& out, TagTable& tags) : out_(out), tags_(tags) {}
 
   void Number(std::uint64_t v) {
     while (v >= 0x80) {
@@ -126,7 +118,7 @@ class BodyWriter {
 
  private:
   std::string& out_;
-  const TagTable& tags_;
+  TagTable& tags_;
 };
 
 // Reads the body; the first fault (in words: "a count is out of range") ends the reading and is kept in words.
@@ -268,10 +260,11 @@ class BodyReader {
 namespace {
 
 void EncodeBodyInto(std::string& out, const ExtrasStore& extras) {
-  const TagTable tags(extras);
-  BodyWriter w(out, tags);
-  w.Number(tags.Tags().size());
-  for (std::string_view t : tags.Tags()) w.Text(t);
+  // The lines go first into a piece of their own, which finds the tags on the way; the
+  // table of tags is then put before them.
+  TagTable tags;
+  std::string lines;
+  BodyWriter w(lines, tags);
   w.Number(extras.FileRecords.size());
   for (const auto& r : extras.FileRecords) w.Line(r);
   const auto persons = extras.PersonsWithExtras();
@@ -286,6 +279,10 @@ void EncodeBodyInto(std::string& out, const ExtrasStore& extras) {
     w.Number(n);
     w.Record(*extras.Relationship(n));
   }
+  BodyWriter head(out, tags);
+  head.Number(tags.Tags().size());
+  for (std::string_view t : tags.Tags()) head.Text(t);
+  out += lines;
 }
 
 // Puts the frame before the body that follows FrameSize bytes kept free at the start of
