@@ -270,8 +270,11 @@ void SaveGedcom(Context& c, const std::string& path) {
   const GedcomVersion version = ParseGedcomVersion(c);
   const Selection sel = ParseSelection(c);
   std::string error;
-  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error, version))
+  GedcomExportResult records;
+  if (!WriteGedcomFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error, version,
+                       &records))
     BadInput(error);
+  if (const std::string left = FileRecordsLeftOutText(records); !left.empty()) c.out << left << '\n';
 }
 
 // A GEDZIP archive: always GEDCOM 7.0, with the media its FILE lines name.
