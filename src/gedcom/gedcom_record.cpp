@@ -17,7 +17,7 @@ void GedcomRecord::Add(int level, std::string_view xref, std::string_view tag,
   l.Level = static_cast<std::uint8_t>(level);
   l.Escaped = escaped;
   l.Word = gedcom_import::TagOf(tag);
-  if (tag.size() <= 4) {
+  if (!tag.empty() && tag.size() <= 4) {
     gedcom_import::Tag raw = 0x20202020u;
     std::memcpy(&raw, tag.data(), tag.size());
     l.TagAsWord = raw == l.Word;
