@@ -1,5 +1,5 @@
 // GEDCOM import of any bytes: never a crash, a hang or a read outside a buffer, and the
-// family afterwards is walkable and can be written as GEDCOM 7.0. The first byte chooses
+// family afterwards is walkable and can be written as GEDCOM 5.5.1 and 7.0. The first byte chooses
 // the options the import reads.
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     norv::ChildrenOf(s.store, static_cast<norv::RelNo>(r));
   std::ostringstream gen;
   norv::WriteGen(gen, s);
-  // Whatever was read is written again as GEDCOM 7.0.
-  std::ostringstream seven;
+  // Whatever was read, the extras included, is written again in both versions.
+  std::ostringstream seven, five;
   norv::WriteGedcom(seven, s, norv::KinshipChoice::All, 1, norv::GedcomVersion::V70);
+  norv::WriteGedcom(five, s, norv::KinshipChoice::All, 1, norv::GedcomVersion::V551);
   return 0;
 }
