@@ -12,6 +12,7 @@
 #include "core/records.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
+#include "gedcom/shared_gedcom_files.h"
 #include "gedcom_facts/facts.h"
 #include "storage/session.h"
 #include "support/test_support.h"
@@ -216,15 +217,12 @@ TEST(ExtrasExchange, AMergedFileKeepsItsPointersRight) {
 // only as a stand-in (letters outside Windows-1252, until fields keep their true text) and
 // links the file itself could not make (they are logged).
 TEST(ExtrasExchange, TheSharedFilesComeBack) {
-  const fs::path dir = test::SharedDataDir() / "gedcom";
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no shared GEDCOM files";
+  const auto files = test::SharedGedcomFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared GEDCOM files";
   std::size_t facts = 0, kept = 0;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::string ext = e.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".ged") continue;
-    const std::string name = e.path().filename().string();
-    const std::string text = test::ReadFile(e.path());
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();
+    const std::string text = test::ReadFile(file);
     Session s;
     Import(s, text);
     const auto c = Compare(FactsOf(text), FactsOf(Export(s)));
