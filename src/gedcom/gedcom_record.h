@@ -80,7 +80,7 @@ class GedcomRecord {
  private:
   std::vector<Line> lines_;
   std::string text_;
-  std::vector<std::uint32_t> open_;  // Finish's stack
+  std::vector<std::uint32_t> open_;  // the lines whose end is not known yet, deepest last
 };
 
 }  // namespace norv

@@ -108,7 +108,12 @@ using Tag = std::uint32_t;
   if (word.size() >= 4)
     std::memcpy(&w, word.data(), 4);
   else
-    for (std::size_t i = 0; i < word.size(); ++i) reinterpret_cast<char*>(&w)[i] = word[i];
+    // Built in a register: bytes stored one by one and read back as a word would wait for
+    // the stores.
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const std::size_t shift = 8 * (std::endian::native == std::endian::little ? i : 3 - i);
+      w = (w & ~(0xFFu << shift)) | (std::uint32_t{static_cast<unsigned char>(word[i])} << shift);
+    }
   const std::uint32_t low7 = w & 0x7F7F7F7Fu;
   const std::uint32_t atLeastA = low7 + 0x1F1F1F1Fu;  // high bit: byte >= 'a'
   const std::uint32_t aboveZ = low7 + 0x05050505u;    // high bit: byte > 'z'
