@@ -450,6 +450,9 @@ void Gedcom7Form::AddRequired(ExtraLine& l, int type) {
 void AppendGedcom7Lines(std::string& out, const ExtraLine& line, int level,
                         const std::function<std::string(const ExtraLine&)>& pointerText,
                         std::string_view lineEnd) {
+  // A line kept without a tag (a damaged file's) is no GEDCOM line: nothing of it is
+  // written, as in the 5.5.1 form.
+  if (line.Tag.empty()) return;
   std::string head = std::to_string(level);
   if (level == 0 && !line.Key.empty() && line.Pointer == ExtraPointer::None) head += " @" + line.Key + "@";
   head += " " + line.Tag;
