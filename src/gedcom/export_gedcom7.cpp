@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "gedcom/export_records.h"
 #include "gedcom/gedcom7_date.h"
@@ -101,19 +102,24 @@ void SourceLines(LineBuffer& out, std::string_view source) {
   TextLine(out, "3 PAGE ", source, nullptr);
 }
 
-template <class Texts>
-void SubLines7(LineBuffer& out, const Texts& t, Event7 f) {
-  DateLine7(out, t[f.Date]);
-  TextLineIf(out, "2 PLAC ", t[f.Place]);
-  TextLineIf(out, "2 CAUS ", t[f.Cause]);
-  SourceLines(out, t[f.Source]);
+// original.Write (field) writes the line the file gave for the field, while the field holds
+// what it gave it, and says whether there was one; original.Has (field) only says so.
+template <class Texts, class Original>
+void SubLines7(LineBuffer& out, const Texts& t, Event7 f, const Original& original) {
+  if (!original.Write(f.Date)) DateLine7(out, t[f.Date]);
+  if (!original.Write(f.Place)) TextLineIf(out, "2 PLAC ", t[f.Place]);
+  if (!original.Write(f.Cause)) TextLineIf(out, "2 CAUS ", t[f.Cause]);
+  if (!original.Write(f.Source)) SourceLines(out, t[f.Source]);
 }
 
-template <class Texts, std::size_t N>
-void EventLines7(LineBuffer& out, const Texts& t, const char (&head)[N], Event7 f) {
-  if (!Opens(t, f)) return;
+// An event opens too when only the file's own line of a field is kept (a date before the
+// common era leaves the date field empty).
+template <class Texts, std::size_t N, class Original>
+void EventLines7(LineBuffer& out, const Texts& t, const char (&head)[N], Event7 f,
+                 const Original& original) {
+  if (!Opens(t, f) && !original.Has(f.Date) && !original.Has(f.Place)) return;
   out.Line(head);
-  SubLines7(out, t, f);
+  SubLines7(out, t, f, original);
 }
 
 // A key of the file's records as a 7.0 cross-reference: "R", then its letters and digits in
@@ -162,6 +168,48 @@ std::string GedcomWriter::PointerText7(const ExtraLine& l) const {
   }
   return "VOID";
 }
+
+template <class Texts>
+const FieldOriginal* GedcomWriter::FindOriginal7(const Texts& t, int base, int field) const {
+  if (!x7_ || field == 0) return nullptr;
+  for (const FieldOriginal& o : x7_->Originals) {
+    if (o.Fields.empty() || o.Fields[0].Field != base + field) continue;
+    // It counts while every field it gave a value still holds that value.
+    if (std::all_of(o.Fields.begin(), o.Fields.end(), [&](const FieldValue& v) {
+          const int f = v.Field - base;
+          return f >= 1 && f <= static_cast<int>(Texts::Fields) && Cp1252ToUtf8(v.Value) == t[f];
+        }))
+      return &o;
+  }
+  return nullptr;
+}
+
+template <class Texts>
+bool GedcomWriter::Original7(const Texts& t, int base, int field, const char* super, int level) {
+  if (const FieldOriginal* found = FindOriginal7(t, base, field)) {
+    const FieldOriginal& o = *found;
+    Gedcom7Form form = tables_.Form7 ? *tables_.Form7 : Gedcom7Form();
+    form.MadePrefix = "O7" + owner7_ + "_" + std::to_string(base + field) + "_";
+    std::string text;
+    auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
+    for (const ExtraLine& l : form.Lines({o.Line}, Gedcom7Form::TypeNamed(super)))
+      AppendGedcom7Lines(text, l, level, pointer);
+    for (const ExtraLine& r : form.NewRecords) AppendGedcom7Lines(text, r, 0, pointer);
+    WriteRaw(*out_, text);
+    return true;
+  }
+  return false;
+}
+
+template <class Texts>
+struct GedcomWriter::Originals7 {
+  GedcomWriter* writer;
+  const Texts& t;
+  int base;
+  const char* super;
+  bool Write(int field) const { return writer->Original7(t, base, field, super, 2); }
+  bool Has(int field) const { return writer->FindOriginal7(t, base, field) != nullptr; }
+};
 
 void GedcomWriter::Extras7(const RecordExtras& extras, const char* type, const std::string& owner) {
   if (extras.Facts.empty()) return;
@@ -261,22 +309,29 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   PersonTexts& t = personTexts_;
   t.Decode(rec, nullptr, &utf8_);
   LineBuffer& out = *out_;
+  x7_ = tables_.Extras ? tables_.Extras->Person(n) : nullptr;
+  owner7_ = "I" + std::to_string(n);
+  auto in = [&](const char* event) { return Originals7<PersonTexts>{this, t, 0, event}; };
   out.Line("0 @I", Number{n}, "@ INDI");
   // A name is given names, then the family name between slashes; a slash inside either
   // would end it early, and 7.0 allows no tab in a name, so both are written as blanks.
   std::string first(t[pfFirstName]), last(t[pfLastName]);
   for (std::string* part : {&first, &last})
     std::replace_if(part->begin(), part->end(), [](char c) { return c == '/' || c == '\t'; }, ' ');
-  if (first.empty())
+  if (Original7(t, 0, pfFirstName, "record-INDI", 1) || Original7(t, 0, pfLastName, "record-INDI", 1))
+    ;  // the name as the file gave it
+  else if (first.empty())
     TextLine(out, "1 NAME ", "/" + last + "/", nullptr);
   else
     TextLine(out, "1 NAME ", first + " /" + last + "/", nullptr);
-  TextLineIf(out, "1 TITL ", t[pfTitle]);
-  if (t[pfSex] == "M" || t[pfSex] == "F")
+  if (!Original7(t, 0, pfTitle, "record-INDI", 1)) TextLineIf(out, "1 TITL ", t[pfTitle]);
+  if (Original7(t, 0, pfSex, "record-INDI", 1))
+    ;  // the sex as the file gave it (7.0's X)
+  else if (t[pfSex] == "M" || t[pfSex] == "F")
     out.Line("1 SEX ", t[pfSex]);
   else
     out.Line("1 SEX U");
-  TextLineIf(out, "1 REFN ", t[pfREFN]);
+  if (!Original7(t, 0, pfREFN, "record-INDI", 1)) TextLineIf(out, "1 REFN ", t[pfREFN]);
   const bool male = rec[person_offset::Sex] == 'M';
   guard_.Start();
   for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
@@ -287,12 +342,14 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   }
   const RelNo parents = GetWord(rec, person_offset::ParentsRel);
   if (rel_[parents].State == Linked::Written) out.Line("1 FAMC @F", Number{parents}, "@");
-  EventLines7(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
-  EventLines7(out, t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath});
-  EventLines7(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening});
-  EventLines7(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial});
-  TextLineIf(out, "1 RELI ", t[pfReligion]);
-  TextLineIf(out, "1 OCCU ", t[pfOccupation]);
+  EventLines7(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth}, in("BIRT"));
+  EventLines7(out, t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath},
+              in("DEAT"));
+  EventLines7(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening},
+              in("CHR"));
+  EventLines7(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial}, in("BURI"));
+  if (!Original7(t, 0, pfReligion, "record-INDI", 1)) TextLineIf(out, "1 RELI ", t[pfReligion]);
+  if (!Original7(t, 0, pfOccupation, "record-INDI", 1)) TextLineIf(out, "1 OCCU ", t[pfOccupation]);
   if (!t[pfPlaceOfAddress].empty() || !t[pfPhone].empty()) {
     out.Line("1 RESI");
     if (!t[pfPlaceOfAddress].empty()) TextLines(out, "2 ADDR ", "3 CONT ", t[pfPlaceOfAddress], nullptr);
@@ -312,6 +369,11 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   RelationshipTexts& t = relTexts_;
   t.Decode(rec, nullptr, &utf8_);
   LineBuffer& out = *out_;
+  x7_ = tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
+  owner7_ = "F" + std::to_string(r);
+  auto in = [&](const char* event) {
+    return Originals7<RelationshipTexts>{this, t, RelationshipFieldBase, event};
+  };
   out.Line("0 @F", Number{r}, "@ FAM");
   if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
     out.Line("1 HUSB @I", Number{h}, "@");
@@ -330,7 +392,7 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   const Event7 marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
   if (Opens(t, marriage)) {
     out.Line("1 MARR");
-    SubLines7(out, t, marriage);
+    SubLines7(out, t, marriage, in("MARR"));
   }
   // Divorced is one character: "N" says there was none, anything else that there was.
   const std::string_view d = t[rfDivorced];
@@ -339,7 +401,7 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   const Event7 divorce{rfDateOfDivorce, rfPlaceOfDivorce, 0, rfSourceOfDivorce};
   if (divorced || Opens(t, divorce)) {
     out.Line(divorced ? "1 DIV Y" : "1 DIV");
-    SubLines7(out, t, divorce);
+    SubLines7(out, t, divorce, in("DIV"));
   }
   Ordinance7(t, "1 SLGS", rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse, 0, false);
   if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);

@@ -66,6 +66,7 @@ class RepeatGuard {
 template <std::size_t Count>
 class RecordTexts {
  public:
+  static constexpr std::size_t Fields = Count;
   // When converting, the fields from firstConverted on and the notes are converted.
   RecordTexts(const std::array<FieldInfo, Count + 1>& table, std::size_t header,
               std::size_t notesOffset, std::size_t notesCapacity, int firstConverted)
@@ -250,6 +251,16 @@ class GedcomWriter {
   // they made. owner: "I12" or "F3", for the keys of those records.
   void Extras7(const RecordExtras& extras, const char* type, const std::string& owner);
   std::string PointerText7(const ExtraLine& line) const;
+  // Writes at level, in 7.0 form under a structure of type super, the line the file gave for
+  // a field (base + field in the extras' numbering) while its fields hold what it gave them;
+  // false when there is none.
+  template <class Texts>
+  bool Original7(const Texts& t, int base, int field, const char* super, int level);
+  template <class Texts>
+  const FieldOriginal* FindOriginal7(const Texts& t, int base, int field) const;
+  // The originals of one event's fields, for its sub-lines.
+  template <class Texts>
+  struct Originals7;
   // The file's records of the extras, after the relationships.
   void WriteFileRecords7();
   template <class Texts, std::size_t N>
@@ -273,6 +284,9 @@ class GedcomWriter {
   const bool v7_;
   const std::string& today_;
   const ExportTables& tables_;
+  // The extras of the record being written in 7.0, and its cross-reference ("I12").
+  const RecordExtras* x7_ = nullptr;
+  std::string owner7_;
   const std::array<std::uint8_t, 256>& oem_;
   const Utf8Table& utf8_;
   const std::vector<Links>& person_;

@@ -298,6 +298,36 @@ TEST(Gedcom7Export, TheExtrasGoOutIn70Form) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
+// A field's value as the file gave it (a date the stored form cannot hold, 7.0's SEX X) goes
+// out as the file gave it while the field still holds what it became; a stale one does not.
+TEST(Gedcom7Export, TheOriginalsOfFieldsGoOutWhileTheyCount) {
+  if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
+  Session s;
+  Import(s, Text({"0 HEAD", "0 @I1@ INDI", "1 NAME Ann /Lee/", "1 FAMS @F1@", "1 BIRT", "2 DATE 12 AUG 1401",
+                  "1 DEAT", "2 DATE 1450", "0 @I2@ INDI", "1 NAME Bob /Lee/", "1 SEX M", "1 FAMS @F1@",
+                  "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I1@", "1 MARR", "2 DATE AFT 1900", "0 TRLR"}));
+  auto original = [](int field, std::string stored, ExtraLine line) {
+    FieldOriginal o;
+    o.Fields = {{field, std::move(stored)}};
+    o.Line = std::move(line);
+    return o;
+  };
+  RecordExtras& ann = s.extras.EditPerson(1);
+  ann.Originals = {original(pfSex, "F", X("SEX", "X")),
+                   original(pfDateOfBirth, "1401 812", X("DATE", "@#DJULIAN@ 12 AUG 1401")),
+                   original(pfDateOfDeath, "1449", X("DATE", "1449/50")),  // stale: the field says 1450
+                   original(pfDateOfBurial, "", X("DATE", "1460 B.C."))};
+  s.extras.EditRelationship(1).Originals = {
+      original(RelationshipFieldBase + rfDateOfRel, "1900    2", X("DATE", "BET 1900 AND 1910"))};
+  const std::string text = Export7(s);
+  const auto violations = gedcom7::Check(text, gedcom7::SharedTables());
+  EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations) << text;
+  for (const char* line : {"1 SEX X\r\n", "1 BIRT\r\n2 DATE JULIAN 12 AUG 1401\r\n", "1 DEAT\r\n2 DATE 1450\r\n",
+                           "1 BURI\r\n2 DATE 1460 BCE\r\n", "1 MARR\r\n2 DATE BET 1900 AND 1910\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("1 SEX F"), std::string::npos) << text;
+}
+
 // Damaged files and the fuzzer's finds: whatever they gave, the 7.0 export of it is valid.
 TEST(Gedcom7Export, WhatDamagedFilesGaveIsWrittenValid) {
   if (!gedcom7::SharedTablesLoaded()) GTEST_SKIP();
