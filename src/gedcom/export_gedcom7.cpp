@@ -318,20 +318,20 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   std::string first(t[pfFirstName]), last(t[pfLastName]);
   for (std::string* part : {&first, &last})
     std::replace_if(part->begin(), part->end(), [](char c) { return c == '/' || c == '\t'; }, ' ');
-  if (Original7(t, 0, pfFirstName, "record-INDI", 1) || Original7(t, 0, pfLastName, "record-INDI", 1))
-    ;  // the name as the file gave it
-  else if (first.empty())
+  // A name goes out from its fields: the file's NAME line (text after the family name, more
+  // slashes than 7.0 allows) is kept among the facts.
+  if (first.empty())
     TextLine(out, "1 NAME ", "/" + last + "/", nullptr);
   else
     TextLine(out, "1 NAME ", first + " /" + last + "/", nullptr);
-  if (!Original7(t, 0, pfTitle, "record-INDI", 1)) TextLineIf(out, "1 TITL ", t[pfTitle]);
+  TextLineIf(out, "1 TITL ", t[pfTitle]);
   if (Original7(t, 0, pfSex, "record-INDI", 1))
     ;  // the sex as the file gave it (7.0's X)
   else if (t[pfSex] == "M" || t[pfSex] == "F")
     out.Line("1 SEX ", t[pfSex]);
   else
     out.Line("1 SEX U");
-  if (!Original7(t, 0, pfREFN, "record-INDI", 1)) TextLineIf(out, "1 REFN ", t[pfREFN]);
+  TextLineIf(out, "1 REFN ", t[pfREFN]);
   const bool male = rec[person_offset::Sex] == 'M';
   guard_.Start();
   for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
@@ -348,8 +348,8 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   EventLines7(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening},
               in("CHR"));
   EventLines7(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial}, in("BURI"));
-  if (!Original7(t, 0, pfReligion, "record-INDI", 1)) TextLineIf(out, "1 RELI ", t[pfReligion]);
-  if (!Original7(t, 0, pfOccupation, "record-INDI", 1)) TextLineIf(out, "1 OCCU ", t[pfOccupation]);
+  TextLineIf(out, "1 RELI ", t[pfReligion]);
+  TextLineIf(out, "1 OCCU ", t[pfOccupation]);
   if (!t[pfPlaceOfAddress].empty() || !t[pfPhone].empty()) {
     out.Line("1 RESI");
     if (!t[pfPlaceOfAddress].empty()) TextLines(out, "2 ADDR ", "3 CONT ", t[pfPlaceOfAddress], nullptr);

@@ -375,21 +375,15 @@ Gedcom7Text GedcomDateTo7(std::string_view text) {
     std::string_view inner = std::string_view(original).substr(1, original.size() - 2);
     return {{}, std::string(inner)};
   }
-  // INT x (text): the date, its text as the phrase.
+  // INT x (text): the date, with the whole value as its phrase, so that the words and the
+  // reading of them both stay.
   std::string_view work = norm;
   std::string phrase;
   if (work.substr(0, 4) == "INT ") {
     const std::size_t open = work.find('(');
-    if (open != std::string_view::npos) {
-      const std::size_t at = std::string_view(original).find('(');
-      std::string_view inner = std::string_view(original).substr(at + 1);
-      if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
-      phrase = std::string(inner);
-      work = work.substr(4, open - 4);
-    } else {
-      work = work.substr(4);
-    }
+    work = work.substr(4, open == std::string_view::npos ? std::string_view::npos : open - 4);
     while (!work.empty() && work.back() == ' ') work.remove_suffix(1);
+    phrase = original;
   }
   // Word by word: calendar escapes become the calendar names, B.C. becomes BCE, a dual
   // year its later year (the phrase keeps the original).

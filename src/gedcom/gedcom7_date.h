@@ -41,10 +41,11 @@ struct Gedcom7Text {
 };
 
 // A 5.5.1 date value written the 7.0 way: "@#DJULIAN@ 1 JAN 1700" as "JULIAN 1 JAN 1700",
-// "@#DFRENCH R@" as FRENCH_R, "B.C." as BCE, "INT x (text)" as x with the phrase "text",
-// a date phrase "(text)" as an empty value with its phrase, a dual year "1750/51" as its
-// later year with the phrase "1750/51". A value that is already a 7.0 date stays. Anything
-// else keeps its text as the phrase of an empty value.
+// "@#DFRENCH R@" as FRENCH_R, "B.C." as BCE, "INT x (text)" as x with the whole value as
+// its phrase, a date phrase "(text)" as an empty value with its phrase, a dual year
+// "1750/51" as its later year with the phrase "1750/51". A value that is already a 7.0
+// date stays. Anything else keeps its text as the phrase of an empty value. A phrase that
+// is not "(text)" is thus the 5.5.1 value itself, which a 7.0 reader may read back.
 Gedcom7Text GedcomDateTo7(std::string_view text);
 
 // The 7.0 age grammar: [< | >] then years, months, weeks and days as "35y 11m 8w 21d",

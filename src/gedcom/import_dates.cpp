@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "gedcom/gedcom7_date.h"
 #include "gedcom/gedcom_date.h"
 
 namespace norv::gedcom_import {
@@ -15,13 +16,17 @@ void TakeDate(ImportState& st, std::size_t line, int field) {
   const GedcomRecord& r = st.record;
   const GedcomDate date = ReadDateValue(st, r.Value(line));
   Assign(st, field, date.Stored());
-  // A 7.0 date without a value may say in its PHRASE what the stored form holds without a
-  // year ("12 FEB"), as the export writes it.
-  if (st.version7 && r.Value(line).empty())
+  // A 7.0 date's PHRASE may be the 5.5.1 value its date was made from, as the 7.0 export
+  // writes a dual year ("1742" with "1741/42"), an interpreted date or a date without a year
+  // ("12 FEB"): read back as the 5.5.1 import reads that value.
+  if (st.version7)
     for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
       if (r.Word(j) == T("PHRA")) {
-        const GedcomDate phrase = ReadGedcomDate(r.Value(j));
-        if (phrase.Whole && !phrase.Stored().empty()) Assign(st, field, phrase.Stored());
+        const std::string_view text = r.Value(j);
+        const GedcomDate phrase = ReadGedcomDate(text);
+        // An empty date takes the nearest date its phrase gives ("1815?" as 1815).
+        const bool madeFrom = r.Value(line).empty() || GedcomDateTo7(text).Value == r.Value(line);
+        if (madeFrom && !phrase.Stored().empty()) Assign(st, field, phrase.Stored());
         break;
       }
   // What the stored form cannot hold (a range, another calendar, a text), a date written

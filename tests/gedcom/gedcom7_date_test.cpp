@@ -114,7 +114,7 @@ TEST(Gedcom7Date, Writes551DateValuesThe70Way) {
       {"@#DGREGORIAN@ 1 JAN 1900", {"GREGORIAN 1 JAN 1900", ""}},
       {"1 JAN 100 B.C.", {"1 JAN 100 BCE", ""}},
       {"bet 1900 and 1910", {"BET 1900 AND 1910", ""}},
-      {"INT 1900 (about the time of the war)", {"1900", "about the time of the war"}},
+      {"INT 1900 (about the time of the war)", {"1900", "INT 1900 (about the time of the war)"}},
       {"(Spring of the great flood)", {"", "Spring of the great flood"}},
       {"30 JAN 1648/49", {"30 JAN 1649", "30 JAN 1648/49"}},
       {"1699/00", {"1700", "1699/00"}},

@@ -141,7 +141,7 @@ TEST(Gedcom7Form, WhatSevenRenamedIsWrittenItsWay) {
   // A date phrase and the 5.5.1 calendar escape.
   EXPECT_EQ(out[0].Sub[0].Value, "1900");
   EXPECT_EQ(out[0].Sub[0].Sub.at(0).Tag, "PHRASE");
-  EXPECT_EQ(out[0].Sub[0].Sub.at(0).Value, "in the war");
+  EXPECT_EQ(out[0].Sub[0].Sub.at(0).Value, "INT 1900 (in the war)");
   // An inline source: no record, its text the page, its TEXT the data.
   EXPECT_EQ(out[0].Sub[1].Pointer, ExtraPointer::Void);
   EXPECT_EQ(out[0].Sub[1].Sub.at(0).Tag, "PAGE");
