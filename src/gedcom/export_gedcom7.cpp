@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "core/codepage.h"
 #include "core/dates.h"
@@ -110,6 +111,8 @@ void SubLines7(LineBuffer& out, const Texts& t, Event7 f, const Original& origin
   if (!original.Write(f.Place)) TextLineIf(out, "2 PLAC ", t[f.Place]);
   if (!original.Write(f.Cause)) TextLineIf(out, "2 CAUS ", t[f.Cause]);
   if (!original.Write(f.Source)) SourceLines(out, t[f.Source]);
+  // The lines of the event that no field holds (its type, age, address, notes ...).
+  original.Rest(f.Date);
 }
 
 // An event opens too when only the file's own line of a field is kept (a date before the
@@ -117,7 +120,8 @@ void SubLines7(LineBuffer& out, const Texts& t, Event7 f, const Original& origin
 template <class Texts, std::size_t N, class Original>
 void EventLines7(LineBuffer& out, const Texts& t, const char (&head)[N], Event7 f,
                  const Original& original) {
-  if (!Opens(t, f) && !original.Has(f.Date) && !original.Has(f.Place)) return;
+  if (!Opens(t, f) && !original.Has(f.Date) && !original.Has(f.Place) && !original.HasRest(f.Date))
+    return;
   out.Line(head);
   SubLines7(out, t, f, original);
 }
@@ -194,7 +198,7 @@ bool GedcomWriter::Original7(const Texts& t, int base, int field, const char* su
     auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
     for (const ExtraLine& l : form.Lines({o.Line}, Gedcom7Form::TypeNamed(super)))
       AppendGedcom7Lines(text, l, level, pointer);
-    for (const ExtraLine& r : form.NewRecords) AppendGedcom7Lines(text, r, 0, pointer);
+    for (ExtraLine& r : form.NewRecords) made7Records_.push_back(std::move(r));
     WriteRaw(*out_, text);
     return true;
   }
@@ -209,18 +213,82 @@ struct GedcomWriter::Originals7 {
   const char* super;
   bool Write(int field) const { return writer->Original7(t, base, field, super, 2); }
   bool Has(int field) const { return writer->FindOriginal7(t, base, field) != nullptr; }
+  bool HasRest(int field) const { return writer->FindRest7(base + field) >= 0; }
+  void Rest(int field) const { writer->Rest7(base + field, super, 2); }
 };
 
-void GedcomWriter::Extras7(const RecordExtras& extras, const char* type, const std::string& owner) {
-  if (extras.Facts.empty()) return;
+long GedcomWriter::FindRest7(int key) const {
+  if (!x7_ || key == 0) return -1;
+  for (std::size_t i = 0; i < x7_->Facts.size(); ++i) {
+    const ExtraLine& f = x7_->Facts[i];
+    if (!used7_[i] && f.Pointer == ExtraPointer::None && f.Number == key) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+void GedcomWriter::Rest7(int key, const char* type, int level) {
+  const long i = FindRest7(key);
+  if (i < 0) return;
+  used7_[static_cast<std::size_t>(i)] = true;
+  WriteLines7(x7_->Facts[static_cast<std::size_t>(i)].Sub, type, level);
+}
+
+void GedcomWriter::WriteLines7(const std::vector<ExtraLine>& lines, const char* type, int level) {
   Gedcom7Form form = tables_.Form7 ? *tables_.Form7 : Gedcom7Form();
-  form.MadePrefix = "O7" + owner + "_";
+  form.MadePrefix = "O7" + owner7_ + "_" + std::to_string(++made7_) + "_";
   std::string text;
   auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
-  for (const ExtraLine& l : form.Lines(extras.Facts, Gedcom7Form::TypeNamed(type)))
-    AppendGedcom7Lines(text, l, 1, pointer);
-  for (const ExtraLine& r : form.NewRecords) AppendGedcom7Lines(text, r, 0, pointer);
+  for (const ExtraLine& l : form.Lines(lines, Gedcom7Form::TypeNamed(type))) AppendGedcom7Lines(text, l, level, pointer);
+  // Records made on the way follow the record being written.
+  for (ExtraLine& r : form.NewRecords) made7Records_.push_back(std::move(r));
   WriteRaw(*out_, text);
+}
+
+void GedcomWriter::WriteMadeRecords7() {
+  if (made7Records_.empty()) return;
+  std::string text;
+  auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
+  for (const ExtraLine& r : made7Records_) AppendGedcom7Lines(text, r, 0, pointer);
+  made7Records_.clear();
+  WriteRaw(*out_, text);
+}
+
+bool GedcomWriter::Link7(const char* tag, ExtraPointer kind, unsigned number, const char* super) {
+  if (!x7_) return false;
+  for (std::size_t i = 0; i < x7_->Facts.size(); ++i) {
+    const ExtraLine& f = x7_->Facts[i];
+    if (used7_[i] || f.Pointer != kind || f.Number != number || f.Tag != tag) continue;
+    used7_[i] = true;
+    WriteLines7({f}, super, 1);
+    return true;
+  }
+  return false;
+}
+
+template <class Texts>
+bool GedcomWriter::NoteOriginals7(const Texts& t, int base, int notesField, const char* super) {
+  if (!x7_) return false;
+  std::vector<ExtraLine> lines;
+  for (const FieldOriginal& o : x7_->Originals) {
+    if (o.Fields.empty() || o.Fields[0].Field != notesField) continue;
+    const bool counts = std::all_of(o.Fields.begin(), o.Fields.end(), [&](const FieldValue& v) {
+      if (v.Field == notesField) return v.Value == t.Notes();
+      const int f = v.Field - base;
+      return f >= 1 && f <= static_cast<int>(Texts::Fields) && Cp1252ToUtf8(v.Value) == t[f];
+    });
+    if (counts) lines.push_back(o.Line);
+  }
+  if (lines.empty()) return false;
+  WriteLines7(lines, super, 1);
+  return true;
+}
+
+void GedcomWriter::Extras7(const RecordExtras& extras, const char* type, const std::string&) {
+  // The facts no structure written from the fields took, whole.
+  std::vector<ExtraLine> rest;
+  for (std::size_t i = 0; i < extras.Facts.size(); ++i)
+    if (i >= used7_.size() || !used7_[i]) rest.push_back(extras.Facts[i]);
+  if (!rest.empty()) WriteLines7(rest, type, 1);
 }
 
 void GedcomWriter::WriteFileRecords7() {
@@ -285,13 +353,20 @@ template <class Texts, std::size_t N>
 void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, int place,
                               int source, RelNo sealedTo, bool toParents) {
   Event7 f{date, place, 0, source};
-  if (!Opens(t, f)) return;
+  // The extras number a relationship's fields from RelationshipFieldBase on.
+  const int key = (std::is_same_v<Texts, RelationshipTexts> ? RelationshipFieldBase : 0) + date;
+  if (!Opens(t, f) && FindRest7(key) < 0) return;
   LineBuffer& out = *out_;
   out.Line(head);
   const std::string_view status = StoredDateStatus(t[date]);
   if (status.empty()) DateLine7(out, t[date]);
   TextLineIf(out, "2 PLAC ", t[place]);
-  if (toParents) {
+  // The family sealed to, unless the file's own lines of the ordinance name it.
+  const long rest = FindRest7(key);
+  const bool ownFamc = rest >= 0 && std::any_of(x7_->Facts[static_cast<std::size_t>(rest)].Sub.begin(),
+                                                x7_->Facts[static_cast<std::size_t>(rest)].Sub.end(),
+                                                [](const ExtraLine& l) { return l.Tag == "FAMC"; });
+  if (toParents && !ownFamc) {
     if (rel_[sealedTo].State == Linked::Written)
       out.Line("2 FAMC @F", Number{sealedTo}, "@");
     else
@@ -303,6 +378,7 @@ void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, i
     out.Line(status == "CLEARED" ? "2 STAT _" : "2 STAT ", status);
     out.Line("3 DATE ", std::string_view(today_));
   }
+  Rest7(key, std::string_view(head).substr(2).data(), 2);
 }
 
 void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
@@ -310,6 +386,7 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   t.Decode(rec, nullptr, &utf8_);
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Person(n) : nullptr;
+  used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
   owner7_ = "I" + std::to_string(n);
   auto in = [&](const char* event) { return Originals7<PersonTexts>{this, t, 0, event}; };
   out.Line("0 @I", Number{n}, "@ INDI");
@@ -324,7 +401,11 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
     TextLine(out, "1 NAME ", "/" + last + "/", nullptr);
   else
     TextLine(out, "1 NAME ", first + " /" + last + "/", nullptr);
-  TextLineIf(out, "1 TITL ", t[pfTitle]);
+  Rest7(pfFirstName, "INDI-NAME", 2);
+  if (!t[pfTitle].empty()) {
+    TextLine(out, "1 TITL ", t[pfTitle], nullptr);
+    Rest7(pfTitle, "INDI-TITL", 2);
+  }
   if (Original7(t, 0, pfSex, "record-INDI", 1))
     ;  // the sex as the file gave it (7.0's X)
   else if (t[pfSex] == "M" || t[pfSex] == "F")
@@ -337,32 +418,53 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   for (RelNo r = GetWord(rec, person_offset::FirstSpouseRel); r != 0;) {
     const Links& rel = rel_[r];
     if (rel.State == Linked::Missing || guard_.Repeat(r)) break;
-    if (rel.State == Linked::Written) out.Line("1 FAMS @F", Number{r}, "@");
+    if (rel.State == Linked::Written && !Link7("FAMS", ExtraPointer::Relationship, r, "record-INDI"))
+      out.Line("1 FAMS @F", Number{r}, "@");
     r = male ? rel.Next : rel.WifeNext;
   }
   const RelNo parents = GetWord(rec, person_offset::ParentsRel);
-  if (rel_[parents].State == Linked::Written) out.Line("1 FAMC @F", Number{parents}, "@");
+  if (rel_[parents].State == Linked::Written &&
+      !Link7("FAMC", ExtraPointer::Relationship, parents, "record-INDI"))
+    out.Line("1 FAMC @F", Number{parents}, "@");
   EventLines7(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth}, in("BIRT"));
   EventLines7(out, t, "1 DEAT", {pfDateOfDeath, pfPlaceOfDeath, pfCauseOfDeath, pfSourceOfDeath},
               in("DEAT"));
   EventLines7(out, t, "1 CHR", {pfDateOfChristening, pfPlaceOfChristening, 0, pfSourceOfChristening},
               in("CHR"));
   EventLines7(out, t, "1 BURI", {pfDateOfBurial, pfPlaceOfBurial, 0, pfSourceOfBurial}, in("BURI"));
-  TextLineIf(out, "1 RELI ", t[pfReligion]);
-  TextLineIf(out, "1 OCCU ", t[pfOccupation]);
-  if (!t[pfPlaceOfAddress].empty() || !t[pfPhone].empty()) {
+  if (!t[pfReligion].empty()) {
+    TextLine(out, "1 RELI ", t[pfReligion], nullptr);
+    Rest7(pfReligion, "INDI-RELI", 2);
+  }
+  if (!t[pfOccupation].empty()) {
+    TextLine(out, "1 OCCU ", t[pfOccupation], nullptr);
+    Rest7(pfOccupation, "OCCU", 2);
+  }
+  // The address and phone as a residence: a 7.0 file's own one while they hold what it
+  // gave, else one made of them, a 5.5.1 address structure (ADR1, CITY ...) kept under it.
+  const FieldOriginal* address = FindOriginal7(t, 0, pfPlaceOfAddress);
+  if (address && address->Line.Tag == "RESI") {
+    Original7(t, 0, pfPlaceOfAddress, "record-INDI", 1);
+  } else if (!t[pfPlaceOfAddress].empty() || !t[pfPhone].empty()) {
     out.Line("1 RESI");
-    if (!t[pfPlaceOfAddress].empty()) TextLines(out, "2 ADDR ", "3 CONT ", t[pfPlaceOfAddress], nullptr);
-    TextLineIf(out, "2 PHON ", t[pfPhone]);
+    if (address && address->Line.Tag == "ADDR") {
+      Original7(t, 0, pfPlaceOfAddress, "INDI-RESI", 2);
+    } else if (!t[pfPlaceOfAddress].empty()) {
+      TextLines(out, "2 ADDR ", "3 CONT ", t[pfPlaceOfAddress], nullptr);
+      Rest7(pfPlaceOfAddress, "ADDR", 3);
+    }
+    if (!Original7(t, 0, pfPhone, "INDI-RESI", 2)) TextLineIf(out, "2 PHON ", t[pfPhone]);
   }
   TextLineIf(out, "1 _AFN ", t[pfAFN]);
   Ordinance7(t, "1 BAPL", pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, pfSourceOfLdsBaptism, 0, false);
   Ordinance7(t, "1 ENDL", pfDateOfEndowment, pfPlaceOfEndowment, pfSourceOfEndowment, 0, false);
   Ordinance7(t, "1 SLGC", pfDateSealToParents, pfPlaceSealToParents, pfSourceSealToParents, parents,
              true);
-  if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
-  if (tables_.Extras)
-    if (const RecordExtras* x = tables_.Extras->Person(n)) Extras7(*x, "record-INDI", "I" + std::to_string(n));
+  // The notes as the file's note lines gave them while they are as the import left them.
+  if (!NoteOriginals7(t, 0, PersonNotesField, "record-INDI") && !t.Notes().empty())
+    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+  if (x7_) Extras7(*x7_, "record-INDI", owner7_);
+  WriteMadeRecords7();
 }
 
 void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
@@ -370,20 +472,24 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   t.Decode(rec, nullptr, &utf8_);
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
+  used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
   owner7_ = "F" + std::to_string(r);
   auto in = [&](const char* event) {
     return Originals7<RelationshipTexts>{this, t, RelationshipFieldBase, event};
   };
   out.Line("0 @F", Number{r}, "@ FAM");
-  if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)
+  if (PersonNo h = GetWord(rec, rel_offset::Husband);
+      person_[h].State == Linked::Written && !Link7("HUSB", ExtraPointer::Person, h, "record-FAM"))
     out.Line("1 HUSB @I", Number{h}, "@");
-  if (PersonNo w = GetWord(rec, rel_offset::Wife); person_[w].State == Linked::Written)
+  if (PersonNo w = GetWord(rec, rel_offset::Wife);
+      person_[w].State == Linked::Written && !Link7("WIFE", ExtraPointer::Person, w, "record-FAM"))
     out.Line("1 WIFE @I", Number{w}, "@");
   guard_.Start();
   for (PersonNo c = GetWord(rec, rel_offset::FirstChild); c != 0;) {
     const Links& child = person_[c];
     if (child.State == Linked::Missing || guard_.Repeat(c)) break;
-    if (child.State == Linked::Written) out.Line("1 CHIL @I", Number{c}, "@");
+    if (child.State == Linked::Written && !Link7("CHIL", ExtraPointer::Person, c, "record-FAM"))
+      out.Line("1 CHIL @I", Number{c}, "@");
     c = child.Next;
   }
   // Married "N": a couple that did not marry; its date and place are still the
@@ -404,10 +510,10 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
     SubLines7(out, t, divorce, in("DIV"));
   }
   Ordinance7(t, "1 SLGS", rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse, 0, false);
-  if (!t.Notes().empty()) TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
-  if (tables_.Extras)
-    if (const RecordExtras* x = tables_.Extras->Relationship(r))
-      Extras7(*x, "record-FAM", "F" + std::to_string(r));
+  if (!NoteOriginals7(t, RelationshipFieldBase, RelationshipNotesField, "record-FAM") && !t.Notes().empty())
+    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+  if (x7_) Extras7(*x7_, "record-FAM", owner7_);
+  WriteMadeRecords7();
 }
 
 }  // namespace norv::gedcom_export

@@ -261,6 +261,17 @@ class GedcomWriter {
   // The originals of one event's fields, for its sub-lines.
   template <class Texts>
   struct Originals7;
+  // The fact that holds the rest of the structure the field key opens (the import keeps a
+  // structure's lines that no field holds so), or -1; and its lines written under it.
+  long FindRest7(int key) const;
+  void Rest7(int key, const char* type, int level);
+  // Lines of the extras in 7.0 form under a structure of the type, at a level.
+  void WriteLines7(const std::vector<ExtraLine>& lines, const char* type, int level);
+  // A link line the extras keep with its sub-lines (FAMC with PEDI), written in its place.
+  bool Link7(const char* tag, ExtraPointer kind, unsigned number, const char* super);
+  // The notes as their note lines (originals) while the notes hold what they gave.
+  template <class Texts>
+  bool NoteOriginals7(const Texts& t, int base, int notesField, const char* super);
   // The file's records of the extras, after the relationships.
   void WriteFileRecords7();
   template <class Texts, std::size_t N>
@@ -287,6 +298,10 @@ class GedcomWriter {
   // The extras of the record being written in 7.0, and its cross-reference ("I12").
   const RecordExtras* x7_ = nullptr;
   std::string owner7_;
+  std::vector<bool> used7_;  // the facts of x7_ written already
+  unsigned made7_ = 0;       // for the keys of media records made
+  std::vector<ExtraLine> made7Records_;  // written after the record that made them
+  void WriteMadeRecords7();
   const std::array<std::uint8_t, 256>& oem_;
   const Utf8Table& utf8_;
   const std::vector<Links>& person_;

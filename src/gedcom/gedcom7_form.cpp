@@ -310,7 +310,19 @@ bool Gedcom7Form::FixPayload(ExtraLine& l, int type) {
     return true;
   };
   if (payload.size() > 2 && payload[0] == '@') {
-    if (pointer) return true;
+    if (pointer) {
+      // A pointer to a person where a family belongs (or the like) is no 7.0 pointer there.
+      const bool person = payload.find("record-INDI") != std::string_view::npos;
+      const bool family = payload.find("record-FAM") != std::string_view::npos;
+      switch (l.Pointer) {
+        case ExtraPointer::Void: return true;
+        case ExtraPointer::Person: return person;
+        case ExtraPointer::Relationship: return family;
+        case ExtraPointer::Record: return !person && !family;
+        case ExtraPointer::None: break;
+      }
+      return true;
+    }
     // Text where 7.0 wants a pointer: a pointer to nothing, the text its phrase.
     const std::string words = l.Value;
     l.Value.clear();
