@@ -141,7 +141,8 @@ void KeepFileRecord(ImportState& st) {
     st.fileKeys.try_emplace(st.own, key);
     l.Key = key;
   }
-  st.core.extras.FileRecords.push_back(std::move(l));
+  // Through EditFileRecords, so that an undo of the import takes the record away again.
+  st.core.extras.EditFileRecords().push_back(std::move(l));
   ++st.kept[std::string(st.record.TagText(0))];
 }
 
@@ -190,7 +191,7 @@ void ResolveExtraPointers(ImportState& st) {
     if (x.Relationship(static_cast<RelNo>(n)))
       Resolve(st, x.EditRelationship(static_cast<RelNo>(n)), missing);
   for (std::size_t i = st.firstFileRecord; i < x.FileRecords.size(); ++i)
-    for (ExtraLine& l : x.FileRecords[i].Sub) Resolve(st, l, missing);
+    for (ExtraLine& l : x.EditFileRecords()[i].Sub) Resolve(st, l, missing);
   if (missing.empty()) return;
   for (const auto& [key, line] : st.extraPointers)
     if (missing.count(key) != 0 && st.reportedLines.count(line) == 0)
