@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
+#include <string>
 
 #include "pending_waits.h"
 
@@ -57,19 +62,75 @@ inline void DoubleClickLine(QListWidget* list, int row, bool lastRelease = true)
   if (lastRelease) send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
-// Runs act on the next modal window of type T, from inside its own message loop; a
-// dialog already open beneath it does not count. The wait ends with the test (a window
-// that closes at once never shows).
+// How long a wait gives its window while some other modal window holds the program: far
+// beyond any step of a test on a busy machine, far below the suite's time limit.
+inline constexpr int kWindowDeadlineMs = 60'000;
+
+namespace detail {
+
+// Ends a modal window's loop once the caller has returned to it (its reject may ask a
+// question, which the next poll then closes in turn).
+inline void CloseLater(QWidget* w) {
+  QTimer::singleShot(0, w, [w] {
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+}
+
+inline std::string Describe(const QWidget* w) {
+  if (!w) return "none";
+  return std::string(w->metaObject()->className()) + " '" + w->windowTitle().toStdString() + "'" +
+         (w->isActiveWindow() ? "" : ", not the active window");
+}
+
+// The window keys and shortcuts go to: the modal one, or the help it opened in front of it.
+inline bool TakesInput(QWidget* w) {
+  QWidget* active = QApplication::activeWindow();
+  if (active == w) return true;
+  const QWindow* own = active ? active->windowHandle() : nullptr;
+  return own && w->windowHandle() && own->transientParent() == w->windowHandle();
+}
+
+}  // namespace detail
+
+// Runs act on the next modal window of type T, from inside its own message loop, once it
+// is on the screen and active: the window system activates it after the show, and on a
+// busy machine the poll may come in between, when its keys and shortcuts go nowhere. A
+// dialog already open beneath it does not count. A wait whose window never opens ends
+// with the test (a window that closes at once never shows), but while a modal window of
+// another kind, or one never made active, holds the program past the deadline the test
+// fails with what is open, and every modal window that comes after is closed, so that the
+// test ends instead of hanging. A fatal failure inside act closes its window the same way.
 template <class T>
 void WhenShown(std::function<void(T*)> act) {
   auto* timer = new QTimer(&PendingWaits());
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, held = QElapsedTimer(), gaveUp = false]() mutable {
+    QWidget* open = QApplication::activeModalWidget();
+    if (gaveUp) {
+      if (open) detail::CloseLater(open);
+      return;
+    }
+    auto* modal = qobject_cast<T*>(open);
+    if (modal && modal->isVisible() && detail::TakesInput(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      QPointer<QWidget> acted = modal;
+      act(modal);
+      if (::testing::Test::HasFatalFailure() && acted && acted->isVisible()) detail::CloseLater(acted);
+      return;
+    }
+    if (!open) {
+      held.invalidate();
+      return;
+    }
+    if (!held.isValid()) held.start();
+    if (held.elapsed() < kWindowDeadlineMs) return;
+    ADD_FAILURE() << "waited " << kWindowDeadlineMs / 1000 << " s for an active "
+                  << T::staticMetaObject.className() << "; the modal window open is "
+                  << detail::Describe(open);
+    gaveUp = true;
+    detail::CloseLater(open);
   });
   timer->start();
 }

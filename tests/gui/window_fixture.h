@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <memory>
 
 #include "storage/session.h"
@@ -20,6 +21,9 @@ class MainWindowTest : public ::testing::Test {
     window = std::make_unique<MainWindow>(session, dir / "NorvFT.INI");
     window->StartUp();
     window->show();
+    // Its keys and shortcuts reach it only once the window system has made it active,
+    // which on a busy machine comes after the show.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 60'000));
     QApplication::processEvents();
   }
   void TearDown() override {

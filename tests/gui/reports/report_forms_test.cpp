@@ -152,6 +152,7 @@ TEST_F(ReportFormsTest, CurrentPersonThroughTheDialogIntoThePreview) {
       EXPECT_FALSE(Find<QToolButton>(preview, "Zoom")->isEnabled());
       EXPECT_TRUE(Find<QToolButton>(preview, "FontSpeedButton")->isEnabled());
       QTest::keyClick(preview, Qt::Key_F1);
+      ASSERT_NE(window->help().window(), nullptr);
       EXPECT_EQ(window->help().window()->CurrentPage(), "preview.html");
       Find<QToolButton>(preview, "CancelSpeedButton")->click();
     });
@@ -255,6 +256,7 @@ TEST_F(ReportFormsTest, PageSetupFromTheFileMenuWritesTheSettings) {
     left->setText("1.5");
     Find<QCheckBox>(d, "PrintGenNrs")->setChecked(true);
     QTest::keyClick(d, Qt::Key_F1);
+    ASSERT_NE(window->help().window(), nullptr);
     EXPECT_EQ(window->help().window()->CurrentPage(), "page-setup.html");
     Find<QPushButton>(d, "OKBtn")->click();
   });

@@ -452,6 +452,7 @@ TEST_F(SearchTest, F1AndHelpOpenEachFormsPage) {
     find->findChild<QPushButton*>("OKBtn")->click();
   });
   window->Item("Find1")->trigger();
+  ASSERT_NE(window->help().window(), nullptr);
   EXPECT_EQ(window->help().window()->CurrentPage(), "findlist.html");
 }
 
