@@ -11,11 +11,11 @@ namespace norv::gedcom_import {
 
 namespace {
 
-// A family's pointer to a person that the links could not make (a child whose parents
-// are another family, a partner of the other sex): the family keeps it in its extras,
-// unless it keeps that line already (with what was under it).
-void KeepLinkLine(ImportState& st, RelNo family, std::string_view tag, std::string_view xref) {
-  RecordExtras& x = st.core.extras.EditRelationship(family);
+// A pointer the links could not make (a child whose parents are another family, a partner
+// of the other sex, a FAMC not followed): the record keeps it in its extras, unless it
+// keeps that line already (with what was under it).
+void KeepLink(ImportState& st, RecordExtras& x, const char* record, std::string_view tag,
+              std::string_view xref) {
   for (const ExtraLine& l : x.Facts)
     if (l.Tag == tag && l.Pointer == ExtraPointer::Record && l.Key == xref) return;
   ExtraLine l;
@@ -23,17 +23,15 @@ void KeepLinkLine(ImportState& st, RelNo family, std::string_view tag, std::stri
   l.Pointer = ExtraPointer::Record;
   l.Key.assign(xref);
   x.Facts.push_back(std::move(l));
-  ++st.kept[std::string("FAM.") + std::string(tag)];
+  ++st.kept[std::string(record) + std::string(tag)];
 }
 
-// A person's FAMC that the links did not follow: the person keeps it in the extras.
+void KeepLinkLine(ImportState& st, RelNo family, std::string_view tag, std::string_view xref) {
+  KeepLink(st, st.core.extras.EditRelationship(family), "FAM.", tag, xref);
+}
+
 void KeepPersonLink(ImportState& st, PersonNo person, std::string_view tag, std::string_view xref) {
-  ExtraLine l;
-  l.Tag.assign(tag);
-  l.Pointer = ExtraPointer::Record;
-  l.Key.assign(xref);
-  st.core.extras.EditPerson(person).Facts.push_back(std::move(l));
-  ++st.kept[std::string("INDI.") + std::string(tag)];
+  KeepLink(st, st.core.extras.EditPerson(person), "INDI.", tag, xref);
 }
 
 // Work areas of the links: marks by record number, a chain and its new order, the links
@@ -439,6 +437,14 @@ void LinkRecords(ImportState& st) {
                   std::string(ptr) + (k == 1 ? " is not Male" : " is not Female"),
               Look::Link);
         KeepLinkLine(st, r, k == 1 ? "HUSB" : "WIFE", ptr);
+        // The partner's own FAMS for the family goes with it.
+        const std::string_view family = st.familyXrefs.Text(i, 0);
+        bool listed = false;
+        st.personXrefs.ForEachListed(static_cast<std::size_t>(p),
+                                     [&](std::string_view fams, std::uint32_t) {
+                                       listed = listed || fams == family;
+                                     });
+        if (listed) KeepPersonLink(st, person, "FAMS", family);
         continue;
       }
       // A partner of unknown sex takes the sex of the role, and the log says so.

@@ -117,6 +117,42 @@ TEST(ExtrasExchange, EveryKindOfFactComesBack) {
   }
 }
 
+// Links the records cannot make are said in the log and still come back: both lines of a
+// partner of the other sex, a second family of parents, a child listed by another family.
+TEST(ExtrasExchange, LinksTheRecordsCannotMakeComeBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* logged;
+  } cases[] = {
+      {"a partner of the other sex",
+       {"0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX M", "1 FAMS @F1@",
+        "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@"},
+       "FAM F1 WIFE I2 is not Female"},
+      {"two families of parents",
+       {"0 @I1@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "0 @I2@ INDI", "1 SEX M", "1 FAMS @F1@",
+        "0 @I3@ INDI", "1 SEX M", "1 FAMS @F2@", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I1@",
+        "0 @F2@ FAM", "1 HUSB @I3@", "1 CHIL @I1@"},
+       "second FAMC F2 not used"},
+      {"a child listed by another family",
+       {"0 @I1@ INDI", "1 FAMC @F1@", "0 @I2@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I3@ INDI",
+        "1 SEX M", "1 FAMS @F2@", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I1@", "0 @F2@ FAM",
+        "1 HUSB @I3@", "1 CHIL @I1@"},
+       "CHIL of F2 but FAMC F1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    std::string log;
+    const std::string text = Text(c.lines);
+    Import(s, text, &log);
+    EXPECT_NE(Messages(log).find(c.logged), std::string::npos) << Messages(log);
+    const std::string out = Export(s);
+    const auto kept = Compare(FactsOf(text), FactsOf(out));
+    EXPECT_EQ(kept.Kept, kept.Facts) << out;
+  }
+}
+
 // A field the user changes is written as it is now: its original goes, and so does what
 // belonged to the value it replaced; the rest of the structure stays.
 TEST(ExtrasExchange, AnEditWinsOverTheOriginal) {
