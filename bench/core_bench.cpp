@@ -73,7 +73,7 @@ Family& SharedFamily() {
 void BM_ClearPerson(benchmark::State& state) {
   Family& f = SharedFamily();
   PersonBuffer b;
-  LoadPerson(f.s.store, b, 1);
+  LoadPerson(f.s.store, f.s.extras, b, 1);
   for (auto _ : state) {
     ClearPerson(b);
     benchmark::DoNotOptimize(b);
@@ -86,7 +86,7 @@ void BM_LoadPerson(benchmark::State& state) {
   PersonBuffer b;
   PersonNo n = 1;
   for (auto _ : state) {
-    LoadPerson(f.s.store, b, n);
+    LoadPerson(f.s.store, f.s.extras, b, n);
     benchmark::DoNotOptimize(b);
     n = n == 4096 ? 1 : static_cast<PersonNo>(n + 1);
   }
@@ -98,10 +98,10 @@ void BM_StorePerson(benchmark::State& state) {
   Family& f = SharedFamily();
   std::vector<PersonBuffer> copies(64);
   for (std::size_t i = 0; i < copies.size(); ++i)
-    LoadPerson(f.s.store, copies[i], static_cast<PersonNo>(i + 1));
+    LoadPerson(f.s.store, f.s.extras, copies[i], static_cast<PersonNo>(i + 1));
   std::size_t i = 0;
   for (auto _ : state) {
-    StorePerson(f.s.store, copies[i], static_cast<PersonNo>(60000 + i));
+    StorePerson(f.s.store, f.s.extras, copies[i], static_cast<PersonNo>(60000 + i));
     i = i + 1 == copies.size() ? 0 : i + 1;
   }
 }

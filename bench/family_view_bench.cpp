@@ -31,7 +31,7 @@ PersonNo AddPerson(Session& s, char sex, const char* last, const std::string& fi
   s.person.SetField(pfFirstName, first);
   s.person.SetField(pfDateOfBirth, "19001231");
   s.store.NewPersonNo();
-  StorePerson(s.store, s.person, s.store.LastPersonNo);
+  StorePerson(s.store, s.extras, s.person, s.store.LastPersonNo);
   return s.store.LastPersonNo;
 }
 
@@ -40,7 +40,7 @@ RelNo AddCouple(Session& s, PersonNo h, PersonNo w) {
   s.rel.SetField(rfDateOfRel, "19250601");
   s.store.NewRelNo();
   RelNo r = s.store.LastRelNo;
-  StoreRelationship(s.store, s.rel, r);
+  StoreRelationship(s.store, s.extras, s.rel, r);
   LinkSpouse(s.store, h, r);
   LinkSpouse(s.store, w, r);
   return r;

@@ -44,7 +44,7 @@ void BM_LoadEveryPerson(benchmark::State& state) {
   Session& s = Family();
   for (auto _ : state) {
     for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n)
-      if (s.store.PersonAt(n)) LoadPerson(s.store, s.person, static_cast<PersonNo>(n));
+      if (s.store.PersonAt(n)) LoadPerson(s.store, s.extras, s.person, static_cast<PersonNo>(n));
     benchmark::DoNotOptimize(s.person.Field(pfLastName).data());
   }
 }

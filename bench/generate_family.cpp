@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/records.h"
 #include "storage/genfile.h"
 
@@ -38,53 +37,51 @@ class Random {
   std::uint64_t state_;
 };
 
-std::vector<std::string> Cp1252List(std::initializer_list<std::string_view> utf8) {
-  std::vector<std::string> out;
-  for (std::string_view s : utf8) out.push_back(Utf8ToCp1252(s));
-  return out;
+std::vector<std::string> WordList(std::initializer_list<std::string_view> utf8) {
+  return std::vector<std::string>(utf8.begin(), utf8.end());
 }
 
-// Word lists, written in UTF-8 here and held in Windows-1252 like every text in memory.
+// Word lists, in UTF-8 like every text in memory (their records hold Windows-1252).
 struct Words {
-  std::vector<std::string> male = Cp1252List(
+  std::vector<std::string> male = WordList(
       {"John", "William", "Thomas", "James", "George", "Henry", "Charles", "Edward", "Arthur",
        "Frederick", "Albert", "Walter", "Harold", "Ernest", "Alfred", "Samuel", "Joseph",
        "Robert", "Richard", "Frank", "Léon", "Émile", "André", "René", "Jörg", "Björn",
        "Søren", "Nils", "Lars", "Pieter", "Hendrik", "Jan", "Karl", "Otto", "François",
        "Jürgen", "Mathias", "Stefan", "Olaf", "Tomás"});
-  std::vector<std::string> female = Cp1252List(
+  std::vector<std::string> female = WordList(
       {"Mary", "Elizabeth", "Sarah", "Ann", "Jane", "Margaret", "Emma", "Alice", "Ellen",
        "Florence", "Edith", "Clara", "Rose", "Annie", "Martha", "Hannah", "Louisa", "Harriet",
        "Agnes", "Ada", "Hélène", "Renée", "Zoë", "Chloé", "Anaïs", "Maëlle", "Märta", "Göta",
        "Åsa", "Ingrid", "Greta", "Britt", "Johanna", "Maria", "Anna", "Elsa", "Sofie",
        "Ingeborg", "Karin", "Dörte"});
-  std::vector<std::string> surnamePrefix = Cp1252List(
+  std::vector<std::string> surnamePrefix = WordList(
       {"Ash", "Black", "Brad", "Brook", "Crow", "Dal", "Ell", "Fair", "Green", "Hall", "Hart",
        "Holl", "Kings", "Lang", "Marsh", "Mill", "North", "Oak", "Pen", "Ray", "Shel", "Stan",
        "Thorn", "Vard", "West", "Whit", "Wood", "Öster", "Lund", "Berg", "Dé", "Mar"});
-  std::vector<std::string> surnameSuffix = Cp1252List(
+  std::vector<std::string> surnameSuffix = WordList(
       {"ford", "ley", "ton", "wood", "well", "by", "den", "ham", "stone", "more", "field", "er",
        "son", "berg", "ström", "qvist", "mont", "court", "ville", "ard"});
-  std::vector<std::string> townPrefix = Cp1252List(
+  std::vector<std::string> townPrefix = WordList(
       {"Grey", "Ald", "Wex", "Mill", "Stour", "Kes", "Lang", "Rother", "Bram", "Hal", "Ox",
        "Thorn", "Wend", "Mar", "Sel", "Ash", "Cold", "Fen", "High", "Low", "Saint-Aubin-",
        "Väll", "Sönder", "Roskil", "Noord", "Zuid"});
-  std::vector<std::string> townSuffix = Cp1252List(
+  std::vector<std::string> townSuffix = WordList(
       {"bury", "bridge", "haven", "mouth", "ford", "wick", "stead", "thorpe", "by", "ton",
        "inge", "holm", "dam"});
-  std::vector<std::string> regions = Cp1252List(
+  std::vector<std::string> regions = WordList(
       {"Northmere", "Eastshire", "Wendland", "Lower Marsh", "Normandy", "Södermanland",
        "Jutland", "Holland", "Brabant", "Île-de-France"});
-  std::vector<std::string> occupations = Cp1252List(
+  std::vector<std::string> occupations = WordList(
       {"Farmer", "Labourer", "Miller", "Carpenter", "Blacksmith", "Weaver", "Baker", "Carter",
        "Schoolmistress", "Teacher", "Seaman", "Fisherman", "Clerk", "Shopkeeper", "Innkeeper",
        "Tailor", "Dressmaker", "Servant", "Shoemaker", "Mason", "Signalman", "Nurse",
        "Physician", "Clergyman", "Lace maker"});
-  std::vector<std::string> causes = Cp1252List(
+  std::vector<std::string> causes = WordList(
       {"Influenza", "Consumption", "Diphtheria", "Old age", "Drowned", "Scarlet fever",
        "Heart failure", "Accident"});
-  std::vector<std::string> titles = Cp1252List({"Dr", "Rev", "Sir", "Capt", "Prof"});
-  std::vector<std::string> noteWords = Cp1252List(
+  std::vector<std::string> titles = WordList({"Dr", "Rev", "Sir", "Capt", "Prof"});
+  std::vector<std::string> noteWords = WordList(
       {"the", "family", "lived", "at", "farm", "near", "church", "moved", "to", "in", "after",
        "his", "her", "father", "mother", "brother", "sister", "was", "known", "for", "letters",
        "survive", "from", "this", "time", "according", "register", "census", "gives", "age",
@@ -149,7 +146,7 @@ class Generator {
       s_.store.NewRelNo();
       const RelNo rel = s_.store.LastRelNo;
       ClearRelationship(s_.rel);
-      StoreRelationship(s_.store, s_.rel, rel);
+      StoreRelationship(s_.store, s_.extras, s_.rel, rel);
       LinkSpouse(s_.store, parent, rel);
       const PersonNo child = Person('M', w_.surnames[0], 1000);
       LinkChild(s_.store, child, rel);
@@ -238,7 +235,7 @@ class Generator {
     if (rnd_.Percent(o_.notesPercent)) b.SetNotes(Notes());
     s_.store.NewPersonNo();
     PersonNo n = s_.store.LastPersonNo;
-    StorePerson(s_.store, b, n);
+    StorePerson(s_.store, s_.extras, b, n);
     if (birth_.size() <= n) birth_.resize(n + 1u);
     birth_[n] = birthYear;
     return n;
@@ -277,7 +274,7 @@ class Generator {
     if (rnd_.Percent(3)) r.SetNotes(Notes());
     s_.store.NewRelNo();
     const RelNo rel = s_.store.LastRelNo;
-    StoreRelationship(s_.store, r, rel);
+    StoreRelationship(s_.store, s_.extras, r, rel);
     if (husband) LinkSpouse(s_.store, husband, rel);
     if (wife) LinkSpouse(s_.store, wife, rel);
 
@@ -290,7 +287,7 @@ class Generator {
     }
     if (one) children = std::max(children, 2u);
     // Children take the father's family name, the mother's when she is alone.
-    LoadPerson(s_.store, s_.person, husband ? husband : p);
+    LoadPerson(s_.store, s_.extras, s_.person, husband ? husband : p);
     const std::string last = s_.person.Field(pfLastName);
     int year = relYear;
     for (unsigned c = 0; c < children && Count() < target; ++c) {
@@ -336,7 +333,7 @@ void AddExtras(Session& s, std::uint64_t seed) {
   Words w;
   BuildPools(w, rnd);
   std::vector<std::string> places;
-  for (const auto& p : w.places) places.push_back(Cp1252ToUtf8(p));
+  for (const auto& p : w.places) places.push_back(p);
   constexpr unsigned Sources = 2000, Repositories = 100;
   auto year = [&] { return std::to_string(rnd.Between(1750, 1950)); };
   s.store.UpdateScanLimits();
@@ -361,7 +358,7 @@ void AddExtras(Session& s, std::uint64_t seed) {
     if (rnd.Percent(10)) {
       PersonBuffer b;
       ClearPerson(b);
-      LoadPerson(s.store, b, static_cast<PersonNo>(n));
+      LoadPerson(s.store, s.extras, b, static_cast<PersonNo>(n));
       e.Originals.push_back(FieldOriginal{{FieldValue{pfDateOfBirth, b.Field(pfDateOfBirth)}},
                                           Line("DATE", "BET " + year() + " AND " + year())});
     }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/records.h"
 #include "generate_family.h"
 #include "storage/undo.h"
@@ -60,7 +59,7 @@ std::string MostCommonBirthPlace(const Session& s) {
   PersonBuffer b;
   for (unsigned n = 1; n <= MaxPersonNo; ++n)
     if (s.store.PersonAt(n)) {
-      LoadPerson(s.store, b, static_cast<PersonNo>(n));
+      LoadPerson(s.store, s.extras, b, static_cast<PersonNo>(n));
       if (!b.Field(pfPlaceOfBirth).empty()) ++count[b.Field(pfPlaceOfBirth)];
     }
   return std::max_element(count.begin(), count.end(),
@@ -75,14 +74,14 @@ void BM_MassChangeAgainstLoadPerson(benchmark::State& state, bool common) {
   Figures& f = Results()[common ? "common place renamed" : "empty places filled"];
   const std::string oldText = common ? MostCommonBirthPlace(s) : std::string();
   const std::string newText = common ? oldText + " (renamed)" : std::string("Unknown place");
-  f.what = common ? "place '" + Cp1252ToUtf8(oldText) + "' renamed" : "every empty place filled";
+  f.what = common ? "place '" + oldText + "' renamed" : "every empty place filled";
   PersonBuffer b;
   ClearPerson(b);
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.store.UpdateScanLimits();
     for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n)
-      if (s.store.PersonAt(n)) LoadPerson(s.store, b, static_cast<PersonNo>(n));
+      if (s.store.PersonAt(n)) LoadPerson(s.store, s.extras, b, static_cast<PersonNo>(n));
     benchmark::DoNotOptimize(b);
     const auto t1 = Clock::now();
     const MassChangePlan plan = PlanMassChange(s, MassChangeMode::Place, oldText, newText);

@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PersonBuffer p;
   ClearPerson(p);
   p.SetField(pfSex, "M");
-  StorePerson(st, p, 1);
+  StorePerson(st, s.extras, p, 1);
   RelationshipBuffer r;
   ClearRelationship(r);
-  StoreRelationship(st, r, 1);
+  StoreRelationship(st, s.extras, r, 1);
   st.PersonCount = 1;
   st.RelCount = 1;
   std::string file = Save(s);

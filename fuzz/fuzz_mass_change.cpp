@@ -17,7 +17,7 @@
 namespace {
 
 // Every field and the notes of every record, in number order.
-std::vector<std::string> Texts(const norv::RecordStore& st) {
+std::vector<std::string> Texts(const norv::RecordStore& st, const norv::ExtrasStore& x) {
   using namespace norv;
   std::vector<std::string> out;
   PersonBuffer p;
@@ -25,14 +25,14 @@ std::vector<std::string> Texts(const norv::RecordStore& st) {
   for (unsigned n = 1; n <= MaxPersonNo; ++n)
     if (st.PersonAt(n)) {
       ClearPerson(p);
-      LoadPerson(st, p, static_cast<PersonNo>(n));
+      LoadPerson(st, x, p, static_cast<PersonNo>(n));
       for (int i = 1; i <= PersonFieldCount; ++i) out.push_back(p.Field(i));
       out.push_back(p.Notes);
     }
   for (unsigned n = 1; n <= MaxRelNo; ++n)
     if (st.RelationshipAt(n)) {
       ClearRelationship(r);
-      LoadRelationship(st, r, static_cast<RelNo>(n));
+      LoadRelationship(st, x, r, static_cast<RelNo>(n));
       for (int i = 1; i <= RelationshipFieldCount; ++i) out.push_back(r.Field(i));
       out.push_back(r.Notes);
     }
@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string place, name;
   for (unsigned n = 1; n <= MaxPersonNo && place.empty(); ++n)
     if (s.store.PersonAt(n)) {
-      LoadPerson(s.store, s.person, static_cast<PersonNo>(n));
+      LoadPerson(s.store, s.extras, s.person, static_cast<PersonNo>(n));
       place = s.person.Field(pfPlaceOfBirth);
       name = s.person.Field(pfLastName);
     }
-  const std::vector<std::string> before = Texts(s.store);
+  const std::vector<std::string> before = Texts(s.store, s.extras);
   const std::string extrasBefore = EncodeExtrasBody(s.extras);
   const struct {
     MassChangeMode mode;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.Stale.empty(), "a planned field did not hold its old text");
     ResultReport(plan, result);
     if (result.Changes > 0) Check(UndoLast(s), "a mass change that changed the family left no step to undo");
-    Check(Texts(s.store) == before, "undo did not give the records their fields back");
+    Check(Texts(s.store, s.extras) == before, "undo did not give the records their fields back");
     Check(EncodeExtrasBody(s.extras) == extrasBefore, "undo did not give the records their other facts back");
   }
   return 0;

@@ -126,10 +126,8 @@ void PrepareLanguage(Context& c);
 // Windows-1252 record text as one printable UTF-8 line: line breaks, other control
 // characters and the bytes Windows-1252 leaves undefined are written as escapes.
 std::string Printable(std::string_view text);
-// Words typed on the command line are UTF-8; the program's text is Windows-1252.
+// Words typed on the command line, in the NFC the program holds text in.
 std::string Typed(std::string_view utf8);
-// A typed date in the form the date functions read.
-std::string TypedDate(std::string_view utf8);
 std::string Joined(std::span<const std::string> words);
 
 void ExpectWords(const Context& c, std::size_t min, std::size_t max);

@@ -19,9 +19,9 @@
 
 #include "cli/cli.h"
 #include "core/codepage.h"
-#include "core/unicode.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "gedcom/export.h"
 #include "gedcom/gedzip.h"
 #include "gedcom/import.h"
@@ -64,7 +64,7 @@ std::string Printable(std::string_view text) {
       case '\\': plain += "\\\\"; continue;
       default: break;
     }
-    if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+    if (b < 0x20 || b == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       plain += hex;
@@ -72,14 +72,13 @@ std::string Printable(std::string_view text) {
       plain += ch;
     }
   }
-  return Cp1252ToUtf8(plain);
+  // Texts are UTF-8; bytes that are no UTF-8 (a file name of another encoding) are
+  // shown as Windows-1252 would read them.
+  return FromWindows1252OrUtf8(plain);
 }
 
-std::string Typed(std::string_view utf8) { return Utf8ToCp1252(utf8); }
+std::string Typed(std::string_view utf8) { return Nfc(utf8); }
 
-// A date's letters that Windows-1252 has no byte for ("wrzesnia" for "września") are
-// read in Latin letters: a "?" would stand for nothing, or for "about".
-std::string TypedDate(std::string_view utf8) { return ToWindows1252(utf8); }
 
 std::string Joined(std::span<const std::string> words) {
   std::string out;
@@ -275,6 +274,7 @@ void SaveGedcom(Context& c, const std::string& path) {
                        &records))
     BadInput(error);
   if (const std::string left = FileRecordsLeftOutText(records); !left.empty()) c.out << left << '\n';
+  if (c.session.ExportStandIns > 0) c.Warn(StandInsMessage(c.session.ExportStandIns));
 }
 
 // A GEDZIP archive: always GEDCOM 7.0, with the media its FILE lines name.
@@ -406,7 +406,7 @@ void ApplyToday(Context& c) {
   if (!today) return;
   const std::string& t = *today;
   // Read as the editor reads a typed date: words, numbers in the locale's order, or ISO.
-  const std::string stored = DateTextToStored(c.session.dates, TypedDate(t));
+  const std::string stored = DateTextToStored(c.session.dates, Typed(t));
   const std::string padded = PadRight(stored, 9);
   const bool whole = padded.substr(0, 4) != "    " && padded.substr(4, 2) != "  " &&
                      padded.substr(6, 2) != "  " && padded[8] != '5' && padded[8] != '6' &&

@@ -64,7 +64,7 @@ std::string FieldsText(bool relationship, const std::vector<FieldValue>& fields)
   std::string out;
   for (const FieldValue& f : fields)
     out += (out.empty() ? "" : ", ") + FieldNameOf(relationship, f.Field) + " '" +
-           Cp1252ToUtf8(f.Value) + "'";
+           f.Value + "'";
   return out;
 }
 
@@ -153,15 +153,19 @@ void DumpOtherFacts(Context& c, bool relationship, unsigned n) {
     c.out << "  " << PrintableUtf8(FactSummary(t)) << '\n';
     for (const std::string& d : t.Details) c.out << "    " << PrintableUtf8(d) << '\n';
   }
-  // Whether the fields still hold what they held when the original was taken.
-  const auto counts = [&](const std::vector<FieldValue>& fields) {
-    RecordExtras probe;
-    probe.Originals.push_back({fields, {}});
+  // Whether the fields still hold what they held when the original (or the true text's
+  // stand-in) was taken.
+  const auto still = [&](RecordExtras probe) {
     if (relationship)
       DropStale(probe, c.session.rel);
     else
       DropStale(probe, c.session.person);
-    return !probe.Originals.empty();
+    return !probe.Originals.empty() || !probe.Texts.empty();
+  };
+  const auto counts = [&](const std::vector<FieldValue>& fields) {
+    RecordExtras probe;
+    probe.Originals.push_back({fields, {}});
+    return still(std::move(probe));
   };
   for (const FieldOriginal& o : e->Originals) {
     std::string line = "Original of " + FieldsText(relationship, o.Fields) + ":";
@@ -172,7 +176,9 @@ void DumpOtherFacts(Context& c, bool relationship, unsigned n) {
   }
   for (const TrueText& t : e->Texts) {
     std::string line = "True text of " + FieldsText(relationship, {{t.Field, t.StandIn}}) + ": " + t.Text;
-    if (!counts({{t.Field, t.StandIn}})) line += " (no longer counts: the field was changed)";
+    RecordExtras probe;
+    probe.Texts.push_back(t);
+    if (!still(std::move(probe))) line += " (no longer counts: the field was changed)";
     c.out << PrintableUtf8(line) << '\n';
   }
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/records.h"
 #include "core/text.h"
@@ -65,7 +64,7 @@ void DumpTexts(Context& c, const Buffer& b, const std::array<FieldInfo, N>& tabl
 
 void DumpPerson(Context& c, PersonNo n) {
   Session& s = c.session;
-  LoadPerson(s.store, s.person, n);
+  LoadPerson(s.store, s.extras, s.person, n);
   const PersonBuffer& b = s.person;
   c.out << "person " << n << '\n'
         << "ParentsRel: " << b.ParentsRel << '\n'
@@ -77,7 +76,7 @@ void DumpPerson(Context& c, PersonNo n) {
 
 void DumpRelationship(Context& c, RelNo n) {
   Session& s = c.session;
-  LoadRelationship(s.store, s.rel, n);
+  LoadRelationship(s.store, s.extras, s.rel, n);
   const RelationshipBuffer& b = s.rel;
   c.out << "relationship " << n << '\n'
         << "FirstChild: " << b.FirstChild << '\n'
@@ -183,28 +182,28 @@ int RunDate(Context& c) {
   // Texts may be given as one quoted word or as several words.
   // A date that cannot be is refused, as the editor refuses it.
   auto refuseImpossible = [&](const std::string& typed) {
-    if (const std::string m = ImpossibleDateMessage(ctx, typed); !m.empty()) BadInput(Cp1252ToUtf8(m));
+    if (const std::string m = ImpossibleDateMessage(ctx, typed); !m.empty()) BadInput(m);
     return typed;
   };
   auto text = [&] {
     if (rest.empty()) BadUsage("date " + what + ": missing text");
-    return refuseImpossible(TypedDate(Joined(rest)));
+    return refuseImpossible(Typed(Joined(rest)));
   };
   if (what == "normalise") {
     // What the editor would ask about goes to stderr; the normal form is printed still.
     if (const std::string warning = DateLossWarning(ctx, text()); !warning.empty())
-      c.Warn(Cp1252ToUtf8(warning.substr(0, warning.rfind(" Store it like that?"))));
-    c.out << Cp1252ToUtf8(NormaliseDateText(ctx, text())) << '\n';
+      c.Warn(warning.substr(0, warning.rfind(" Store it like that?")));
+    c.out << NormaliseDateText(ctx, text()) << '\n';
   } else if (what == "stored") {
     const std::string typed = text();
-    c.out << '\'' << Cp1252ToUtf8(DateTextToStored(ctx, typed)) << "'\n";
+    c.out << '\'' << DateTextToStored(ctx, typed) << "'\n";
   } else if (what == "format") {
-    c.out << Cp1252ToUtf8(FormatDate(ctx, text())) << '\n';
+    c.out << FormatDate(ctx, text()) << '\n';
   } else if (what == "diff") {
     // Without a second date the difference runs to today, as the age in the editor does.
     if (rest.empty() || rest.size() > 2) BadUsage("date diff: give two dates (each one word)");
-    std::string a = DateTextToStored(ctx, refuseImpossible(TypedDate(rest[0])));
-    std::string b = rest.size() > 1 ? DateTextToStored(ctx, refuseImpossible(TypedDate(rest[1]))) : std::string();
+    std::string a = DateTextToStored(ctx, refuseImpossible(Typed(rest[0])));
+    std::string b = rest.size() > 1 ? DateTextToStored(ctx, refuseImpossible(Typed(rest[1]))) : std::string();
     c.out << DateDifference(ctx, a, b) << '\n';
   } else if (what == "long") {
     if (rest.size() != 3) BadUsage("date long: give a year, a month and a day");
@@ -227,7 +226,7 @@ int RunDate(Context& c) {
 int RunSoundex(Context& c) {
   ExpectWords(c, 1, std::numeric_limits<std::size_t>::max());
   // As the Soundex calculator codes it: the blanks around the name do not count.
-  c.out << Cp1252ToUtf8(SoundexOfTyped(Typed(Joined(c.Words())))) << '\n';
+  c.out << SoundexOfTyped(Typed(Joined(c.Words()))) << '\n';
   return ExitOk;
 }
 

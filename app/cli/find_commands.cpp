@@ -9,7 +9,6 @@
 #include "core/display.h"
 #include "core/text.h"
 #include "mainwindow/bookmarks.h"
-#include "core/codepage.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
 #include "search/easy_find.h"
@@ -26,7 +25,7 @@ namespace {
 // "a, b, c" of UTF-8 captions, for the message of a caption that is not in the list.
 std::string CaptionList(const std::vector<std::string>& captions) {
   std::string out;
-  for (const auto& caption : captions) out += (out.empty() ? "'" : ", '") + Cp1252ToUtf8(caption) + "'";
+  for (const auto& caption : captions) out += (out.empty() ? "'" : ", '") + caption + "'";
   return out;
 }
 

@@ -9,7 +9,6 @@
 
 #include "cli/cli.h"
 #include "cli/report_devices.h"
-#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/display.h"
 #include "reports/blocks.h"

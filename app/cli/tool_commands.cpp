@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "core/codepage.h"
 #include "core/dates.h"
 #include "platform/prompts.h"
 #include "storage/settings.h"
@@ -37,7 +36,7 @@ int RunCalc(Context& c, std::span<const std::string> rest) {
   const std::string first = rest.size() > 0 ? Typed(rest[0]) : std::string();
   const std::string second = rest.size() > 1 ? Typed(rest[1]) : std::string();
   for (const std::string& line : DateCalculatorLines(c.session.dates, first, second, period))
-    c.out << Cp1252ToUtf8(line) << '\n';
+    c.out << line << '\n';
   return ExitOk;
 }
 
@@ -46,7 +45,7 @@ int RunAddSubtract(Context& c, bool add, std::span<const std::string> rest) {
   if (rest.size() != 4) BadUsage(std::string(what) + ": give a date, years, months and days");
   const DateParts period = PeriodOf(rest[1], rest[2], rest[3]);
   const DateContext& ctx = c.session.dates;
-  const std::string stored = DateTextToStored(ctx, TypedDate(rest[0]));
+  const std::string stored = DateTextToStored(ctx, Typed(rest[0]));
   const DateParts parts = StoredDateToParts(stored);
   if (stored.empty() || parts.Year < FirstCalendarYear)
     BadInput(std::string(what) + ": '" + rest[0] + "' is no date with a year");
@@ -130,10 +129,7 @@ int RunOptions(Context& c) {
   OptionsDialog dialog(s, settings, prompts);
   dialog.FormShow();
   for (const auto& [key, value] : pairs) {
-    int unmappable = 0;
-    const std::string text = Utf8ToCp1252(value, &unmappable);
-    if (unmappable > 0) BadInput(key + ": holds characters the settings cannot hold");
-    std::string why = SetOptionsControl(dialog, key, text);
+    std::string why = SetOptionsControl(dialog, key, Typed(value));
     if (why.rfind("no option", 0) == 0) BadUsage(why);
     if (!why.empty()) BadInput(why);
   }

@@ -12,7 +12,7 @@ namespace norv::gui {
 class SpouseChoiceDialog : public QDialog {
   Q_OBJECT
  public:
-  // text is the question in Windows-1252, its lines broken by CR LF.
+  // text is the question in UTF-8, its lines broken by CR LF.
   SpouseChoiceDialog(const std::string& text, QWidget* parent);
   QRadioButton* Existing1() const { return existing_; }
   QRadioButton* New1() const { return new_; }

@@ -2,13 +2,17 @@
 
 #include <QFile>
 
-#include "core/codepage.h"
+#include "core/unicode.h"
 
 namespace norv::gui {
 
-QString ToQt(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+QString ToQt(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+std::string FromQt(const QString& text) {
+  return Nfc(text.normalized(QString::NormalizationForm_C).toStdString());
+}
 
 QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 

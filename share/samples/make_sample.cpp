@@ -53,7 +53,7 @@ class SampleBuilder {
     s_.person.SetNotes(Text(notes));
     s_.store.NewPersonNo();
     PersonNo n = s_.store.LastPersonNo;
-    StorePerson(s_.store, s_.person, n);
+    StorePerson(s_.store, s_.extras, s_.person, n);
     return n;
   }
 
@@ -67,7 +67,7 @@ class SampleBuilder {
     s_.rel.SetNotes(Text(notes));
     s_.store.NewRelNo();
     RelNo r = s_.store.LastRelNo;
-    StoreRelationship(s_.store, s_.rel, r);
+    StoreRelationship(s_.store, s_.extras, s_.rel, r);
     if (husband) LinkSpouse(s_.store, husband, r);
     if (wife) LinkSpouse(s_.store, wife, r);
     for (PersonNo c : children) LinkChild(s_.store, c, r);
@@ -90,7 +90,7 @@ class SampleBuilder {
 
  private:
   std::string Date(std::string_view typed) const { return DateTextToStored(s_.dates, typed); }
-  static std::string Text(std::string_view utf8) { return Utf8ToCp1252(utf8); }
+  static std::string Text(std::string_view utf8) { return std::string(utf8); }
 
   Session s_;
 };

@@ -145,6 +145,8 @@ void OemToAnsi(std::string& text) { Translate(text, kOemToAnsi); }
 
 char32_t Cp1252ToUnicode(unsigned char byte) { return Cp1252At(byte); }
 
+char32_t Cp437ToUnicode(unsigned char byte) { return Cp437At(byte); }
+
 int UnicodeToCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (std::size_t i = 0; i < kCp1252High.size(); ++i)

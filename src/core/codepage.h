@@ -12,6 +12,8 @@ namespace norv {
 void AnsiToOem(std::string& text);
 void OemToAnsi(std::string& text);
 
+// The Unicode code point of a code page 437 byte (below 0x80, ASCII).
+char32_t Cp437ToUnicode(unsigned char byte);
 // The Unicode code point of a Windows-1252 byte (the five undefined bytes map to the
 // C1 controls of the same value).
 char32_t Cp1252ToUnicode(unsigned char byte);

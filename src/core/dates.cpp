@@ -44,15 +44,22 @@ void InsertAt(std::string& s, std::size_t pos, std::string_view what) {
 
 char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Up to the first three characters of a word, upper-cased (a to z only): what the
-// month names and qualifiers are compared with.
+// Up to the first three characters of a word, upper-cased: what the month names and
+// qualifiers are compared with. Words of ASCII, nearly all, need no more than a to z.
 struct WordHead {
   char Text[3] = {};
   std::size_t Size = 0;
-  explicit WordHead(std::string_view word) : Size(std::min<std::size_t>(word.size(), 3)) {
-    for (std::size_t i = 0; i < Size; ++i) Text[i] = UpperOf(word[i]);
+  std::string Wide;  // a word with other letters: its upper-case head
+  explicit WordHead(std::string_view word) {
+    if (IsAscii(word.substr(0, 3))) {
+      Size = std::min<std::size_t>(word.size(), 3);
+      for (std::size_t i = 0; i < Size; ++i) Text[i] = UpperOf(word[i]);
+    } else {
+      Wide = CutTo(UpperCase(CutTo(word, 3)), 3);
+    }
   }
   bool operator==(std::string_view name) const {
+    if (!Wide.empty()) return name == Wide;
     return name.size() == Size && (Size < 1 || name[0] == Text[0]) &&
            (Size < 2 || name[1] == Text[1]) && (Size < 3 || name[2] == Text[2]);
   }
@@ -171,7 +178,7 @@ bool IsUsableDateSeparator(char c) {
 
 void SetParseMonthsFromDisplay(DateContext& ctx) {
   for (std::size_t i = 1; i <= 12; ++i)
-    ctx.ParseMonthNames[i] = CutTo(UpperAscii(ctx.DisplayMonthNames[i]), 3);
+    ctx.ParseMonthNames[i] = CutTo(UpperCase(ctx.DisplayMonthNames[i]), 3);
   ctx.ParseMonthNames[13].clear();
 }
 
@@ -214,7 +221,17 @@ std::string_view FormatDateTo(const DateContext& ctx, std::string_view stored,
   // that the date keeps its fixed layout.
   std::string_view name;
   if (month >= 1 && month <= 12) name = ctx.DisplayMonthNames[static_cast<std::size_t>(month)];
-  for (std::size_t k = 0; k < 3; ++k) out[n++] = k < name.size() ? name[k] : ' ';
+  std::size_t characters = 3;
+  if (!IsAscii(name)) {
+    name = CutCharacters(name, 3);
+    characters = CharacterCount(name);
+  } else {
+    name = name.substr(0, 3);
+    characters = name.size();
+  }
+  std::copy_n(name.data(), name.size(), out + n);
+  n += name.size();
+  for (; characters < 3; ++characters) out[n++] = ' ';
   out[n++] = ' ';
   std::copy_n(s, 4, out + n);
   n += 4;

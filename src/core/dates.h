@@ -32,8 +32,8 @@ inline constexpr std::array<const char*, 7> QualifierWords = {"ABT", "AFT", "BEF
 
 std::string FormatDate(const DateContext& ctx, std::string_view stored);
 // FormatDate into out, for callers that format many dates without a string each: the
-// text, a view of out or of a fixed text.
-inline constexpr std::size_t FormattedDateCapacity = 15;
+// text, a view of out or of a fixed text. A month name is three characters of UTF-8.
+inline constexpr std::size_t FormattedDateCapacity = 24;
 std::string_view FormatDateTo(const DateContext& ctx, std::string_view stored,
                               char (&out)[FormattedDateCapacity]);
 std::string NormaliseDateText(const DateContext& ctx, std::string_view text);

@@ -1,6 +1,7 @@
 #include "core/display.h"
 
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -18,9 +19,9 @@ void BuildDisplayLine(CoreState& c) {
 // "*" and the christening (burial) place stand in for a missing birth (death) place.
 void SubstitutePlace(PersonBuffer& b, int place, int from) {
   if (!b.Field(place).empty() || b.Field(from).empty()) return;
+  const std::size_t width = PersonFieldTable[static_cast<std::size_t>(place)].Width;
   std::string source = b.Field(from);
-  if (source.size() >= PersonFieldTable[static_cast<std::size_t>(place)].Width)
-    source.pop_back();
+  if (CharacterCount(source) >= width) source = CutTo(source, width - 1);
   b.SetField(place, "*" + source);
 }
 
@@ -28,7 +29,7 @@ void SubstitutePlace(PersonBuffer& b, int place, int from) {
 
 void LoadPersonDates(CoreState& c, PersonNo n) {
   ClearPerson(c.person);
-  LoadPerson(c.store, c.person, n);
+  LoadPerson(c.store, c.extras, c.person, n);
   auto& t = c.texts;
   if (n == 0) {
     t.FamilyNameText.clear();
@@ -57,7 +58,7 @@ void LoadPersonLine(CoreState& c, PersonNo n) {
   if (n == 0) return;
   auto& t = c.texts;
   const std::string& last = c.person.Field(pfLastName);
-  t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperWindows1252(last) : last);
+  t.FamilyNameText = last.empty() ? "____" : (c.options.Upper ? UpperCase(last) : last);
   // The blanks of absent date parts would show as gaps in every line ("ABT        1853").
   t.BirthText = TrimBoth(CollapseBlanks(t.BirthText));
   t.DeathText = TrimBoth(CollapseBlanks(t.DeathText));
@@ -85,7 +86,7 @@ void LoadPersonLineSubst(CoreState& c, PersonNo n) {
 
 void LoadRelationshipDates(CoreState& c, RelNo n) {
   ClearRelationship(c.rel);
-  LoadRelationship(c.store, c.rel, n);
+  LoadRelationship(c.store, c.extras, c.rel, n);
   auto& t = c.texts;
   if (n == 0) {
     t.RelDateText.clear();

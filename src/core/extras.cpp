@@ -278,31 +278,56 @@ void ExtrasStore::Clear() {
   FileRecords.clear();
 }
 
-void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value) {
-  auto holds = [&](int field, const std::string& was) {
-    const std::string* now = value(field);
+void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value,
+               const std::function<const std::string*(int field)>& bytes) {
+  auto holds = [](const std::function<const std::string*(int)>& of, int field, const std::string& was) {
+    const std::string* now = of(field);
     return now == nullptr || *now == was;
   };
   std::erase_if(extras.Originals, [&](const FieldOriginal& o) {
     return !std::all_of(o.Fields.begin(), o.Fields.end(),
-                        [&](const FieldValue& f) { return holds(f.Field, f.Value); });
+                        [&](const FieldValue& f) { return holds(value, f.Field, f.Value); });
   });
-  std::erase_if(extras.Texts, [&](const TrueText& t) { return !holds(t.Field, t.StandIn); });
+  std::erase_if(extras.Texts, [&](const TrueText& t) {
+    return !holds(bytes ? bytes : value, t.Field, t.StandIn);
+  });
 }
 
+namespace {
+
+// The buffer's texts, and the bytes its record will hold for them.
+template <class Buffer>
+void DropStaleOf(RecordExtras& extras, const Buffer& b, int base, int count, int notesField,
+                 std::size_t notesCapacity, const FieldInfo* table) {
+  auto text = [&](int field) -> const std::string* {
+    const int f = field - base;
+    if (f >= 1 && f <= count) return &b.Field(f);
+    return field == notesField ? &b.Notes : nullptr;
+  };
+  std::string room;
+  auto bytes = [&](int field) -> const std::string* {
+    const int f = field - base;
+    if (f >= 1 && f <= count)
+      room = FieldBytes(b.Field(f), table[f].Width);
+    else if (field == notesField)
+      room = FieldBytes(b.Notes, notesCapacity);
+    else
+      return nullptr;
+    return &room;
+  };
+  DropStale(extras, text, bytes);
+}
+
+}  // namespace
+
 void DropStale(RecordExtras& extras, const PersonBuffer& person) {
-  DropStale(extras, [&](int field) -> const std::string* {
-    if (field >= 1 && field <= PersonFieldCount) return &person.Field(field);
-    return field == PersonNotesField ? &person.Notes : nullptr;
-  });
+  DropStaleOf(extras, person, 0, PersonFieldCount, PersonNotesField, PersonNotesCapacity,
+              PersonFieldTable.data());
 }
 
 void DropStale(RecordExtras& extras, const RelationshipBuffer& relationship) {
-  DropStale(extras, [&](int field) -> const std::string* {
-    const int f = field - RelationshipFieldBase;
-    if (f >= 1 && f <= RelationshipFieldCount) return &relationship.Field(f);
-    return field == RelationshipNotesField ? &relationship.Notes : nullptr;
-  });
+  DropStaleOf(extras, relationship, RelationshipFieldBase, RelationshipFieldCount,
+              RelationshipNotesField, RelationshipNotesCapacity, RelationshipFieldTable.data());
 }
 
 const std::string* TrueTextOf(const RecordExtras* extras, int field, std::string_view fieldValue) {

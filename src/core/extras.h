@@ -57,7 +57,7 @@ inline constexpr int RelationshipNotesField = 53;
 // A field's value as it was when an original or a true text was taken.
 struct FieldValue {
   int Field = 0;
-  std::string Value;  // the field's bytes (Windows-1252), trailing blanks as stored
+  std::string Value;  // the field's text (UTF-8) as the working copy holds it
   friend bool operator==(const FieldValue&, const FieldValue&) = default;
 };
 
@@ -168,9 +168,12 @@ struct PersonBuffer;
 struct RelationshipBuffer;
 
 // Drops a record's originals and true texts that no longer count: a field of theirs holds
-// another value now (an edit wins). value(field) gives the field's value, or nullptr for a
-// field number the record does not have (what names such a field is kept).
-void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value);
+// another value now (an edit wins). value(field) gives the field's text as the originals
+// hold it, bytes(field) the Windows-1252 bytes that its record holds (what a true text's
+// stand-in is compared with); nullptr for a field number the record does not have (what
+// names such a field is kept). Without bytes, value serves for both.
+void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value,
+               const std::function<const std::string*(int field)>& bytes = {});
 // The same against the fields of a person or relationship as they are about to be stored.
 void DropStale(RecordExtras& extras, const PersonBuffer& person);
 void DropStale(RecordExtras& extras, const RelationshipBuffer& relationship);

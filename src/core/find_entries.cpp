@@ -6,13 +6,23 @@
 #include <new>
 
 #include "core/dates.h"
+#include "core/extras.h"
 #include "core/records.h"
+#include "core/unicode.h"
 
 namespace norv {
 
 namespace {
 
 constexpr std::size_t MaxKeyLength = 255;
+
+// At most 255 bytes, cut before a character that does not fit whole.
+std::string_view CutKey(std::string_view key) {
+  if (key.size() <= MaxKeyLength) return key;
+  std::size_t n = MaxKeyLength;
+  while (n > 0 && (static_cast<unsigned char>(key[n]) & 0xC0) == 0x80) --n;
+  return key.substr(0, n);
+}
 
 std::uint32_t PrefixOf(std::string_view key) {
   std::uint32_t p = 0;
@@ -29,6 +39,29 @@ int CompareKeyText(std::string_view a, std::string_view b) {
     if (int c = std::memcmp(a.data(), b.data(), n)) return c;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int CollateKeyText(std::string_view a, std::string_view b) {
+  if (a == b) return 0;
+  if (int c = CompareKeyText(CollationKey(a), CollationKey(b))) return c;
+  return CompareKeyText(a, b);
+}
+
+bool IsCollatedKey(int sortOrder, int k) {
+  switch (sortOrder) {
+    case soFamilyName:
+    case soFirstName:
+    case soPlaceThenFamilyName:
+    case soFamilyNameThenPlace: return k <= 1;
+    case soDateOfBirth:
+    case soBirthday:
+    case soDateOfDeath:
+    case soDateOfMarriage:
+    case soDateThenPlace: return k >= 1;
+    case soLastNameOnly: return k == 0;
+    case soPlaceThenDate: return k != 1;
+    default: return false;
+  }
 }
 
 void FindEntryList::Clear(bool release) {
@@ -61,9 +94,9 @@ std::string_view FindEntryList::KeyText(const FindEntry& e, int k) const {
 bool FindEntryList::Append(std::uint16_t number, std::uint8_t type, std::uint32_t prefix,
                            bool numeric, std::string_view key1, std::string_view key2,
                            std::string_view key3) {
-  key1 = key1.substr(0, MaxKeyLength);
-  key2 = key2.substr(0, MaxKeyLength);
-  key3 = key3.substr(0, MaxKeyLength);
+  key1 = CutKey(key1);
+  key2 = CutKey(key2);
+  key3 = CutKey(key3);
   if (count_ == UINT32_MAX) return false;
   // A new block of entries when the last one is full (or there is none yet).
   if (count_ / EntriesPerBlock >= entryBlocks_.size()) {
@@ -119,14 +152,18 @@ bool FindEntryList::AddNumbered(std::uint16_t number, std::uint8_t type,
 }
 
 int FindEntryList::Compare(const FindEntry& a, const FindEntry& b, int sortOrder) const {
+  auto compare = [&](int k) {
+    return IsCollatedKey(sortOrder, k) ? CollateKeyText(KeyText(a, k), KeyText(b, k))
+                                       : CompareKeyText(KeyText(a, k), KeyText(b, k));
+  };
   int c;
-  if (sortOrder == soBirthday || a.Prefix != b.Prefix) {
+  if (sortOrder == soBirthday || (a.Prefix != b.Prefix && !IsCollatedKey(sortOrder, 0))) {
     c = a.Prefix < b.Prefix ? -1 : (a.Prefix > b.Prefix ? 1 : 0);
   } else {
-    c = CompareKeyText(KeyText(a, 0), KeyText(b, 0));
+    c = compare(0);
   }
-  if (c == 0) c = CompareKeyText(KeyText(a, 1), KeyText(b, 1));
-  if (c == 0) c = CompareKeyText(KeyText(a, 2), KeyText(b, 2));
+  if (c == 0) c = compare(1);
+  if (c == 0) c = compare(2);
   return c;
 }
 
@@ -180,7 +217,8 @@ class TextRanks {
   // rank[id]: the position of the text among the distinct texts in key order. They are
   // sorted eight bytes at a time: by their first eight bytes and length, then each run
   // of longer texts that begin alike by their next eight, and so on.
-  std::vector<std::uint32_t> Finish() const {
+  std::vector<std::uint32_t> Finish(bool collate) const {
+    if (collate) return FinishCollated();
     std::vector<Distinct> d(texts_.size());
     for (std::uint32_t i = 0; i < d.size(); ++i) d[i].id = i;
     SortFrom(d.data(), d.data() + d.size(), 0);
@@ -192,6 +230,19 @@ class TextRanks {
   std::size_t DistinctCount() const { return texts_.size(); }
 
  private:
+  // The distinct texts in the order of the collation, each key made once.
+  std::vector<std::uint32_t> FinishCollated() const {
+    std::vector<std::pair<std::string, std::uint32_t>> keyed(texts_.size());
+    for (std::uint32_t i = 0; i < keyed.size(); ++i) keyed[i] = {CollationKey(texts_[i]), i};
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (int c = CompareKeyText(a.first, b.first)) return c < 0;
+      return CompareKeyText(texts_[a.second], texts_[b.second]) < 0;
+    });
+    std::vector<std::uint32_t> rank(keyed.size());
+    for (std::uint32_t pos = 0; pos < keyed.size(); ++pos) rank[keyed[pos].second] = pos;
+    return rank;
+  }
+
   static std::uint64_t Hash(std::string_view t) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
     std::size_t i = 0;
@@ -400,7 +451,7 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
   KeyField keys[3];
   // Ranks the key; with a limit, gives up (false, nothing changed) once more texts than
   // that are distinct.
-  auto rankAll = [&](int k, std::size_t limit) {
+  auto rankAll = [&](int k, std::size_t limit, bool collate) {
     KeyField& f = keys[k];
     std::vector<std::uint32_t> rank(count);
     TextRanks ranks(std::min<std::size_t>(count, limit + 1));
@@ -416,7 +467,7 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
       rank[n - 1] = ranks.Id(t);
       if (ranks.DistinctCount() > limit) return false;
     }
-    const std::vector<std::uint32_t> byId = ranks.Finish();
+    const std::vector<std::uint32_t> byId = ranks.Finish(collate);
     for (auto& id : rank) id = byId[id];
     f.rank.swap(rank);
     f.spelled = false;
@@ -430,6 +481,11 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
       std::uint32_t most = 0;
       for (std::uint32_t n = 1; n <= count; ++n) most = std::max(most, f.rank[n - 1] = Slot(n).Prefix);
       f.bits = BitsFor(most);
+      continue;
+    }
+    // Names, places and sources go by the collation, which no byte code follows.
+    if (IsCollatedKey(sortOrder, k)) {
+      rankAll(k, count, true);
       continue;
     }
     // Zero-padded bytes cannot tell a text that ends in a zero byte from a shorter one:
@@ -451,7 +507,7 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
         used[b][b < t.size() ? static_cast<unsigned char>(t[b]) : 0u] = true;
     }
     if (longest > MaxSpelled || zeroEnd) {
-      rankAll(k, count);
+      rankAll(k, count, false);
       continue;
     }
     f.spelled = true;
@@ -471,9 +527,10 @@ void FindEntryList::Sort(std::uint32_t count, int sortOrder) {
   std::sort(widest.begin(), widest.end(), [&](int a, int b) { return keys[a].bits > keys[b].bits; });
   for (int k : widest)
     if (width() > 64 && keys[k].spelled)
-      rankAll(k, std::min<std::size_t>(count / 8, (std::size_t{1} << std::min(keys[k].bits, 31)) - 1));
+      rankAll(k, std::min<std::size_t>(count / 8, (std::size_t{1} << std::min(keys[k].bits, 31)) - 1),
+              false);
   for (int k = 0; k < 3 && width() > 128; ++k)
-    if (keys[k].spelled) rankAll(k, count);
+    if (keys[k].spelled) rankAll(k, count, false);
   auto field = [&](Key128 v, int k, std::uint32_t i) -> Key128 {
     const KeyField& f = keys[k];
     if (!f.spelled) return (v << f.bits) | f.rank[i];
@@ -508,7 +565,8 @@ std::size_t FindEntryList::MemoryBytes() const {
 // ---------------------------------------------------------------------------------
 // Keys
 
-PersonKeys KeysOfRecord(const std::uint8_t* rec, const Options& options) {
+PersonKeys KeysOfRecord(const std::uint8_t* rec, const RecordExtras* extras,
+                        const Options& options, PersonKeyRoom& room) {
   std::array<std::string_view, pfDateOfChristening + 1> f{};
   if (rec) {
     const std::size_t size = GetWord(rec, person_offset::TotalLength);
@@ -517,7 +575,9 @@ PersonKeys KeysOfRecord(const std::uint8_t* rec, const Options& options) {
                           pfDateOfChristening, 0,
                           [&](int i, std::string_view t) { f[static_cast<std::size_t>(i)] = t; });
   }
-  PersonKeys k{f[pfLastName], f[pfFirstName], f[pfDateOfBirth], f[pfDateOfDeath]};
+  PersonKeys k{FieldText(f[pfLastName], extras, pfLastName, room.LastName),
+               FieldText(f[pfFirstName], extras, pfFirstName, room.FirstName), f[pfDateOfBirth],
+               f[pfDateOfDeath]};
   if (options.ShowBapforBirth) {
     if (k.BirthDate.empty()) k.BirthDate = f[pfDateOfChristening];
     if (k.DeathDate.empty()) k.DeathDate = f[pfDateOfBurial];
@@ -547,10 +607,12 @@ bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const CurrentFindEntry& e
 }
 
 bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const Options& options,
-                   const CurrentFindEntry& e, const std::uint8_t* personRecord) {
+                   const CurrentFindEntry& e, const std::uint8_t* personRecord,
+                   const RecordExtras* extras) {
   if (sortOrder < soFamilyName || sortOrder > soFamilyNameThenPlace)
     return list.Add(e.Number, e.Type, e.Key1, e.Key2, e.Key3);
-  return SetKeysAndAdd(list, sortOrder, e, KeysOfRecord(personRecord, options));
+  PersonKeyRoom room;
+  return SetKeysAndAdd(list, sortOrder, e, KeysOfRecord(personRecord, extras, options, room));
 }
 
 }  // namespace norv

@@ -15,6 +15,8 @@
 
 namespace norv {
 
+struct RecordExtras;
+
 // The type of an entry: a person, a marriage listed under one partner, or the event of a
 // place or source find.
 enum EventCode : std::uint8_t {
@@ -73,7 +75,7 @@ class FindEntryList {
   // without it the blocks are kept for the next fill.
   void Clear(bool release);
 
-  // AddFindEntry with the keys given (each cut at 255 bytes). With numericKey1 key1 is
+  // AddFindEntry with the keys given (each cut at 255 bytes, never inside a character). With numericKey1 key1 is
   // that number (the birthday order) and has no text. False only when memory ran out.
   bool Add(std::uint16_t number, std::uint8_t type, std::string_view key1, std::string_view key2,
            std::string_view key3);
@@ -125,8 +127,15 @@ class FindEntryList {
 };
 
 // The comparison of key texts: byte by byte as unsigned codes, the first difference
-// deciding; when one text begins the other, the shorter sorts first.
+// deciding; when one text begins the other, the shorter sorts first. Dates (in their
+// stored form) compare so.
 int CompareKeyText(std::string_view a, std::string_view b);
+// Names, places and sources compare by the collation of the user's locale (core/unicode.h:
+// "Łukasz" with the L, "Šebesta" with the S), texts the collation finds equal by their
+// bytes.
+int CollateKeyText(std::string_view a, std::string_view b);
+// True when key k (0 to 2) of a sort order is a name, a place or a source.
+bool IsCollatedKey(int sortOrder, int k);
 
 // The current entry of a find: what SetKeysAndAdd adds. The caller sets number and type,
 // and for the place and source orders the event date and the place or source; for orders
@@ -141,20 +150,28 @@ struct CurrentFindEntry {
 
 // The texts of a person record that the keys are made of: Last Name, First Name, the
 // birth date and the death date (the christening and burial standing in for them under
-// the "Show Baptism if Birth is empty" option).
+// the "Show Baptism if Birth is empty" option). UTF-8.
 struct PersonKeys {
   std::string_view LastName, FirstName, BirthDate, DeathDate;
 };
-// Read in place from a packed person record (nullptr: all empty).
-PersonKeys KeysOfRecord(const std::uint8_t* personRecord, const Options& options);
+// Room for the names of PersonKeys that are not the record's own bytes.
+struct PersonKeyRoom {
+  std::string LastName, FirstName;
+};
+// Read in place from a packed person record (nullptr: all empty), the names their true
+// texts where the person's extras (or nullptr) hold them.
+PersonKeys KeysOfRecord(const std::uint8_t* personRecord, const RecordExtras* extras,
+                        const Options& options, PersonKeyRoom& room);
 
 // SetKeysAndAdd with the texts already at hand.
 bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const CurrentFindEntry& entry,
                    const PersonKeys& keys);
 
 // SetKeysAndAdd: chooses key1 to key3 for the sort order from the packed person record
-// (nullptr: a record of empty fields) and adds the entry. False only when memory ran out.
+// (nullptr: a record of empty fields) and its extras and adds the entry. False only when
+// memory ran out.
 bool SetKeysAndAdd(FindEntryList& list, int sortOrder, const Options& options,
-                   const CurrentFindEntry& entry, const std::uint8_t* personRecord);
+                   const CurrentFindEntry& entry, const std::uint8_t* personRecord,
+                   const RecordExtras* extras);
 
 }  // namespace norv

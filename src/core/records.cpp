@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/extras.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -184,19 +186,28 @@ void SetRelationshipMark(RecordStore& s, RelNo r, char mark) {
 namespace {
 
 // Assigns text cut at capacity in place: a buffer that is cleared and filled for every
-// record keeps the room its strings already have.
-inline void AssignCut(std::string& to, std::string_view text, std::size_t capacity) {
-  const std::size_t len = std::min(text.size(), capacity);
-  if (len == 0) {
+// record keeps the room its strings already have. Most texts are ASCII, whose bytes are
+// their characters and their NFC.
+inline void AssignBytes(std::string& to, std::string_view text) {
+  if (text.empty()) {
     to.clear();
     return;
   }
   // One copy (a resize first would fill the new length with zeros). A cleared buffer, the
   // usual case, is appended to, the simplest path; assign allows text to be a piece of to.
   if (to.empty())
-    to.append(text.data(), len);
+    to.append(text.data(), text.size());
   else
-    to.assign(text.data(), len);
+    to.assign(text.data(), text.size());
+}
+
+void AssignCut(std::string& to, std::string_view utf8, std::size_t capacity) {
+  if (IsAscii(utf8)) {
+    AssignBytes(to, utf8.substr(0, capacity));
+    return;
+  }
+  const std::string nfc = Nfc(utf8);
+  AssignBytes(to, CutCharacters(nfc, capacity));
 }
 
 }  // namespace
@@ -212,6 +223,18 @@ void PersonBuffer::SetNotes(std::string_view text) {
   NotesLength = static_cast<std::uint16_t>(Notes.size());
 }
 
+void AssignWindows1252Slow(std::string& to, std::string_view bytes) {
+  if (IsAscii(bytes))
+    AssignBytes(to, bytes);
+  else
+    AssignFromWindows1252(to, bytes);
+}
+
+void PersonBuffer::SetNotesWindows1252(std::string_view bytes) {
+  AssignWindows1252(Notes, bytes, PersonNotesCapacity);
+  NotesLength = static_cast<std::uint16_t>(Notes.size());
+}
+
 void RelationshipBuffer::SetField(int i, std::string_view text) {
   if (i < 1 || i > RelationshipFieldCount) return;
   const auto k = static_cast<std::size_t>(i);
@@ -220,6 +243,11 @@ void RelationshipBuffer::SetField(int i, std::string_view text) {
 
 void RelationshipBuffer::SetNotes(std::string_view text) {
   AssignCut(Notes, text, RelationshipNotesCapacity);
+  NotesLength = static_cast<std::uint16_t>(Notes.size());
+}
+
+void RelationshipBuffer::SetNotesWindows1252(std::string_view bytes) {
+  AssignWindows1252(Notes, bytes, RelationshipNotesCapacity);
   NotesLength = static_cast<std::uint16_t>(Notes.size());
 }
 
@@ -249,7 +277,35 @@ std::size_t RecordSize(const std::uint8_t* rec) { return GetWord(rec, 0); }
 
 }  // namespace
 
-void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
+namespace {
+
+// A field from its record bytes, or its true text where that still counts.
+template <class Buffer>
+[[gnu::always_inline]] inline void SetFromRecord(Buffer& b, const RecordExtras* texts, int field,
+                                                 int extrasField, std::string_view bytes) {
+  if (texts)
+    if (const std::string* t = TrueTextOf(texts, extrasField, bytes)) {
+      b.SetField(field, *t);
+      return;
+    }
+  b.SetFieldWindows1252(field, bytes);
+}
+
+template <class Buffer>
+void NotesFromRecord(Buffer& b, const RecordExtras* texts, int extrasField, std::string_view bytes) {
+  if (texts)
+    if (const std::string* t = TrueTextOf(texts, extrasField, bytes)) {
+      b.SetNotes(*t);
+      return;
+    }
+  b.SetNotesWindows1252(bytes);
+}
+
+const RecordExtras* TextsOf(const RecordExtras* e) { return e && !e->Texts.empty() ? e : nullptr; }
+
+}  // namespace
+
+void LoadPerson(const RecordStore& s, const ExtrasStore& x, PersonBuffer& b, PersonNo n) {
   if (n == 0) return;
   const auto* rec = s.PersonAt(n);
   b.CurrentPersonRecord = rec;
@@ -260,15 +316,16 @@ void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
   b.ParentsRel = GetWord(rec, person_offset::ParentsRel);
   b.FirstSpouseRel = GetWord(rec, person_offset::FirstSpouseRel);
   b.NextSibling = GetWord(rec, person_offset::NextSibling);
+  const RecordExtras* texts = TextsOf(x.Person(n));
   const char sex = static_cast<char>(rec[person_offset::Sex]);
-  b.SetField(pfSex, std::string_view(&sex, 1));
+  SetFromRecord(b, texts, pfSex, pfSex, std::string_view(&sex, 1));
   auto notes = DecodePackedStrings(rec, size, PersonHeaderSize, rec[person_offset::StringCount],
-                             PersonFieldCount, GetWord(rec, person_offset::NotesLength),
-                             [&](int i, std::string_view t) { b.SetField(i, t); });
-  b.SetNotes(notes);
+                                   PersonFieldCount, GetWord(rec, person_offset::NotesLength),
+                                   [&](int i, std::string_view t) { SetFromRecord(b, texts, i, i, t); });
+  NotesFromRecord(b, texts, PersonNotesField, notes);
 }
 
-void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
+void LoadRelationship(const RecordStore& s, const ExtrasStore& x, RelationshipBuffer& b, RelNo n) {
   if (n == 0) return;
   const auto* rec = s.RelationshipAt(n);
   b.CurrentRelationshipRecord = rec;
@@ -281,79 +338,118 @@ void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
   b.Wife = GetWord(rec, rel_offset::Wife);
   b.HusbandNextRel = GetWord(rec, rel_offset::HusbandNextRel);
   b.WifeNextRel = GetWord(rec, rel_offset::WifeNextRel);
+  const RecordExtras* texts = TextsOf(x.Relationship(n));
   const char divorced = static_cast<char>(rec[rel_offset::Divorced]);
-  b.SetField(rfDivorced, std::string_view(&divorced, 1));
-  auto notes = DecodePackedStrings(rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount],
-                             RelationshipFieldCount, GetWord(rec, rel_offset::NotesLength),
-                             [&](int i, std::string_view t) { b.SetField(i, t); });
-  b.SetNotes(notes);
+  SetFromRecord(b, texts, rfDivorced, RelationshipFieldBase + rfDivorced, std::string_view(&divorced, 1));
+  auto notes = DecodePackedStrings(
+      rec, size, RelationshipHeaderSize, rec[rel_offset::StringCount], RelationshipFieldCount,
+      GetWord(rec, rel_offset::NotesLength),
+      [&](int i, std::string_view t) { SetFromRecord(b, texts, i, RelationshipFieldBase + i, t); });
+  NotesFromRecord(b, texts, RelationshipNotesField, notes);
 }
 
-void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool translate) {
-  LoadPerson(s, b, n);
-  if (!translate) return;
-  std::string t;  // one scratch text for every field
-  for (int i = 3; i <= PersonFieldCount; ++i) {
-    t.assign(b.Field(i));
-    AnsiToOem(t);
-    b.SetField(i, t);
-  }
-  AnsiToOem(b.Notes);
+std::string_view FieldText(std::string_view bytes, const RecordExtras* extras, int extrasField,
+                           std::string& room) {
+  if (extras && !extras->Texts.empty())
+    if (const std::string* t = TrueTextOf(extras, extrasField, bytes)) return *t;
+  if (IsAscii(bytes)) return bytes;
+  room = FromWindows1252(bytes);
+  return room;
 }
 
-void LoadRelationshipOem(const RecordStore& s, RelationshipBuffer& b, RelNo n, bool translate) {
-  LoadRelationship(s, b, n);
-  if (!translate) return;
-  std::string t;
-  for (int i = 2; i <= RelationshipFieldCount; ++i) {
-    t.assign(b.Field(i));
-    AnsiToOem(t);
-    b.SetField(i, t);
+std::string FieldBytes(std::string_view text, std::size_t width, bool* standIn) {
+  if (IsAscii(text)) {
+    if (standIn) *standIn = false;
+    return std::string(text.substr(0, width));
   }
-  AnsiToOem(b.Notes);
+  std::string bytes = ToWindows1252(text, standIn);
+  if (bytes.size() > width) bytes.resize(width);
+  return bytes;
 }
 
 namespace {
+
+// The Windows-1252 bytes of a working copy's texts: views of the buffer's own strings
+// where they are ASCII (nearly always), converted copies otherwise; and the true texts of
+// those that needed a stand-in, under their extras field numbers.
+template <std::size_t FieldCount>
+struct EncodedTexts {
+  std::array<std::string_view, FieldCount + 1> fields{};
+  std::string_view notes;
+  std::vector<TrueText> texts;
+
+  template <class Buffer, class Widths>
+  EncodedTexts(const Buffer& b, const Widths& table, int extrasBase, int notesField,
+               std::size_t notesCapacity) {
+    const std::string* f = &b.Field(0);  // one array
+    for (std::size_t i = 1; i <= FieldCount; ++i)
+      fields[i] = Convert(f[i], table[i].Width, extrasBase + static_cast<int>(i));
+    notes = Convert(b.Notes, notesCapacity, notesField);
+  }
+
+  std::string_view Convert(const std::string& text, std::size_t width, int field) {
+    if (IsAscii(text)) return text;
+    bool standIn = false;
+    // Room for every field and the notes at once, so that no view moves.
+    if (converted_.empty()) converted_.reserve(FieldCount + 2);
+    converted_.push_back(FieldBytes(text, width, &standIn));
+    if (standIn) texts.push_back(TrueText{field, converted_.back(), text});
+    return converted_.back();
+  }
+
+ private:
+  std::vector<std::string> converted_;
+};
+
+using PersonTexts = EncodedTexts<PersonFieldCount>;
+using RelationshipTexts = EncodedTexts<RelationshipFieldCount>;
+
+PersonTexts TextsOf(const PersonBuffer& b) {
+  return PersonTexts(b, PersonFieldTable, 0, PersonNotesField, PersonNotesCapacity);
+}
+RelationshipTexts TextsOf(const RelationshipBuffer& b) {
+  return RelationshipTexts(b, RelationshipFieldTable, RelationshipFieldBase,
+                           RelationshipNotesField, RelationshipNotesCapacity);
+}
 
 // Layout shared by both kinds: length, mark, string count, the link words, the notes
 // length, the one-character first field, fields 2..N, the notes.
 // The bytes come from take (size), which gives nullptr when there is no memory; so does
 // Encode then.
-template <class Buffer, std::size_t LinkCount, class Take>
-std::uint8_t* Encode(const Buffer& b, int fieldCount,
+template <class Texts, std::size_t LinkCount, class Take>
+std::uint8_t* Encode(const Texts& t, int fieldCount,
                      const std::array<std::uint16_t, LinkCount>& links, std::uint16_t* totalOut,
                      Take take) {
   constexpr std::size_t header = 4 + 2 * LinkCount + 3;
-  // The fields lie in one array, walked by pointer.
-  const std::string* fields = &b.Field(0);
+  const auto& fields = t.fields;
   int n = 2;  // the last field written: the birth date always, then up to the last filled
   for (int i = fieldCount; i >= 3; --i)
-    if (!fields[i].empty()) {
+    if (!fields[static_cast<std::size_t>(i)].empty()) {
       n = i;
       break;
     }
-  std::size_t total = header + static_cast<std::size_t>(n - 1) + b.Notes.size();
-  for (int i = 2; i <= n; ++i) total += fields[i].size();
+  std::size_t total = header + static_cast<std::size_t>(n - 1) + t.notes.size();
+  for (int i = 2; i <= n; ++i) total += fields[static_cast<std::size_t>(i)].size();
   std::uint8_t* const rec = take(total);
   if (!rec) return rec;
   SetWord(rec, 0, static_cast<std::uint16_t>(total));
   rec[2] = ' ';
   rec[3] = static_cast<std::uint8_t>(n);
   for (std::size_t k = 0; k < LinkCount; ++k) SetWord(rec, 4 + 2 * k, links[k]);
-  SetWord(rec, header - 3, static_cast<std::uint16_t>(b.Notes.size()));
-  const std::string& first = fields[1];
+  SetWord(rec, header - 3, static_cast<std::uint16_t>(t.notes.size()));
+  const std::string_view first = fields[1];
   rec[header - 1] = static_cast<std::uint8_t>(first.empty() ? ' ' : first[0]);
   // memcpy, not a copy from char to unsigned char: that one goes a byte at a time. Most
   // fields are empty and cost no call.
   std::uint8_t* pos = rec + header;
   for (int i = 2; i <= n; ++i) {
-    const std::string& f = fields[i];
+    const std::string_view f = fields[static_cast<std::size_t>(i)];
     *pos++ = static_cast<std::uint8_t>(f.size());
     if (f.empty()) continue;
     std::memcpy(pos, f.data(), f.size());
     pos += f.size();
   }
-  if (!b.Notes.empty()) std::memcpy(pos, b.Notes.data(), b.Notes.size());
+  if (!t.notes.empty()) std::memcpy(pos, t.notes.data(), t.notes.size());
   if (totalOut) *totalOut = static_cast<std::uint16_t>(total);
   return rec;
 }
@@ -394,12 +490,12 @@ constexpr std::size_t LaterRoom = std::size_t{2} << 20;
 }  // namespace
 
 RecordBytes EncodePerson(const PersonBuffer& b, std::uint16_t* totalLength) {
-  return RecordBytes(Encode(b, PersonFieldCount, PersonLinks(b), totalLength, NewBytes));
+  return RecordBytes(Encode(TextsOf(b), PersonFieldCount, PersonLinks(b), totalLength, NewBytes));
 }
 
 RecordBytes EncodeRelationship(const RelationshipBuffer& b, std::uint16_t* totalLength) {
   return RecordBytes(
-      Encode(b, RelationshipFieldCount, RelationshipLinks(b), totalLength, NewBytes));
+      Encode(TextsOf(b), RelationshipFieldCount, RelationshipLinks(b), totalLength, NewBytes));
 }
 
 std::uint8_t* RecordRoom::Take(std::size_t size) {
@@ -424,42 +520,71 @@ std::uint8_t* RecordRoom::Take(std::size_t size) {
 
 namespace {
 
+// The true texts of record n become texts; its extras are made only when it needs them.
+void PutTrueTexts(const RecordExtras* had, RecordExtras& (ExtrasStore::*edit)(std::uint16_t),
+                  void (ExtrasStore::*set)(std::uint16_t, RecordExtras), ExtrasStore& x,
+                  std::uint16_t n, std::vector<TrueText>&& texts) {
+  if (texts.empty() && (!had || had->Texts.empty())) return;
+  RecordExtras& e = (x.*edit)(n);
+  e.Texts = std::move(texts);
+  if (e.Empty()) (x.*set)(n, RecordExtras{});
+}
+
 // Encodes the working copy, with the links its record already has, into slot n of table:
-// as a record of its own, or with room in the room's space.
-template <class Buffer, std::size_t LinkCount>
-void Store(RecordStore& s, RecordTable& table, Buffer& b, std::uint16_t n, int fieldCount,
-           std::array<std::uint16_t, LinkCount> (*links)(const Buffer&), RecordRoom* room) {
-  if (n == 0) return;
+// as a record of its own, or with room in the room's space. False when there was no
+// memory for it.
+template <class Buffer, class Texts, std::size_t LinkCount>
+bool Store(RecordStore& s, RecordTable& table, Buffer& b, const Texts& t, std::uint16_t n,
+           int fieldCount, std::array<std::uint16_t, LinkCount> (*links)(const Buffer&),
+           RecordRoom* room) {
   KeepLinks(s, b, n);
   if (room) {
-    if (std::uint8_t* rec = Encode(b, fieldCount, links(b), nullptr,
+    if (std::uint8_t* rec = Encode(t, fieldCount, links(b), nullptr,
                                    [room](std::size_t size) { return room->Take(size); })) {
       table.PutShared(n, rec);
-      return;
+      return true;
     }
-  } else if (RecordBytes rec{Encode(b, fieldCount, links(b), nullptr, NewBytes)}) {
+  } else if (RecordBytes rec{Encode(t, fieldCount, links(b), nullptr, NewBytes)}) {
     table.Put(n, std::move(rec));
-    return;
+    return true;
   }
   s.OutOfMemoryFlag = true;
+  return false;
+}
+
+void StorePersonIn(RecordStore& s, ExtrasStore& x, PersonBuffer& b, PersonNo n, RecordRoom* room) {
+  if (n == 0) return;
+  PersonTexts t = TextsOf(b);
+  if (!Store(s, s.persons, b, t, n, PersonFieldCount, PersonLinks, room)) return;
+  PutTrueTexts(x.Person(n), &ExtrasStore::EditPerson, &ExtrasStore::SetPerson, x, n, std::move(t.texts));
+}
+
+void StoreRelationshipIn(RecordStore& s, ExtrasStore& x, RelationshipBuffer& b, RelNo n,
+                         RecordRoom* room) {
+  if (n == 0) return;
+  RelationshipTexts t = TextsOf(b);
+  if (!Store(s, s.relationships, b, t, n, RelationshipFieldCount, RelationshipLinks, room)) return;
+  PutTrueTexts(x.Relationship(n), &ExtrasStore::EditRelationship, &ExtrasStore::SetRelationship, x, n,
+               std::move(t.texts));
 }
 
 }  // namespace
 
-void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n) {
-  Store(s, s.persons, b, n, PersonFieldCount, PersonLinks, nullptr);
+void StorePerson(RecordStore& s, ExtrasStore& x, PersonBuffer& b, PersonNo n) {
+  StorePersonIn(s, x, b, n, nullptr);
 }
 
-void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
-  Store(s, s.relationships, b, n, RelationshipFieldCount, RelationshipLinks, nullptr);
+void StoreRelationship(RecordStore& s, ExtrasStore& x, RelationshipBuffer& b, RelNo n) {
+  StoreRelationshipIn(s, x, b, n, nullptr);
 }
 
-void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n, RecordRoom& room) {
-  Store(s, s.persons, b, n, PersonFieldCount, PersonLinks, &room);
+void StorePerson(RecordStore& s, ExtrasStore& x, PersonBuffer& b, PersonNo n, RecordRoom& room) {
+  StorePersonIn(s, x, b, n, &room);
 }
 
-void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n, RecordRoom& room) {
-  Store(s, s.relationships, b, n, RelationshipFieldCount, RelationshipLinks, &room);
+void StoreRelationship(RecordStore& s, ExtrasStore& x, RelationshipBuffer& b, RelNo n,
+                       RecordRoom& room) {
+  StoreRelationshipIn(s, x, b, n, &room);
 }
 
 namespace {

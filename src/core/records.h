@@ -1,9 +1,15 @@
 #pragma once
 // Packed person and relationship records, the working copies they are decoded into and
 // the link operations that change the family structure in place.
+//
+// A record's fields hold Windows-1252 bytes, as old readers of the family file expect; a
+// working copy holds UTF-8 (NFC). Loading takes a field's true text from the extras store
+// where it still counts; storing writes each field's Windows-1252 form, and where a text
+// does not fit, a stand-in in the field and the true text in the extras.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +18,9 @@
 #include "core/types.h"
 
 namespace norv {
+
+class ExtrasStore;
+struct RecordExtras;
 
 struct FieldInfo {
   const char* Name;
@@ -124,6 +133,41 @@ char RelationshipMark(const RecordStore& s, RelNo r);
 void SetPersonMark(RecordStore& s, PersonNo p, char mark);
 void SetRelationshipMark(RecordStore& s, RelNo r, char mark);
 
+// Assigns the UTF-8 of Windows-1252 bytes, cut at capacity, keeping the room the string
+// has; most fields are empty or ASCII and cost no call.
+void AssignWindows1252Slow(std::string& to, std::string_view bytes);
+inline void AssignWindows1252(std::string& to, std::string_view bytes, std::size_t capacity) {
+  if (bytes.empty()) {
+    to.clear();
+    return;
+  }
+  if (bytes.size() > capacity) bytes = bytes.substr(0, capacity);
+  const std::size_t n = bytes.size();
+  if (n > 16) {
+    AssignWindows1252Slow(to, bytes);
+    return;
+  }
+  // Two overlapping words (or the bytes one by one) tell whether any byte is above 0x7F.
+  std::uint64_t all = 0;
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, bytes.data(), 8);
+    std::memcpy(&b, bytes.data() + n - 8, 8);
+    all = (a | b) & 0x8080808080808080ULL;
+  } else {
+    for (char ch : bytes) all |= static_cast<unsigned char>(ch) & 0x80u;
+  }
+  if (all != 0) {
+    AssignWindows1252Slow(to, bytes);
+    return;
+  }
+  // A cleared string, the usual case, is appended to, the simplest path.
+  if (to.empty())
+    to.append(bytes.data(), n);
+  else
+    to.assign(bytes.data(), n);
+}
+
 struct PersonBuffer {
   std::uint16_t TotalLength = 0;
   char Mark = ' ';
@@ -134,11 +178,19 @@ struct PersonBuffer {
   std::string Notes;
   const std::uint8_t* CurrentPersonRecord = nullptr;
 
+  // Field i in UTF-8.
   const std::string& Field(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
-  // Assigns field i, cut at its capacity.
+  // Assigns field i (UTF-8, put into NFC), cut at its capacity in characters.
   void SetField(int i, std::string_view text);
-  // Assigns the notes, cut at their capacity; NotesLength follows.
+  // Assigns the notes, cut at their capacity in characters; NotesLength follows.
   void SetNotes(std::string_view text);
+  // The same from a record's Windows-1252 bytes (inline: a load sets every field).
+  void SetFieldWindows1252(int i, std::string_view bytes) {
+    if (i >= 1 && i <= PersonFieldCount)
+      AssignWindows1252(fields_[static_cast<std::size_t>(i)], bytes,
+                        PersonFieldTable[static_cast<std::size_t>(i)].Width);
+  }
+  void SetNotesWindows1252(std::string_view bytes);
   char Sex() const { return fields_[pfSex].empty() ? ' ' : fields_[pfSex][0]; }
 
  private:
@@ -160,6 +212,12 @@ struct RelationshipBuffer {
   const std::string& Field(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
   void SetField(int i, std::string_view text);
   void SetNotes(std::string_view text);
+  void SetFieldWindows1252(int i, std::string_view bytes) {
+    if (i >= 1 && i <= RelationshipFieldCount)
+      AssignWindows1252(fields_[static_cast<std::size_t>(i)], bytes,
+                        RelationshipFieldTable[static_cast<std::size_t>(i)].Width);
+  }
+  void SetNotesWindows1252(std::string_view bytes);
 
  private:
   std::array<std::string, RelationshipFieldCount + 1> fields_{};
@@ -167,10 +225,13 @@ struct RelationshipBuffer {
 
 void ClearPerson(PersonBuffer& b);
 void ClearRelationship(RelationshipBuffer& b);
-void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n);
-void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n);
-void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n);
-void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n);
+// Decodes record n with the true texts that the extras hold for it.
+void LoadPerson(const RecordStore& s, const ExtrasStore& x, PersonBuffer& b, PersonNo n);
+void LoadRelationship(const RecordStore& s, const ExtrasStore& x, RelationshipBuffer& b, RelNo n);
+// Encodes the working copy into slot n; the record's true texts in the extras become
+// those of the fields that Windows-1252 cannot hold (the other extras stay as they are).
+void StorePerson(RecordStore& s, ExtrasStore& x, PersonBuffer& b, PersonNo n);
+void StoreRelationship(RecordStore& s, ExtrasStore& x, RelationshipBuffer& b, RelNo n);
 
 // Room for the many new records of one run (an import), taken from spaces of a few
 // megabytes that the store keeps: no record costs an allocation, a free or page faults of
@@ -188,14 +249,22 @@ class RecordRoom {
   bool first_ = true;
 };
 // StorePerson and StoreRelationship with the record's bytes from room.
-void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n, RecordRoom& room);
-void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n, RecordRoom& room);
-// LoadPerson / LoadRelationship, then fields (persons from 3, relationships from 2) and
-// notes converted to the OEM code page when translate is on. For GEDCOM export.
-void LoadPersonOem(const RecordStore& s, PersonBuffer& b, PersonNo n, bool translate);
-void LoadRelationshipOem(const RecordStore& s, RelationshipBuffer& b, RelNo n, bool translate);
+void StorePerson(RecordStore& s, ExtrasStore& x, PersonBuffer& b, PersonNo n, RecordRoom& room);
+void StoreRelationship(RecordStore& s, ExtrasStore& x, RelationshipBuffer& b, RelNo n,
+                       RecordRoom& room);
 
-// Encodes a working copy as packed bytes with the given links (no store involved).
+// The UTF-8 text of a field read in place from a record: its true text where one still
+// counts (extrasField numbers it as the extras do), the bytes themselves when they are
+// ASCII, else their conversion, made in room. Valid while room and the extras are.
+std::string_view FieldText(std::string_view bytes, const RecordExtras* extras, int extrasField,
+                           std::string& room);
+
+// The Windows-1252 bytes a field of that width holds for a UTF-8 text: its own when all
+// of it fits, else its stand-in (*standIn tells which), cut at the width.
+std::string FieldBytes(std::string_view text, std::size_t width, bool* standIn = nullptr);
+
+// Encodes a working copy as packed bytes with the given links (no store involved; a text
+// that Windows-1252 cannot hold is written as its stand-in).
 RecordBytes EncodePerson(const PersonBuffer& b, std::uint16_t* totalLength = nullptr);
 RecordBytes EncodeRelationship(const RelationshipBuffer& b, std::uint16_t* totalLength = nullptr);
 

@@ -1,6 +1,7 @@
 #include "core/soundex.h"
 
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -8,7 +9,7 @@ namespace {
 
 constexpr std::size_t kWorkCapacity = 50;
 
-// Bytes outside A to Z (digits, blanks, punctuation, every byte from 0x80 up) code as "0".
+// Bytes outside A to Z (digits, blanks, punctuation, what has no Latin form) code as "0".
 char SoundDigit(char ch) {
   switch (ch) {
     case 'B': case 'F': case 'P': case 'V':
@@ -50,6 +51,22 @@ void Squeeze(std::string& w, Drop drop) {
   }
 }
 
+// Letters by their Latin base letter ("Wałęsa" as "Walesa", "Пушкин" as "Pushkin"); a
+// character without a Latin form is a "?".
+std::string LatinBase(std::string_view name) {
+  const std::string latin = LatinAscii(name);
+  std::string out;
+  out.reserve(latin.size());
+  for (char c : latin) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else if (b >= 0xC0)
+      out += '?';  // the lead byte of a character; its other bytes add nothing
+  }
+  return out;
+}
+
 void AppendZeros(std::string& w) {
   w += "000";
   if (w.size() > kWorkCapacity) w.resize(kWorkCapacity);
@@ -59,7 +76,7 @@ void AppendZeros(std::string& w) {
 
 std::string SoundexCodes(std::string_view name) {
   if (name.empty()) return {};
-  std::string w = UpperAscii(name.substr(0, kWorkCapacity));
+  std::string w = UpperAscii(CutTo(LatinBase(name), kWorkCapacity));
 
   Squeeze(w, [](char ch, char before) { return ch == before || IsDroppedLetter(ch); });
   AppendZeros(w);

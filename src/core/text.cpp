@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "core/unicode.h"
+
 namespace norv {
 
 std::string TrimRight(std::string_view text) {
@@ -26,8 +28,8 @@ std::string CollapseBlanks(std::string_view text) {
 }
 
 std::string PadRight(std::string_view text, std::size_t n) {
-  std::string out(text.substr(0, n));
-  out.resize(n, ' ');
+  std::string out(CutCharacters(text, n));
+  out.append(n - CharacterCount(out), ' ');
   return out;
 }
 
@@ -54,26 +56,10 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-std::string UpperWindows1252(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    const auto c = static_cast<unsigned char>(ch);
-    unsigned char u = c;
-    if (c >= 'a' && c <= 'z')
-      u = static_cast<unsigned char>(c - 0x20);
-    else if (c == 0x9A || c == 0x9C || c == 0x9E)  // š œ ž
-      u = static_cast<unsigned char>(c - 0x10);
-    else if (c == 0xFF)  // ÿ
-      u = 0x9F;
-    else if (c >= 0xE0 && c != 0xF7)  // à to þ, but not the division sign
-      u = static_cast<unsigned char>(c - 0x20);
-    ch = static_cast<char>(u);
-  }
-  return out;
-}
-
 std::string CutTo(std::string_view text, std::size_t n) {
-  return std::string(text.substr(0, n));
+  // A text of at most n bytes has at most n characters: most texts need no count.
+  if (text.size() <= n) return std::string(text);
+  return std::string(CutCharacters(text, n));
 }
 
 std::string NameWithExtension(std::string_view path, std::string_view ext) {

@@ -1,5 +1,6 @@
 #pragma once
-// Small text operations used on display texts everywhere.
+// Small text operations used on display texts everywhere. Texts are UTF-8: lengths and
+// cuts count characters.
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,10 @@ std::string TrimBoth(std::string_view text);
 std::string CollapseBlanks(std::string_view text);
 std::string PadRight(std::string_view text, std::size_t n);
 std::string RomanNumeral(int n);
-// Upper case of the letters a to z only; every other byte stays.
+// Upper case of the letters a to z only; every other byte stays. For tags and keywords;
+// names take UpperCase (core/unicode.h).
 std::string UpperAscii(std::string_view text);
-// Upper case of every Windows-1252 letter that has an upper-case form in Windows-1252:
-// a to z, the accented letters, š, œ, ž and ÿ. ß, µ, ª and º stay. For display texts.
-std::string UpperWindows1252(std::string_view text);
-// Cut to at most n bytes.
+// Cut to at most n characters.
 std::string CutTo(std::string_view text, std::size_t n);
 // A file name as the user typed it, with ext (".txt", with its dot, in lower case) added
 // only when the name does not already end in it in some letter case: "report" and

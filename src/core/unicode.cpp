@@ -7,6 +7,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -147,12 +149,6 @@ icu::Collator* ThreadCollator() {
 
 }  // namespace
 
-bool IsAscii(std::string_view text) {
-  unsigned char all = 0;
-  for (char c : text) all |= static_cast<unsigned char>(c);
-  return all < 0x80;
-}
-
 std::string Nfc(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   UErrorCode e = U_ZERO_ERROR;
@@ -166,9 +162,81 @@ std::string Nfc(std::string_view utf8) {
   return U_SUCCESS(e) ? ToUtf8(n) : ToUtf8(ToUnicode(utf8));
 }
 
+namespace {
+
+// The UTF-8 of each Windows-1252 byte from 0x80 up: its length and bytes.
+struct Utf8Of {
+  std::uint8_t size;
+  char bytes[3];
+};
+const std::array<Utf8Of, 128>& HighBytes() {
+  static const std::array<Utf8Of, 128> table = [] {
+    std::array<Utf8Of, 128> t{};
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      std::string u;
+      AppendUtf8(u, Cp1252ToUnicode(static_cast<unsigned char>(b)));
+      Utf8Of& e = t[b - 0x80];
+      e.size = static_cast<std::uint8_t>(u.size());
+      std::memcpy(e.bytes, u.data(), u.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void AssignFromWindows1252(std::string& to, std::string_view cp1252) {
+  const auto& high = HighBytes();
+  // A field's text is built on the stack and copied once; notes, which may be long, in
+  // the string itself.
+  char small[3 * 256];
+  const bool inPlace = 3 * cp1252.size() > sizeof small;
+  if (inPlace) to.resize(3 * cp1252.size());
+  char* const start = inPlace ? to.data() : small;
+  char* out = start;
+  const char* p = cp1252.data();
+  const char* const end = p + cp1252.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        std::memcpy(out, p, 8);
+        out += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b < 0x80) {
+      *out++ = static_cast<char>(b);
+    } else {
+      const Utf8Of& u = high[b - 0x80];
+      std::memcpy(out, u.bytes, 3);
+      out += u.size;
+    }
+  }
+  if (inPlace)
+    to.resize(static_cast<std::size_t>(out - start));
+  else
+    to.assign(start, static_cast<std::size_t>(out - start));
+}
+
 std::string FromWindows1252(std::string_view cp1252) {
-  if (IsAscii(cp1252)) return std::string(cp1252);
-  return Cp1252ToUtf8(cp1252);
+  std::string out;
+  if (IsAscii(cp1252))
+    out.assign(cp1252);
+  else
+    AssignFromWindows1252(out, cp1252);
+  return out;
+}
+
+bool IsUtf8(std::string_view bytes) { return IsValidUtf8(bytes); }
+
+std::string FromWindows1252OrUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  return IsValidUtf8(bytes) ? Nfc(bytes) : FromWindows1252(bytes);
 }
 
 bool FitsWindows1252(std::string_view utf8) {
@@ -242,6 +310,42 @@ std::string FoldCase(std::string_view utf8) {
   return Nfc(ToUtf8(text));
 }
 
+namespace {
+
+struct Windows1252Folds {
+  std::array<std::string, 256> folded;
+  std::array<bool, 256> toAscii{};
+};
+
+const Windows1252Folds& Folds() {
+  static const Windows1252Folds made = [] {
+    Windows1252Folds f;
+    for (unsigned b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      f.folded[b] = FoldCase(FromWindows1252(std::string_view(&byte, 1)));
+      f.toAscii[b] = b >= 0x80 && std::any_of(f.folded[b].begin(), f.folded[b].end(),
+                                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    return f;
+  }();
+  return made;
+}
+
+}  // namespace
+
+void AppendFoldedWindows1252(std::string_view cp1252, std::string& out) {
+  const Windows1252Folds& f = Folds();
+  for (char c : cp1252) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : c;
+    else
+      out += f.folded[b];
+  }
+}
+
+const std::array<bool, 256>& FoldsToAscii() { return Folds().toAscii; }
+
 std::string CollationKey(std::string_view utf8) {
   icu::Collator* c = ThreadCollator();
   if (!c) return std::string(utf8);
@@ -261,11 +365,9 @@ std::string CollationKey(std::string_view utf8) {
 std::string CollationLocale() { return Collation().locale; }
 
 std::size_t CharacterCount(std::string_view utf8) {
+  // Every byte but the continuation bytes starts a character.
   std::size_t count = 0;
-  for (std::size_t i = 0, n; i < utf8.size(); i += n) {
-    Next(utf8, i, &n);
-    ++count;
-  }
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
 

@@ -38,7 +38,7 @@ void OtherFacts::Load(CoreState& s, PersonNo p, RelNo r) {
   names.Person = [&s](PersonNo n) -> std::string {
     if (!s.store.PersonAt(n)) return "@I" + std::to_string(n) + "@";
     LoadPersonLine(s, n);
-    return Cp1252ToUtf8(TrimBoth(CollapseBlanks(s.texts.DisplayName)));
+    return TrimBoth(CollapseBlanks(s.texts.DisplayName));
   };
   names.Relationship = [](RelNo n) { return "relationship " + std::to_string(n); };
   for (int rel = 0; rel < 2; ++rel) {

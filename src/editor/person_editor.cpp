@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/codepage.h"
 #include "core/display.h"
 #include "core/text.h"
 #include "core/unicode.h"
@@ -101,45 +100,11 @@ constexpr std::size_t kDateTextLength = 30;
 constexpr std::size_t kMarriageToLength = 60;
 constexpr std::size_t kAgeLength = 20;
 
-// Decodes UTF-8; a byte that starts no valid sequence stands for U+FFFD.
-std::vector<char32_t> Decode(std::string_view s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len != 0 && i + static_cast<std::size_t>(len) <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((c >> 6) != 2) ok = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(len);
-  }
-  return out;
-}
+// The working copies' UTF-8 as the form shows it.
+std::string FromStore(std::string_view utf8) { return std::string(utf8); }
 
-// The first n characters of a UTF-8 text.
-std::string CutCharacters(const std::string& s, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) >> 6) == 2) continue;  // continuation byte
-    if (count++ == n) return s.substr(0, i);
-  }
-  return s;
-}
-
-std::string FromStore(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
-
-// A typed date as the date functions read it: letters Windows-1252 has no byte for
-// ("wrzesnia" for "września") in Latin letters, where a "?" would stand for nothing.
-std::string DateOfText(std::string_view utf8) { return ToWindows1252(utf8); }
+// A typed date as the date functions read it (they take every script's letters).
+std::string DateOfText(std::string_view utf8) { return Nfc(utf8); }
 
 // A date as its edit shows it: the display text without the blanks that hold the places
 // of absent parts ("BEF 1950", "8 Jan 1876"), which reads back as the same date.
@@ -150,14 +115,6 @@ std::string ShownDateText(std::string_view displayText) {
 }  // namespace
 
 const EditorFieldInfo& InfoOf(EditorField f) { return kInfo[static_cast<std::size_t>(f)]; }
-
-std::vector<char32_t> UnstorableCharacters(std::string_view utf8) {
-  std::vector<char32_t> out;
-  for (char32_t cp : Decode(utf8))
-    if (UnicodeToCp1252(cp) < 0 && std::find(out.begin(), out.end(), cp) == out.end())
-      out.push_back(cp);
-  return out;
-}
 
 PersonEditor::PersonEditor(Session& s, platform::Prompts& prompts) : s_(s), prompts_(prompts) {}
 
@@ -233,7 +190,7 @@ void PersonEditor::FormShow() {
       if (viewSex == 'M') {
         carried = s_.person.Field(pfLastName);
       } else if (PersonNo husband = HusbandOf(st, s_.ViewRelationship); husband != 0) {
-        LoadPerson(st, s_.person, husband);
+        LoadPerson(st, s_.extras, s_.person, husband);
         carried = s_.person.Field(pfLastName);
       }
     }
@@ -248,7 +205,7 @@ void PersonEditor::FormShow() {
     if (action == eaAddMother) presetSex_ = 'F';
     ClearPerson(s_.person);
     if (action == eaAddSpouseExisting)
-      LoadRelationship(st, s_.rel, s_.ViewRelationship);
+      LoadRelationship(st, s_.extras, s_.rel, s_.ViewRelationship);
     else
       ClearRelationship(s_.rel);
     s_.person.SetField(pfLastName, carried);
@@ -316,8 +273,8 @@ void PersonEditor::FormShow() {
 bool PersonEditor::RemoveFactClick(int row) {
   if (!RemoveFactEnabled(row)) return false;
   const auto r = static_cast<std::size_t>(row);
-  // Messages are Windows-1252 text, as every message of the program.
-  if (prompts_.Message(Utf8ToCp1252(facts_.RemoveQuestion(r)), "Remove Fact", Buttons::YesNoDefaultNo,
+  // Messages are UTF-8 text, as every message of the program.
+  if (prompts_.Message(facts_.RemoveQuestion(r), "Remove Fact", Buttons::YesNoDefaultNo,
                        Icon::Question) !=
       Answer::Yes)
     return false;
@@ -345,8 +302,8 @@ void PersonEditor::SpeedButtonPlaceSourceClick() {
 
 void PersonEditor::SetText(EditorField f, const std::string& utf8) {
   const EditorFieldInfo& info = InfoOf(f);
-  std::string t = CutCharacters(info.Upper ? UpperAscii(utf8) : utf8,
-                                static_cast<std::size_t>(info.MaxLength));
+  std::string t(CutCharacters(info.Upper ? UpperCase(utf8) : Nfc(utf8),
+                              static_cast<std::size_t>(info.MaxLength)));
   Put(f, std::move(t));
   RecordChanged = true;
 }
@@ -410,42 +367,7 @@ void PersonEditor::ShowError(const std::string& text) {
   prompts_.Message(text, "Error", Buttons::Ok, Icon::Error);
 }
 
-std::string PersonEditor::ToStore(EditorField f) const { return Utf8ToCp1252(Text(f)); }
-
-std::string PersonEditor::UnstorableReport() const {
-  std::string report;
-  auto add = [&](const std::string& label, const std::string& text) {
-    const std::vector<char32_t> bad = UnstorableCharacters(text);
-    if (bad.empty()) return;
-    std::string shown = Utf8ToCp1252(CutCharacters(text, 40));
-    report += label + " \"" + shown + "\":";
-    for (std::size_t i = 0; i < bad.size(); ++i) {
-      char code[16];
-      std::snprintf(code, sizeof code, "%sU+%04X", i == 0 ? " " : ", ",
-                    static_cast<unsigned>(bad[i]));
-      report += code;
-    }
-    report += "\r\n";
-  };
-  for (int i = 0; i < EditorFieldCount; ++i) {
-    const auto f = static_cast<F>(i);
-    if (!RelationshipShown && (f == F::Married || f == F::Divorced || f == F::DOR ||
-                               f == F::DoDi || f == F::DOLS || f == F::RNote))
-      continue;
-    const auto pos = std::find(PlaceColumn.begin(), PlaceColumn.end(), f);
-    if (pos != PlaceColumn.end()) continue;
-    add(InfoOf(f).Label + std::string(InfoOf(f).Date ? " date" : ""), Text(f));
-  }
-  for (int mode = 0; mode < 2; ++mode)
-    for (std::size_t i = 0; i < PlaceColumn.size(); ++i) {
-      if (!kColumn[i].Person && !RelationshipShown) continue;
-      const bool visible = (mode == 1) == SourceMode;
-      const std::string& text =
-          visible ? Text(PlaceColumn[i]) : column_[static_cast<std::size_t>(mode)][i];
-      add(std::string(InfoOf(PlaceColumn[i]).Label) + (mode == 0 ? " place" : " source"), text);
-    }
-  return report;
-}
+std::string PersonEditor::ToStore(EditorField f) const { return Text(f); }
 
 void PersonEditor::CopyIntoBuffers() {
   SavePlaceSource();
@@ -458,7 +380,7 @@ void PersonEditor::CopyIntoBuffers() {
   for (std::size_t i = 0; i < kColumn.size(); ++i) {
     const ColumnSlot& c = kColumn[i];
     for (int mode = 0; mode < 2; ++mode) {
-      const std::string value = Utf8ToCp1252(column_[static_cast<std::size_t>(mode)][i]);
+      const std::string& value = column_[static_cast<std::size_t>(mode)][i];
       const int number = mode == 0 ? c.Place : c.Source;
       if (c.Person)
         p.SetField(number, value);
@@ -519,14 +441,6 @@ bool PersonEditor::SaveRecord() {
       return false;
     }
   }
-  if (const std::string report = UnstorableReport(); !report.empty()) {
-    const std::string question =
-        "These characters cannot be stored in a family file and would be saved as \"?\":"
-        "\r\n\r\n" + report + "\r\nSave with \"?\" in their place?";
-    if (prompts_.Message(question, "Warning", Buttons::YesNo, Icon::Warning) != Answer::Yes)
-      return false;
-  }
-
   UndoStep step(s_, StepName(ActionCaption(action), s_, adding ? 0 : s_.ViewPerson));
   s_.DataChanged = true;
   // The working copies are shared: load afresh what the save builds on.
@@ -534,27 +448,29 @@ bool PersonEditor::SaveRecord() {
     st.NewPersonNo();
     ClearPerson(s_.person);
     if (action == eaAddSpouseExisting)
-      LoadRelationship(st, s_.rel, rel);
+      LoadRelationship(st, s_.extras, s_.rel, rel);
     else
       ClearRelationship(s_.rel);
   } else {
     ClearPerson(s_.person);
-    LoadPerson(st, s_.person, s_.ViewPerson);
-    if (RelationshipShown) LoadRelationship(st, s_.rel, rel);
+    LoadPerson(st, s_.extras, s_.person, s_.ViewPerson);
+    if (RelationshipShown) LoadRelationship(st, s_.extras, s_.rel, rel);
   }
   CopyIntoBuffers();
 
   if (adding) {
-    StorePerson(st, s_.person, st.LastPersonNo);
-    // The relationship a spouse joins keeps its other facts as far as its fields allow.
+    // The relationship a spouse joins keeps its other facts as far as its fields allow; the
+    // store then writes the true texts of the fields as they are now.
     if (action == eaAddSpouseExisting) facts_.Store(s_.extras, 0, s_.person, rel, s_.rel);
+    StorePerson(st, s_.extras, s_.person, st.LastPersonNo);
     LinkPerson(s_, parentsRel, rel);
     if (action == eaAddUnrelated) s_.ViewPerson = st.LastPersonNo;
     step.Rename(StepName(ActionCaption(action), s_, st.LastPersonNo));
   } else {
-    StorePerson(st, s_.person, s_.ViewPerson);
-    if (RelationshipShown) StoreRelationship(st, s_.rel, rel);
+    // The other facts first: the stores then write the true texts of the fields as saved.
     facts_.Store(s_.extras, s_.ViewPerson, s_.person, RelationshipShown ? rel : 0, s_.rel);
+    StorePerson(st, s_.extras, s_.person, s_.ViewPerson);
+    if (RelationshipShown) StoreRelationship(st, s_.extras, s_.rel, rel);
     // A changed birth date moves the person among the siblings.
     SortChildren(st, ParentsRelOf(st, s_.CurrentPerson));
     if (parentsRel != ParentsRelOf(st, s_.CurrentPerson)) SortChildren(st, parentsRel);

@@ -4,9 +4,9 @@
 // the place/source switch do. The Qt form copies this state into its widgets and
 // forwards its events here.
 //
-// Every text of this model is UTF-8, the form's own text: conversion to the Windows-1252
-// of the working copies happens only on load and save, so that a character that the
-// file cannot hold is still on the form when the user is told about it.
+// Every text of this model is UTF-8, as the form and the working copies hold it: any
+// character can be typed and is kept (where the family file's Windows-1252 cannot hold
+// a text, the record gets a stand-in and the extras its true text).
 #include <array>
 #include <functional>
 #include <string>
@@ -57,9 +57,6 @@ class FindListCursor {
   // Moves one entry forward or back; false when there is none.
   virtual bool Step(bool forward, PersonNo& person, RelNo& rel) = 0;
 };
-
-// The code points of a UTF-8 text that Windows-1252 cannot hold, each once, in order.
-std::vector<char32_t> UnstorableCharacters(std::string_view utf8);
 
 class PersonEditor {
  public:
@@ -164,8 +161,6 @@ class PersonEditor {
   void SavePlaceSource();
   void Reload();
   std::string ToStore(EditorField f) const;
-  // Fields holding characters the file cannot take; empty when all can be stored.
-  std::string UnstorableReport() const;
   void CopyIntoBuffers();
   void ShowError(const std::string& text);
 

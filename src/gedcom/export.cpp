@@ -197,7 +197,17 @@ ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice 
                     platform::Icon::Information);
   result.Status = ExportStatus::Written;
   s.options.GExportFormat = ExportFormatName(result.Format);
+  if (s.ExportStandIns > 0)
+    prompts.Message(StandInsMessage(s.ExportStandIns), "Message", platform::Buttons::Ok,
+                    platform::Icon::Information);
   return result;
+}
+
+std::string StandInsMessage(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " text holds characters" : " texts hold characters") +
+         " that the export's character set cannot: they were written in Latin letters. A "
+         "UTF-8 export keeps every character.";
 }
 
 }  // namespace norv

@@ -79,6 +79,9 @@ struct ExportResult {
   ExportFormat Format = ExportFormat::Gedcom551;  // the form written or attempted
 };
 
+// What an export that had to write stand-ins says (count: Session::ExportStandIns).
+std::string StandInsMessage(std::size_t count);
+
 // The File > Export command for one of its ten choices: without a current person it
 // does nothing; otherwise it asks for the file ("Export", ExportFilter with the form of
 // the settings chosen, preset with the open file's name); the filter chosen gives the form
@@ -86,8 +89,9 @@ struct ExportResult {
 // (".ged", or ".gdz"). It asks before replacing a file that exists under that name when it
 // is not the name the save dialog (which asks itself) was given ("File already exists,
 // Overwrite?"), selects, writes, shows a failure as an error, and keeps the form in
-// s.options.GExportFormat (the caller saves the setting). The hourglass, when given, is
-// shown while writing.
+// s.options.GExportFormat (the caller saves the setting); afterwards it says how many
+// texts the character set of an ANSI or IBM PC export made it write as stand-ins. The
+// hourglass, when given, is shown while writing.
 ExportResult ExportGedcom(Session& s, platform::Prompts& prompts, KinshipChoice choice,
                           PersonNo current, platform::Hourglass* hourglass = nullptr);
 

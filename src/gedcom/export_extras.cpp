@@ -10,6 +10,7 @@
 
 #include "core/codepage.h"
 #include "core/extras_format.h"
+#include "core/unicode.h"
 #include "gedcom/export_records.h"
 #include "gedcom/gedcom_date.h"
 
@@ -33,8 +34,22 @@ class RecordLines {
         used_(extras.Facts.size(), false),
         options_(tables.LineOptions()) {}
 
-  // A field as UTF-8.
-  std::string Field(int f) const { return Cp1252ToUtf8(field_(record_, f)); }
+  // A field as UTF-8 (the working copy's text, its true text where it has one). A text
+  // that an ANSI or IBM PC export can write only as its stand-in is counted.
+  std::string Field(int f) const {
+    const std::string_view text = field_(record_, f);
+    bool standIn = false;
+    if (tables_.Charset == GedcomExportCharset::Ansi) {
+      standIn = !FitsWindows1252(text);
+    } else if (tables_.Charset == GedcomExportCharset::IbmPc) {
+      const std::string bytes = ToWindows1252(text, &standIn);
+      standIn = standIn || std::any_of(bytes.begin(), bytes.end(), [&](char c) {
+                  return !tables_.OemExact[static_cast<unsigned char>(c)];
+                });
+    }
+    if (standIn) tables_.StandIns.fetch_add(1, std::memory_order_relaxed);
+    return std::string(text);
+  }
   bool Empty(int f) const { return field_(record_, f).empty(); }
 
   void Line(int level, std::string_view tag, std::string value, std::string_view key = {}) {
@@ -248,14 +263,22 @@ GedcomLineOptions ExportTables::LineOptions() const {
 
 std::string ExportTables::Encode(std::string_view utf8) const {
   if (Charset == GedcomExportCharset::Utf8) return std::string(utf8);
-  std::string text = Utf8ToCp1252(utf8);
+  // Line by line, as a field's text: a line Windows-1252 cannot hold becomes its stand-in.
+  std::string text;
+  text.reserve(utf8.size());
+  for (std::size_t start = 0; start < utf8.size();) {
+    std::size_t end = utf8.find('\n', start);
+    end = end == std::string_view::npos ? utf8.size() : end + 1;
+    text += ToWindows1252(utf8.substr(start, end - start));
+    start = end;
+  }
   if (Charset == GedcomExportCharset::IbmPc) AnsiToOem(text);
   return text;
 }
 
 void GedcomWriter::WritePersonExtras(PersonNo n, const std::uint8_t* rec, const RecordExtras& x) {
   PersonBuffer b;
-  LoadPerson(*store_, b, n);
+  LoadPerson(*store_, *tables_.Extras, b, n);
   RecordLines o(tables_, x, &b, PersonField);
   o.Line(0, "INDI", "", "I" + std::to_string(n));
   o.Structure(pfFirstName, "NAME", o.Field(pfFirstName) + " /" + o.Field(pfLastName) + "/", true,
@@ -304,7 +327,7 @@ void GedcomWriter::WritePersonExtras(PersonNo n, const std::uint8_t* rec, const 
 void GedcomWriter::WriteRelationshipExtras(RelNo r, const std::uint8_t* rec,
                                            const RecordExtras& x) {
   RelationshipBuffer b;
-  LoadRelationship(*store_, b, r);
+  LoadRelationship(*store_, *tables_.Extras, b, r);
   RecordLines o(tables_, x, &b, RelationshipField);
   o.Line(0, "FAM", "", "F" + std::to_string(r));
   if (PersonNo h = GetWord(rec, rel_offset::Husband); person_[h].State == Linked::Written)

@@ -15,6 +15,7 @@
 
 #include "core/codepage.h"
 #include "core/dates.h"
+#include "core/unicode.h"
 #include "gedcom/export_records.h"
 #include "gedcom/gedcom7_date.h"
 
@@ -181,7 +182,7 @@ const FieldOriginal* GedcomWriter::FindOriginal7(const Texts& t, int base, int f
     // It counts while every field it gave a value still holds that value.
     if (std::all_of(o.Fields.begin(), o.Fields.end(), [&](const FieldValue& v) {
           const int f = v.Field - base;
-          return f >= 1 && f <= static_cast<int>(Texts::Fields) && Cp1252ToUtf8(v.Value) == t[f];
+          return f >= 1 && f <= static_cast<int>(Texts::Fields) && v.Value == t[f];
         }))
       return &o;
   }
@@ -272,9 +273,10 @@ bool GedcomWriter::NoteOriginals7(const Texts& t, int base, int notesField, cons
   for (const FieldOriginal& o : x7_->Originals) {
     if (o.Fields.empty() || o.Fields[0].Field != notesField) continue;
     const bool counts = std::all_of(o.Fields.begin(), o.Fields.end(), [&](const FieldValue& v) {
-      if (v.Field == notesField) return v.Value == t.Notes();
+      // Notes written piece by piece are still the record's bytes; a true text is UTF-8.
+      if (v.Field == notesField) return v.Value == (t.NotesUnicode() ? std::string(t.Notes()) : FromWindows1252(t.Notes()));
       const int f = v.Field - base;
-      return f >= 1 && f <= static_cast<int>(Texts::Fields) && Cp1252ToUtf8(v.Value) == t[f];
+      return f >= 1 && f <= static_cast<int>(Texts::Fields) && v.Value == t[f];
     });
     if (counts) lines.push_back(o.Line);
   }
@@ -327,7 +329,7 @@ void GedcomWriter::WriteHeader7(const Session& s) {
 void GedcomWriter::WriteSubmitter7(const Options& o) {
   if (o.SUBM.empty()) return;
   auto text = [](const std::string& value) {
-    std::string t = value;
+    std::string t = ToWindows1252(value);  // the settings' UTF-8 in the records' bytes
     std::replace_if(t.begin(), t.end(), IsBreak, ' ');
     return t;
   };
@@ -383,7 +385,7 @@ void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, i
 
 void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   PersonTexts& t = personTexts_;
-  t.Decode(rec, nullptr, &utf8_);
+  DecodeTexts(t, rec, PersonExtras(n));
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Person(n) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
@@ -462,14 +464,14 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
              true);
   // The notes as the file's note lines gave them while they are as the import left them.
   if (!NoteOriginals7(t, 0, PersonNotesField, "record-INDI") && !t.Notes().empty())
-    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() || t.NotesUnicode() ? nullptr : &utf8_);
   if (x7_) Extras7(*x7_, "record-INDI", owner7_);
   WriteMadeRecords7();
 }
 
 void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   RelationshipTexts& t = relTexts_;
-  t.Decode(rec, nullptr, &utf8_);
+  DecodeTexts(t, rec, RelationshipExtras(r));
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
@@ -511,7 +513,7 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   }
   Ordinance7(t, "1 SLGS", rfDateSealToSpouse, rfPlaceSealToSpouse, rfSourceSealToSpouse, 0, false);
   if (!NoteOriginals7(t, RelationshipFieldBase, RelationshipNotesField, "record-FAM") && !t.Notes().empty())
-    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() ? nullptr : &utf8_);
+    TextLines(out, "1 NOTE ", "2 CONT ", t.Notes(), t.Ascii() || t.NotesUnicode() ? nullptr : &utf8_);
   if (x7_) Extras7(*x7_, "record-FAM", owner7_);
   WriteMadeRecords7();
 }

@@ -210,6 +210,7 @@ GedcomExportResult WriteExport(TextSink& sink, Session& s, unsigned threads, Ged
   const GedcomExportResult result = writer.WriteFileRecords();
   writer.Line("0 TRLR");
   writer.Flush();
+  s.ExportStandIns = tables->StandIns.load();
   return result;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/codepage.h"
 #include "core/dates.h"
+#include "core/extras.h"
+#include "core/unicode.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 
@@ -52,8 +54,8 @@ void LineIf(Out& out, const char (&tag)[N], std::string_view value) {
 // The most a record's own lines can take: every byte of the record gives at most nine
 // (a lone CR in the notes is a whole "2 CONT " line), and the tags and dates of the
 // lines that the record's fields open stay well within the rest.
-std::size_t RunRoom(const std::uint8_t* rec) {
-  return 4096 + 9 * std::size_t{GetWord(rec, 0)};
+std::size_t RunRoom(const std::uint8_t* rec, const RecordExtras* extras) {
+  return 4096 + 9 * (std::size_t{GetWord(rec, 0)} + PersonTexts::TrueTextBytes(extras));
 }
 // The lines before a record's list of relationships or children: a few fields of
 // fixed widths.
@@ -97,15 +99,27 @@ void Event(Out& out, const Texts& t, const char (&head)[N], EventFields f) {
 // it has no blank there; a wrapped piece keeps its trailing blank. A piece after a line
 // break goes on "2 CONT " (a new line), one after a wrap on "2 CONC " (the same line
 // goes on), so that every reader joins the pieces back as they were.
-void WriteNoteLines(LineCursor& out, std::string_view notes, const Utf8Table* utf8) {
+void WriteNoteLines(LineCursor& out, std::string_view notes, const Utf8Table* utf8, bool unicode) {
   const std::size_t length = notes.size();
   enum { First, NewLine, SameLine } joint = First;
   std::size_t start = 0;
   while (start < length) {
     // The piece ends at the first break within 72 characters, else after the last blank
-    // of the 72 (one at index 0 does not count), else after the 72.
+    // of the 72 (one at index 0 does not count), else after the 72. Notes in UTF-8 (a
+    // true text) count characters and are never cut inside one.
     const char* from = notes.data() + start;
-    const std::size_t limit = std::min(NoteWidth, length - start);
+    std::size_t limit = std::min(NoteWidth, length - start);
+    if (unicode) {
+      limit = CutCharacters(notes.substr(start, 4 * NoteWidth), NoteWidth).size();
+      // A letter with more marks than fit is cut between its marks all the same.
+      if (limit == 0) {
+        std::size_t k = start;
+        for (std::size_t chars = 0; k < length && chars < NoteWidth; ++chars)
+          do ++k;
+          while (k < length && (static_cast<unsigned char>(notes[k]) & 0xC0) == 0x80);
+        limit = k - start;
+      }
+    }
     const void* cr = std::memchr(from, '\r', limit);
     const std::size_t crAt =
         cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : limit;
@@ -172,6 +186,10 @@ ExportTables::ExportTables(const Options& options, GedcomVersion version, std::s
     for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<char>(b);
     AnsiToOem(table);
     for (std::size_t b = 0; b < table.size(); ++b) Oem[b] = static_cast<std::uint8_t>(table[b]);
+    // A byte the OEM page has exactly comes back from it as itself.
+    std::string back = table;
+    OemToAnsi(back);
+    for (std::size_t b = 0; b < table.size(); ++b) OemExact[b] = static_cast<unsigned char>(back[b]) == b;
   }
 }
 
@@ -224,7 +242,7 @@ void GedcomWriter::WriteSubmitter(const Options& o) {
   if (o.SUBM.empty()) return;
   std::string text;
   auto line = [&](std::string_view tag, const std::string& value) {
-    text = value;
+    text = ToWindows1252(value);  // the settings' UTF-8 in the records' bytes
     std::replace_if(text.begin(), text.end(), IsBreak, ' ');
     char* p = out_->Reserve(tag.size() + 3 * text.size() + 2);
     p = Put(p, tag);
@@ -268,7 +286,8 @@ void GedcomWriter::WritePerson(PersonNo n, const std::uint8_t* rec) {
   if (tables_.Extras)
     if (const RecordExtras* x = tables_.Extras->Person(n)) return WritePersonExtras(n, rec, *x);
   PersonTexts& t = personTexts_;
-  t.Decode(rec, Oem(), Utf8());
+  const RecordExtras* extras = PersonExtras(n);
+  DecodeTexts(t, rec, extras);
   LineCursor head = out_->Run(HeadRoom);
   head.Line("0 @I", Number{n}, "@ INDI");
   head.Line("1 NAME ", t[pfFirstName], " /", t[pfLastName], "/");
@@ -291,7 +310,7 @@ void GedcomWriter::WritePerson(PersonNo n, const std::uint8_t* rec) {
     r = male ? rel.Next : rel.WifeNext;
   }
 
-  LineCursor out = out_->Run(RunRoom(rec));
+  LineCursor out = out_->Run(RunRoom(rec, extras));
   if (RelNo p = GetWord(rec, person_offset::ParentsRel); rel_[p].State == Linked::Written)
     out.Line("1 FAMC @F", Number{p}, "@");
   Event(out, t, "1 BIRT", {pfDateOfBirth, pfPlaceOfBirth, 0, pfSourceOfBirth});
@@ -306,7 +325,7 @@ void GedcomWriter::WritePerson(PersonNo n, const std::uint8_t* rec) {
   Event(out, t, "1 BAPL", {pfDateOfLdsBaptism, pfPlaceOfLdsBaptism, 0, pfSourceOfLdsBaptism});
   Event(out, t, "1 ENDL", {pfDateOfEndowment, pfPlaceOfEndowment, 0, pfSourceOfEndowment});
   Event(out, t, "1 SLGC", {pfDateSealToParents, pfPlaceSealToParents, 0, pfSourceSealToParents});
-  WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
+  WriteNoteLines(out, t.Notes(), t.Ascii() || t.NotesUnicode() ? nullptr : Utf8(), t.NotesUnicode());
   out_->EndRun(out);
 }
 
@@ -315,7 +334,8 @@ void GedcomWriter::WriteRelationship(RelNo r, const std::uint8_t* rec) {
     if (const RecordExtras* x = tables_.Extras->Relationship(r))
       return WriteRelationshipExtras(r, rec, *x);
   RelationshipTexts& t = relTexts_;
-  t.Decode(rec, Oem(), Utf8());
+  const RecordExtras* extras = RelationshipExtras(r);
+  DecodeTexts(t, rec, extras);
   LineCursor head = out_->Run(HeadRoom);
   head.Line("0 @F", Number{r}, "@ FAM");
   // Every person is known by now: the persons were written first.
@@ -332,7 +352,7 @@ void GedcomWriter::WriteRelationship(RelNo r, const std::uint8_t* rec) {
     c = child.Next;
   }
 
-  LineCursor out = out_->Run(RunRoom(rec));
+  LineCursor out = out_->Run(RunRoom(rec, extras));
   const EventFields marriage{rfDateOfRel, rfPlaceOfRel, 0, rfSourceOfRel};
   if (const bool married = !t[rfMarried].empty(); married || Opens(t, marriage)) {
     if (married)
@@ -352,7 +372,7 @@ void GedcomWriter::WriteRelationship(RelNo r, const std::uint8_t* rec) {
     SubLines(out, t, divorce);
   }
   Event(out, t, "1 SLGS", {rfDateSealToSpouse, rfPlaceSealToSpouse, 0, rfSourceSealToSpouse});
-  WriteNoteLines(out, t.Notes(), t.Ascii() ? nullptr : Utf8());
+  WriteNoteLines(out, t.Notes(), t.Ascii() || t.NotesUnicode() ? nullptr : Utf8(), t.NotesUnicode());
   out_->EndRun(out);
 }
 

@@ -2,7 +2,9 @@
 // The records of a GEDCOM export: the header, the submitter, an INDI record for every
 // marked person and a FAM record for every marked relationship that links somebody, each
 // read in place from its packed record.
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -58,28 +60,36 @@ class RepeatGuard {
   std::uint32_t stamp_ = 0;
 };
 
-// The texts of one packed record, read in place: what LoadPersonOem and
-// LoadRelationshipOem would leave in a working copy (each field cut at its width, the
-// notes at their capacity, converted to the OEM code page when asked), without copying
-// the 33 or 12 fields, most of them empty, into strings of their own. The views point
-// into the record or, when converted, into this object.
+// The texts of one packed record, read in place: what a working copy would hold (each
+// field cut at its width, the notes at their capacity, converted to the OEM code page
+// when asked), without copying the 33 or 12 fields, most of them empty, into strings of
+// their own. The views point into the record, into the record's extras (a true text) or,
+// when converted, into this object.
 template <std::size_t Count>
 class RecordTexts {
  public:
   static constexpr std::size_t Fields = Count;
   // When converting, the fields from firstConverted on and the notes are converted.
+  // The extras number the fields from extrasBase + 1 and the notes as notesField.
   RecordTexts(const std::array<FieldInfo, Count + 1>& table, std::size_t header,
-              std::size_t notesOffset, std::size_t notesCapacity, int firstConverted)
+              std::size_t notesOffset, std::size_t notesCapacity, int firstConverted,
+              int extrasBase, int notesField)
       : header_(header),
         notesOffset_(notesOffset),
         notesCapacity_(notesCapacity),
-        firstConverted_(firstConverted) {
+        firstConverted_(firstConverted),
+        extrasBase_(extrasBase),
+        notesField_(notesField) {
     for (std::size_t i = 0; i <= Count; ++i) width_[i] = table[i].Width;
   }
 
   // oem: the ANSI to OEM table, or nullptr for no conversion; utf8: the UTF-8 table for
   // the fields, or nullptr (the notes are encoded piece by piece as they are written).
-  void Decode(const std::uint8_t* rec, const std::uint8_t* oem, const Utf8Table* utf8 = nullptr) {
+  // With the UTF-8 table a field that has a true text in extras is that text; without,
+  // the field keeps its stand-in, counted in StandIns(), as are the fields with a
+  // character that the OEM code page has only the nearest character for (oemExact).
+  void Decode(const std::uint8_t* rec, const std::uint8_t* oem, const Utf8Table* utf8 = nullptr,
+              const RecordExtras* extras = nullptr, const std::array<bool, 256>* oemExact = nullptr) {
     // The one-character first field is the last byte of the header.
     field_[1] = Text(rec + header_ - 1, 1);
     const std::string_view notes = DecodePackedStrings(
@@ -89,16 +99,32 @@ class RecordTexts {
           field_[k] = t.substr(0, width_[k]);
         });
     notes_ = notes.substr(0, notesCapacity_);
-    if (oem) Convert(oem);
+    standIns_ = 0;
+    unicode_.fill(false);
+    notesUnicode_ = false;
+    const bool texts = extras && !extras->Texts.empty();
+    if (texts) TakeTrueTexts(*extras, utf8 != nullptr);
+    if (oem) Convert(oem, oemExact);
     // Most records are ASCII throughout: one look at all their bytes spares a look at each
     // field and each piece of the notes.
     const std::size_t total = GetWord(rec, 0);
-    ascii_ = total <= header_ ||
-             AllAscii({reinterpret_cast<const char*>(rec) + header_, total - header_});
+    ascii_ = !(texts && utf8) && (total <= header_ ||
+             AllAscii({reinterpret_cast<const char*>(rec) + header_, total - header_}));
     if (utf8 && !ascii_) Encode(*utf8);
   }
   // Whether the record's texts are all ASCII (as Decode found them).
   bool Ascii() const { return ascii_; }
+  // Whether the notes are a true text (UTF-8 already) rather than the record's bytes.
+  bool NotesUnicode() const { return notesUnicode_; }
+  // The texts written as stand-ins for want of a character set that holds them.
+  std::size_t StandIns() const { return standIns_; }
+  // Bytes the true texts of extras may add to a record's lines.
+  static std::size_t TrueTextBytes(const RecordExtras* extras) {
+    std::size_t n = 0;
+    if (extras)
+      for (const TrueText& t : extras->Texts) n += t.Text.size();
+    return n;
+  }
 
   std::string_view operator[](int i) const { return field_[static_cast<std::size_t>(i)]; }
   std::string_view Notes() const { return notes_; }
@@ -111,24 +137,55 @@ class RecordTexts {
     for (std::size_t k = 0; k < from.size(); ++k)
       to[k] = static_cast<char>(oem[static_cast<unsigned char>(from[k])]);
   }
+  // A true text counts while its field still holds the stand-in it was made with.
+  void TakeTrueTexts(const RecordExtras& extras, bool write) {
+    for (const TrueText& t : extras.Texts) {
+      const int k = t.Field - extrasBase_;
+      if (t.Field == notesField_) {
+        if (notes_ != t.StandIn) continue;
+        if (!write) {
+          ++standIns_;
+          continue;
+        }
+        notes_ = t.Text;
+        notesUnicode_ = true;
+      } else if (k >= 1 && k <= static_cast<int>(Count)) {
+        const auto i = static_cast<std::size_t>(k);
+        if (field_[i] != t.StandIn) continue;
+        if (!write) {
+          ++standIns_;
+          continue;
+        }
+        field_[i] = t.Text;
+        unicode_[i] = true;
+      }
+    }
+  }
   void Encode(const Utf8Table& utf8) {
     char* to = converted_.data();
     for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
       const std::string_view f = field_[i];
-      if (AllAscii(f)) continue;
+      if (unicode_[i] || AllAscii(f)) continue;
       char* const start = to;
       to = EncodeUtf8(utf8, f, to);
       field_[i] = {start, static_cast<std::size_t>(to - start)};
     }
   }
-  void Convert(const std::uint8_t* oem) {
+  void Convert(const std::uint8_t* oem, const std::array<bool, 256>* exact) {
+    auto inexact = [&](std::string_view f) {
+      return exact && std::any_of(f.begin(), f.end(), [&](char c) {
+               return !(*exact)[static_cast<unsigned char>(c)];
+             });
+    };
     char* to = converted_.data();
     for (std::size_t i = static_cast<std::size_t>(firstConverted_); i <= Count; ++i) {
       const std::string_view f = field_[i];
+      if (inexact(f)) ++standIns_;
       Translate(oem, f, to);
       field_[i] = {to, f.size()};
       to += f.size();
     }
+    if (inexact(notes_)) ++standIns_;
     convertedNotes_.resize(notes_.size());
     Translate(oem, notes_, convertedNotes_.data());
     notes_ = convertedNotes_;
@@ -136,10 +193,13 @@ class RecordTexts {
 
   std::array<std::uint16_t, Count + 1> width_{};
   std::size_t header_, notesOffset_, notesCapacity_;
-  int firstConverted_;
+  int firstConverted_, extrasBase_, notesField_;
   std::array<std::string_view, Count + 1> field_{};
+  std::array<bool, Count + 1> unicode_{};
   std::string_view notes_;
+  bool notesUnicode_ = false;
   bool ascii_ = true;
+  std::size_t standIns_ = 0;
   // Room for every field at the widest a length byte allows, three bytes a character.
   std::array<char, (Count + 1) * 255 * 3> converted_{};
   std::string convertedNotes_;
@@ -196,7 +256,10 @@ struct ExportTables {
   mutable std::mutex ReferenceMutex;
   mutable std::vector<char> Referenced;
   std::array<std::uint8_t, 256> Oem{};
+  std::array<bool, 256> OemExact{};  // the Windows-1252 bytes that the OEM page holds
   Utf8Table Utf8{};
+  // The texts every writer had to write as stand-ins, added up across the threads.
+  mutable std::atomic<std::size_t> StandIns{0};
   std::vector<Links> Person = std::vector<Links>(65536);
   std::vector<Links> Rel = std::vector<Links>(65536);
 };
@@ -286,6 +349,19 @@ class GedcomWriter {
   const std::uint8_t* Oem() const {
     return charset_ == GedcomExportCharset::IbmPc ? oem_.data() : nullptr;
   }
+  const RecordExtras* PersonExtras(PersonNo n) const {
+    return tables_.Extras ? tables_.Extras->Person(n) : nullptr;
+  }
+  const RecordExtras* RelationshipExtras(RelNo r) const {
+    return tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
+  }
+  // Decodes a record's texts for writing, its true texts in place where the file's
+  // character set holds them; what had to stay a stand-in is counted.
+  template <class Texts>
+  void DecodeTexts(Texts& t, const std::uint8_t* rec, const RecordExtras* extras) {
+    t.Decode(rec, Oem(), Utf8(), extras, &tables_.OemExact);
+    if (t.StandIns() != 0) tables_.StandIns.fetch_add(t.StandIns(), std::memory_order_relaxed);
+  }
   const Utf8Table* Utf8() const { return charset_ == GedcomExportCharset::Utf8 ? &utf8_ : nullptr; }
 
   LineBuffer own_;
@@ -309,9 +385,10 @@ class GedcomWriter {
   RepeatGuard guard_;
   // Own working space: an export leaves the program's shared working copies as they were.
   PersonTexts personTexts_{PersonFieldTable, PersonHeaderSize, person_offset::NotesLength,
-                      PersonNotesCapacity, 3};
+                           PersonNotesCapacity, 3, 0, PersonNotesField};
   RelationshipTexts relTexts_{RelationshipFieldTable, RelationshipHeaderSize,
-                              rel_offset::NotesLength, RelationshipNotesCapacity, 2};
+                              rel_offset::NotesLength, RelationshipNotesCapacity, 2,
+                              RelationshipFieldBase, RelationshipNotesField};
 };
 // The whole export: header, submitter, the records of the marked persons and the
 // relationships between them, trailer. threads: how many threads write the records, 1

@@ -11,8 +11,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <unicode/uchar.h>
+
 #include "core/codepage.h"
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -26,56 +29,22 @@ constexpr char32_t Replacement = 0xFFFD;
 constexpr char32_t Ignorable = 0xFEFF;
 
 bool IsCombining(char32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
-         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
-         (cp >= 0xFE20 && cp <= 0xFE2F);
-}
-
-bool IsIgnorable(char32_t cp) {
-  return cp == 0xFEFF || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060;
-}
-
-// The Windows-1252 letters that are an ASCII letter with one diacritic.
-struct ComposeRow {
-  char32_t mark;
-  const char* bases;
-  const char* results;
-};
-constexpr std::array<ComposeRow, 8> ComposeRows = {{
-    {0x0300, "AEIOUaeiou", "\xC0\xC8\xCC\xD2\xD9\xE0\xE8\xEC\xF2\xF9"},
-    {0x0301, "AEIOUYaeiouy", "\xC1\xC9\xCD\xD3\xDA\xDD\xE1\xE9\xED\xF3\xFA\xFD"},
-    {0x0302, "AEIOUaeiou", "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB"},
-    {0x0303, "ANOano", "\xC3\xD1\xD5\xE3\xF1\xF5"},
-    {0x0308, "AEIOUYaeiouy", "\xC4\xCB\xCF\xD6\xDC\x9F\xE4\xEB\xEF\xF6\xFC\xFF"},
-    {0x030A, "Aa", "\xC5\xE5"},
-    {0x0327, "Cc", "\xC7\xE7"},
-    {0x030C, "SsZz", "\x8A\x9A\x8E\x9E"},
-}};
-
-char Compose(char base, char32_t mark) {
-  for (const auto& row : ComposeRows) {
-    if (row.mark != mark) continue;
-    if (const char* p = std::strchr(row.bases, base); p && base != '\0')
-      return row.results[p - row.bases];
-    return '\0';
-  }
-  return '\0';
+  return cp >= 0x0300 && (U_GET_GC_MASK(static_cast<UChar32>(cp)) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
 }
 
 // ANSEL bytes 0x80..0xFF: combining marks at 0xE0..0xFE, special letters and signs
-// below. 0 means undefined. Letters with a horn keep their base letter, since
-// Windows-1252 has no form of them.
+// below. 0 means undefined.
 constexpr std::array<char32_t, 128> AnselHigh = [] {
   std::array<char32_t, 128> t{};
   auto set = [&t](unsigned byte, char32_t cp) { t[byte - 0x80] = cp; };
   set(0x88, Ignorable); set(0x89, Ignorable); set(0x8D, Ignorable); set(0x8E, Ignorable);
   set(0xA1, 0x0141); set(0xA2, 0x00D8); set(0xA3, 0x0110); set(0xA4, 0x00DE);
   set(0xA5, 0x00C6); set(0xA6, 0x0152); set(0xA7, 0x02B9); set(0xA8, 0x00B7);
-  set(0xA9, 0x266D); set(0xAA, 0x00AE); set(0xAB, 0x00B1); set(0xAC, 'O');
-  set(0xAD, 'U'); set(0xAE, 0x02BC); set(0xB0, 0x02BB); set(0xB1, 0x0142);
+  set(0xA9, 0x266D); set(0xAA, 0x00AE); set(0xAB, 0x00B1); set(0xAC, 0x01A0);
+  set(0xAD, 0x01AF); set(0xAE, 0x02BC); set(0xB0, 0x02BB); set(0xB1, 0x0142);
   set(0xB2, 0x00F8); set(0xB3, 0x0111); set(0xB4, 0x00FE); set(0xB5, 0x00E6);
   set(0xB6, 0x0153); set(0xB7, 0x02BA); set(0xB8, 0x0131); set(0xB9, 0x00A3);
-  set(0xBA, 0x00F0); set(0xBC, 'o'); set(0xBD, 'u'); set(0xBE, 0x25A1);
+  set(0xBA, 0x00F0); set(0xBC, 0x01A1); set(0xBD, 0x01B0); set(0xBE, 0x25A1);
   set(0xBF, 0x25A0); set(0xC0, 0x00B0); set(0xC1, 0x2113); set(0xC2, 0x2117);
   set(0xC3, 0x00A9); set(0xC4, 0x266F); set(0xC5, 0x00BF); set(0xC6, 0x00A1);
   set(0xC7, 0x00DF); set(0xC8, 0x20AC); set(0xCD, 'e'); set(0xCE, 'o');
@@ -110,41 +79,6 @@ bool LooksLikeUtf8(std::string_view text) {
     p += len;
   }
   return multi;
-}
-
-// The usual non-ASCII UTF-8 of a Western file, the letters U+00A0 to U+00FF (which are the
-// same bytes in Windows-1252), straight into o, which has room for text.size() bytes: the
-// length written, or npos, with o undefined, when the text holds anything else (another
-// character, a combining mark, a bad byte): then the general conversion runs. Runs of
-// ASCII go eight bytes at a time.
-std::size_t Latin1Utf8Into(std::string_view text, char* o) {
-  char* const start = o;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* e = p + text.size();
-  while (p < e) {
-    if (e - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if ((w & 0x8080808080808080ULL) == 0) {
-        std::memcpy(o, &w, 8);
-        o += 8;
-        p += 8;
-        continue;
-      }
-    }
-    const unsigned c = *p;
-    if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-      ++p;
-      continue;
-    }
-    if ((c != 0xC2 && c != 0xC3) || e - p < 2 || (p[1] & 0xC0) != 0x80) return std::string_view::npos;
-    const unsigned cp = ((c & 0x1F) << 6) | (p[1] & 0x3F);
-    if (cp < 0xA0) return std::string_view::npos;
-    *o++ = static_cast<char>(cp);
-    p += 2;
-  }
-  return static_cast<std::size_t>(o - start);
 }
 
 // Mac Roman bytes 0x80..0xFF as code points, from the C library's converter; a byte it
@@ -241,38 +175,17 @@ void Utf8ToCodePoints(std::string_view text, std::u32string& out, int* invalid =
   }
 }
 
-// The conversions into buffers that the caller keeps from line to line.
+// Code points into UTF-8 in NFC, in a buffer that the caller keeps from line to line;
+// *unmappable counts the characters no character set could give (U+FFFD).
 void CodePointsInto(std::u32string_view t, std::string& out, int* unmappable) {
   out.clear();
   int bad = 0;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    char32_t cp = t[i];
-    std::size_t j = i + 1;
-    if (IsCombining(cp)) {  // a mark without a letter
-      i = j;
-      continue;
-    }
-    while (j < t.size() && IsCombining(t[j])) ++j;
-    if (cp < 0x80) {
-      char c = static_cast<char>(cp);
-      for (std::size_t k = i + 1; k < j; ++k)
-        if (char composed = Compose(c, t[k])) {
-          c = composed;
-          break;
-        }
-      out.push_back(c);
-    } else if (!IsIgnorable(cp)) {
-      int b = cp == Replacement ? -1 : UnicodeToCp1252(cp);
-      if (b >= 0) {
-        out.push_back(static_cast<char>(b));
-      } else {
-        out.push_back('?');
-        ++bad;
-      }
-    }
-    i = j;
+  for (char32_t cp : t) {
+    if (cp == Ignorable) continue;
+    if (cp == Replacement) ++bad;
+    AppendUtf8(out, cp);
   }
+  if (!IsAscii(out)) out = Nfc(out);
   if (unmappable) *unmappable += bad;
 }
 
@@ -289,31 +202,21 @@ void AnselToCodePoints(std::string_view text, std::u32string& cps, std::u32strin
       continue;
     }
     cps.push_back(cp);
-    cps.append(pending);
+    // Marks go with letters and digits; before a blank or a sign they are dropped.
+    if (u_isalnum(static_cast<UChar32>(cp))) cps.append(pending);
     pending.clear();
   }
 }
 
 }  // namespace
 
-std::string CodePointsToCp1252(std::u32string_view t, int* unmappable) {
-  std::string out;
-  CodePointsInto(t, out, unmappable);
-  return out;
-}
-
-std::string Utf8LineToCp1252(std::string_view text, int* unmappable) {
-  if (AllAscii(text)) return std::string(text);
-  std::u32string cps;
-  Utf8ToCodePoints(text, cps);
-  return CodePointsToCp1252(cps, unmappable);
-}
-
-std::string AnselToCp1252(std::string_view text, int* unmappable) {
+std::string AnselToUtf8(std::string_view text) {
   if (AllAscii(text)) return std::string(text);
   std::u32string cps, pending;
   AnselToCodePoints(text, cps, pending);
-  return CodePointsToCp1252(cps, unmappable);
+  std::string out;
+  CodePointsInto(cps, out, nullptr);
+  return out;
 }
 
 GedcomCharset CharsetFromName(std::string_view name, bool translate) {
@@ -600,23 +503,31 @@ void GedcomLineSource::FromUtf8(GedcomLine& line) {
     } else {
       charset_ = fallback_;
       if (charset_ == GedcomCharset::Oem437) {
-        line.Text.assign(raw);
-        OemToAnsi(line.Text);
+        units_.clear();
+        for (char c : raw) units_.push_back(Cp437ToUnicode(static_cast<unsigned char>(c)));
+        CodePointsInto(units_, line.Text, &line.Unmappable);
         line.View = line.Text;
+      } else {
+        FromWindows1252(line);
       }
       return;
     }
   }
-  // The room only grows (a line is at most MaxRawLine bytes): the view shows the part of it
-  // that holds this line, so that no resize clears it for every line.
-  if (line.Text.size() < raw.size()) line.Text.resize(std::max(raw.size(), std::size_t{256}));
-  const std::size_t n = Latin1Utf8Into(raw, line.Text.data());
-  if (n != std::string_view::npos) {
-    line.View = std::string_view(line.Text.data(), n);
+  // Nearly every line is UTF-8 in NFC already: the view stays on the buffer.
+  if (IsUtf8(raw)) {
+    if (const std::string nfc = Nfc(raw); nfc != raw) {
+      line.Text = nfc;
+      line.View = line.Text;
+    }
     return;
   }
   Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);
   CodePointsInto(units_, line.Text, &line.Unmappable);
+  line.View = line.Text;
+}
+
+void GedcomLineSource::FromWindows1252(GedcomLine& line) {
+  line.Text = norv::FromWindows1252(line.View);
   line.View = line.Text;
 }
 
@@ -657,9 +568,14 @@ bool GedcomLineSource::NextLine(GedcomLine& line) {
       line.View = line.Text;
       break;
     case GedcomCharset::Oem437:
-      line.Text.assign(raw);
-      OemToAnsi(line.Text);
+      if (AllAscii(raw)) break;
+      units_.clear();
+      for (char c : raw) units_.push_back(Cp437ToUnicode(static_cast<unsigned char>(c)));
+      CodePointsInto(units_, line.Text, &line.Unmappable);
       line.View = line.Text;
+      break;
+    case GedcomCharset::Windows1252:
+      if (!AllAscii(raw)) FromWindows1252(line);
       break;
     default:
       break;

@@ -1,7 +1,8 @@
 #pragma once
-// The lines of a GEDCOM file as Windows-1252 text, whatever the file's character set
-// and line ends: CR LF, LF or CR alone; Windows-1252, code page 437, ANSEL, UTF-8 and
-// UTF-16 (either byte order). The character set is found from the byte-order mark or
+// The lines of a GEDCOM file as UTF-8 text in NFC, every character kept, whatever the
+// file's character set and line ends: CR LF, LF or CR alone; Windows-1252, code page 437,
+// ANSEL (its marks composed with their letters), Mac Roman, UTF-8 and UTF-16 (either byte
+// order). The character set is found from the byte-order mark or
 // the header's CHAR line before the first line is handed out.
 #include <bit>
 #include <cstring>
@@ -48,9 +49,9 @@ inline bool AllAscii(std::string_view text) {
 }
 
 struct GedcomLine {
-  std::string_view View;     // the line in Windows-1252, valid until the next Next
+  std::string_view View;     // the line in UTF-8 (NFC), valid until the next Next
   std::string Text;          // room for a converted line (View then shows it)
-  int Unmappable = 0;        // characters that became "?"
+  int Unmappable = 0;        // bytes no character of the file's set: U+FFFD
   int InvalidUtf8 = 0;       // bytes of a UTF-8 file that are no UTF-8, read as Windows-1252
   bool Overlong = false;     // the raw line was longer than MaxRawLine
 };
@@ -100,10 +101,13 @@ class GedcomLineSource {
           line.Overlong = false;
           skipLf_ = buf_[eol] == '\r';
           pos_ = eol + 1;
-          if (charset_ == GedcomCharset::Utf8 &&
-              (size < 64 ? (window(high_) & ((std::uint64_t{1} << size) - 1)) != 0
-                         : !AllAscii(line.View)))
-            FromUtf8(line);
+          if (size < 64 ? (window(high_) & ((std::uint64_t{1} << size) - 1)) != 0
+                        : !AllAscii(line.View)) {
+            if (charset_ == GedcomCharset::Utf8)
+              FromUtf8(line);
+            else
+              FromWindows1252(line);
+          }
           return true;
         }
       }
@@ -119,8 +123,9 @@ class GedcomLineSource {
 
  private:
   bool NextLine(GedcomLine& line);
-  // The line's UTF-8 bytes as Windows-1252 in its Text.
+  // The line's bytes as UTF-8 in NFC (in its Text where they are not already).
   void FromUtf8(GedcomLine& line);
+  void FromWindows1252(GedcomLine& line);
   bool Fill();
   std::size_t Capacity() const { return buf_.size() - Padding; }
   bool NextRawBytes(std::string_view& raw, bool& overlong);
@@ -155,12 +160,9 @@ class GedcomLineSource {
   static constexpr std::size_t Padding = 64;
 };
 
-// Conversions of one line's text to Windows-1252; *unmappable counts the characters
-// that became "?". Combining diacritics are composed with their letter where
-// Windows-1252 has the letter, else dropped.
-std::string AnselToCp1252(std::string_view text, int* unmappable = nullptr);
-std::string Utf8LineToCp1252(std::string_view text, int* unmappable = nullptr);
-std::string CodePointsToCp1252(std::u32string_view text, int* unmappable = nullptr);
+// ANSEL text as UTF-8 in NFC: the diacritics that ANSEL writes before their letter
+// composed with it.
+std::string AnselToUtf8(std::string_view text);
 
 
 // The character set named by a CHAR value ("ANSEL", "UTF-8", "IBMPC" ...).

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/dates.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "gedcom/gedzip.h"
 #include "gedcom/import_state.h"
 #include "platform/paths.h"
@@ -97,7 +98,7 @@ std::string ImportSummaryText(const GedcomFileImport& r) {
         // The full path: the log may be in the program's folder or the user's data folder.
         std::error_code ec;
         const fs::path full = fs::absolute(r.LogPath, ec);
-        text += " - see " + Utf8ToCp1252((ec ? r.LogPath : full).string()) + " file";
+        text += " - see " + FromWindows1252OrUtf8((ec ? r.LogPath : full).string()) + " file";
         break;
       }
       case ImportLogPlace::None: text += " - the error log could not be written"; break;
@@ -160,13 +161,13 @@ bool ImportGedcomCommand(Session& s, platform::Prompts& prompts, platform::Hourg
       zip = ReadGedzipFile(file, media, s, options.PrimaryLog, options.FallbackLog);
     }
     if (!zip.Import.Opened) {
-      prompts.Message(Utf8ToCp1252(zip.Error), "Error", Buttons::Ok, Icon::Error);
+      prompts.Message(zip.Error, "Error", Buttons::Ok, Icon::Error);
       return false;
     }
     std::string text = ImportSummaryText(zip.Import);
     if (!zip.Media.empty())
       text += "\r\n" + std::to_string(zip.Media.size()) + " media files copied to " +
-              Utf8ToCp1252(fs::absolute(media).string());
+              FromWindows1252OrUtf8(fs::absolute(media).string());
     if (!zip.Refused.empty())
       text += "\r\n" + std::to_string(zip.Refused.size()) + " archive entries not copied (see the log)";
     prompts.Message(text, "GEDCOM Import", Buttons::Ok, Icon::Information);

@@ -8,7 +8,7 @@
 
 namespace norv::gedcom_import {
 
-std::string ExtraText(std::string_view text) { return Cp1252ToUtf8(text); }
+std::string ExtraText(std::string_view text) { return std::string(text); }
 
 namespace {
 

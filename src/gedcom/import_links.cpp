@@ -54,9 +54,9 @@ struct LinkWork {
 
 bool SetSex(ImportState& st, PersonNo p, char sex) {
   PersonBuffer& b = st.core.person;
-  LoadPerson(st.core.store, b, p);
+  LoadPerson(st.core.store, st.core.extras, b, p);
   b.SetField(pfSex, std::string_view(&sex, 1));
-  StorePerson(st.core.store, b, p);
+  StorePerson(st.core.store, st.core.extras, b, p);
   const bool stored = !st.core.store.OutOfMemoryFlag;
   st.core.store.OutOfMemoryFlag = false;
   ClearPerson(b);
@@ -195,7 +195,7 @@ void MakeMissingFamilies(ImportState& st) {
     const auto number = static_cast<std::uint16_t>(store.LastRelNo);
     ClearRelationship(st.core.rel);
     st.core.rel.SetField(rfDivorced, " ");
-    StoreRelationship(store, st.core.rel, number, st.room);
+    StoreRelationship(store, st.core.extras, st.core.rel, number, st.room);
     const bool kept = !store.OutOfMemoryFlag &&
                       st.familyXrefs.Add(number, xref, husb, husbLine, wife, wifeLine, std::string_view("", 0), 0);
     store.OutOfMemoryFlag = false;

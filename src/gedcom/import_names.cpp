@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/unicode.h"
 #include "gedcom/import_state.h"
 
 namespace norv::gedcom_import {
@@ -26,7 +27,7 @@ bool TakeName(ImportState& st, std::size_t line) {
   // names when it fits there; the name as the file gave it is kept beside the fields.
   std::string first(given);
   if (!suffix.empty() && suffix.find('/') == std::string_view::npos &&
-      first.size() + 1 + suffix.size() <= PersonFieldTable[pfFirstName].Width) {
+      CharacterCount(first) + 1 + CharacterCount(suffix) <= PersonFieldTable[pfFirstName].Width) {
     if (!first.empty()) first += ' ';
     first.append(suffix);
   }

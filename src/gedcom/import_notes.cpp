@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/unicode.h"
 #include "gedcom/import_state.h"
 
 namespace norv::gedcom_import {
@@ -12,12 +13,19 @@ namespace {
 
 bool ReadingPerson(const ImportState& st) { return st.record.Word(0) == T("INDI"); }
 
+// The characters of three texts together; counted only when their bytes come near a limit.
+std::size_t Characters(std::string_view a, std::string_view b, std::string_view c) {
+  const std::size_t bytes = a.size() + b.size() + c.size();
+  if (bytes < PersonNotesCapacity && bytes < RelationshipNotesCapacity) return bytes;
+  return CharacterCount(a) + CharacterCount(b) + CharacterCount(c);
+}
+
 // Inserts a shared note's text where its pointer was, with the separator a NOTE line gets;
 // false when it does not fit.
 bool InsertNote(std::string& notes, bool person, std::size_t offset, std::string_view text) {
   if (text.empty()) return false;
   const std::size_t limit = person ? PersonNotesCapacity : RelationshipNotesCapacity;
-  if (notes.size() + NextNote.size() + text.size() >= limit) return false;
+  if (Characters(notes, NextNote, text) >= limit) return false;
   offset = std::min(offset, notes.size());
   if (notes.empty())
     notes.assign(text);
@@ -51,7 +59,7 @@ void AddNotes(ImportState& st, std::string_view text, std::string_view separator
   std::string_view sep = notes.empty() ? "" : separator;
   // The separator counts too, so that nothing is cut unseen at the capacity. A text that
   // does not fit stays out (the record's note lines are kept then, see KeepNotes).
-  if (notes.size() + sep.size() + text.size() >= limit) return;
+  if (Characters(notes, sep, text) >= limit) return;
   notes.append(sep);
   notes.append(text);
   (person ? st.core.person.NotesLength : st.core.rel.NotesLength) =
@@ -175,7 +183,7 @@ void ReadNoteRecord(ImportState& st) {
     if (!cont && r.Word(j) != T("CONC")) continue;
     const std::string_view sep = cont ? LineBreak : Joined;
     const std::string_view text = r.Text(j);
-    if (note.Text.size() + sep.size() + text.size() >= PersonNotesCapacity) continue;
+    if (Characters(note.Text, sep, text) >= PersonNotesCapacity) continue;
     if (!note.Text.empty()) note.Text.append(sep);
     note.Text.append(text);
   }
@@ -191,7 +199,7 @@ void ReadSourceRecord(ImportState& st) {
   source.Line = r.LineNo(0);
   source.Text.assign(r.Value(0));
   auto add = [](std::string& to, std::string_view text, std::string_view sep) {
-    if (to.size() + sep.size() + text.size() >= PersonNotesCapacity) return;
+    if (Characters(to, sep, text) >= PersonNotesCapacity) return;
     if (!to.empty()) to.append(sep);
     to.append(text);
   };
@@ -235,9 +243,9 @@ void ResolvePointers(ImportState& st) {
            st.pending[j].Number == number)
       ++j;
     if (person)
-      LoadPerson(st.core.store, st.core.person, number);
+      LoadPerson(st.core.store, st.core.extras, st.core.person, number);
     else
-      LoadRelationship(st.core.store, st.core.rel, number);
+      LoadRelationship(st.core.store, st.core.extras, st.core.rel, number);
     bool changed = false;
     for (std::size_t k = i; k < j; ++k) {
       const PendingPointer& p = st.pending[k];
@@ -266,9 +274,9 @@ void ResolvePointers(ImportState& st) {
     }
     if (changed) {
       if (person)
-        StorePerson(st.core.store, st.core.person, number);
+        StorePerson(st.core.store, st.core.extras, st.core.person, number);
       else
-        StoreRelationship(st.core.store, st.core.rel, number);
+        StoreRelationship(st.core.store, st.core.extras, st.core.rel, number);
       if (st.core.store.OutOfMemoryFlag) messages.push_back({st.pending[i].Line, "Out of Memory"});
       st.core.store.OutOfMemoryFlag = false;
       // The originals of the fields just filled hold what they hold now.

@@ -3,6 +3,7 @@
 // them, what the export would not write back from them.
 
 #include "core/text.h"
+#include "core/unicode.h"
 #include "gedcom/import_state.h"
 
 namespace norv::gedcom_import {
@@ -15,9 +16,9 @@ void Assign(ImportState& st, int field, std::string_view value) {
   const FieldInfo& info =
       field > RelBase ? RelationshipFieldTable[static_cast<std::size_t>(field - RelBase)]
                       : PersonFieldTable[static_cast<std::size_t>(field)];
-  if (value.size() > info.Width) {
+  if (value.size() > info.Width && CharacterCount(value) > info.Width) {
     // A value ends without blanks, also where it was cut, so that it reads back the same.
-    value = Head(value, info.Width);
+    value = CutCharacters(value, info.Width);
     if (info.Width != 9) value = TrimRightView(value);
   }
   if (field > RelBase)
@@ -42,7 +43,7 @@ void MarkTaken(ImportState& st, int field) { st.taken |= std::uint64_t{1} << fie
 void ContinueAddress(ImportState& st, std::string_view value) {
   const std::size_t width = PersonFieldTable[pfPlaceOfAddress].Width;
   const std::string& old = st.core.person.Field(pfPlaceOfAddress);
-  if (old.size() + std::min(value.size(), width) >= width - 1) return;
+  if (CharacterCount(old) + std::min(CharacterCount(value), width) >= width - 1) return;
   st.core.person.SetField(pfPlaceOfAddress,
                           old.empty() ? std::string(value) : old + "\r\n" + std::string(value));
 }

@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/import_state.h"
 
@@ -51,12 +52,19 @@ void StoreRecord(ImportState& st, bool person) {
     --(person ? st.counts.People : st.counts.Families);
   } else {
     const auto number = static_cast<std::uint16_t>(n);
+    // The record's extras first: storing it then adds the true texts of its fields.
+    if (!st.extras.Empty()) {
+      if (person)
+        st.core.extras.SetPerson(number, std::move(st.extras));
+      else
+        st.core.extras.SetRelationship(number, std::move(st.extras));
+    }
     if (person) {
-      StorePerson(store, st.core.person, number, st.room);
+      StorePerson(store, st.core.extras, st.core.person, number, st.room);
       if (number >= st.sex.size()) st.sex.resize(std::size_t{number} + 1, ' ');
       st.sex[number] = st.core.person.Sex();
     } else {
-      StoreRelationship(store, st.core.rel, number, st.room);
+      StoreRelationship(store, st.core.extras, st.core.rel, number, st.room);
     }
     // Without its entry a stored record is kept but not linked.
     const bool kept =
@@ -68,12 +76,7 @@ void StoreRecord(ImportState& st, bool person) {
     if (!kept) Log(st, st.level0No, "Out of Memory");
     if (person && kept && !st.famc2.empty())
       st.secondFamc.push_back({number, st.famc2, st.famc2Line});
-    if (!st.extras.Empty()) {
-      if (person)
-        st.core.extras.SetPerson(number, std::move(st.extras));
-      else
-        st.core.extras.SetRelationship(number, std::move(st.extras));
-    }
+    st.extras = RecordExtras{};
     for (PendingPointer& p : st.openPending) {
       p.Number = number;
       p.Person = person;
@@ -239,7 +242,8 @@ void ReadRecords(ImportState& st, std::istream& in) {
       Log(st, lineNo, "Line too long, truncated to " + std::to_string(MaxRawLine));
     if (gl.Unmappable > 0)
       Log(st, lineNo,
-          std::to_string(gl.Unmappable) + " character(s) not held in Windows-1252, replaced by ?",
+          std::to_string(gl.Unmappable) +
+              " character(s) not defined in the file's character set, replaced by U+FFFD",
           Look::Character);
     if (gl.InvalidUtf8 > 0)
       Log(st, lineNo,

@@ -127,9 +127,18 @@ constexpr Tag T(const char (&name)[5]) {
   return std::bit_cast<Tag>(std::array<char, 4>{name[0], name[1], name[2], name[3]});
 }
 
+// The tag's four bytes as text; a character of more bytes that the fourth cut is left out.
 inline std::string TagText(Tag tag) {
   const auto chars = std::bit_cast<std::array<char, 4>>(tag);
-  return std::string(chars.data(), 4);
+  std::string text(chars.data(), 4);
+  std::size_t lead = text.size();
+  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    const auto b = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (lead - 1 + need > text.size()) text.resize(lead - 1);
+  }
+  return text;
 }
 
 }  // namespace norv::gedcom_import

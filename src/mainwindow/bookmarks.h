@@ -29,7 +29,7 @@ class BookmarkList {
 
   // TMark.FormPaint: drops the entries of persons that no longer exist and refills Lines.
   void FormPaint();
-  // The DisplayLine of each remaining entry, newest first (Windows-1252).
+  // The DisplayLine of each remaining entry, newest first (UTF-8).
   const std::vector<std::string>& Lines() const { return lines_; }
 
   // Before the window shows: nothing is chosen yet.

@@ -80,8 +80,8 @@ SpouseChoice AddSpouseChoice(Session& s) {
   SpouseChoice c;
   const PersonNo p = s.CurrentPerson;
   if (p == 0 || s.CurrentRelationship == 0) return c;
-  LoadPerson(s.store, s.person, p);
-  LoadRelationship(s.store, s.rel, s.CurrentRelationship);
+  LoadPerson(s.store, s.extras, s.person, p);
+  LoadRelationship(s.store, s.extras, s.rel, s.CurrentRelationship);
   if (s.rel.CurrentRelationshipRecord == nullptr) return c;
   const bool alone = (s.rel.Husband == p && s.rel.Wife == 0) ||
                      (s.rel.Wife == p && s.rel.Husband == 0);
@@ -111,7 +111,7 @@ RelNo NewRelationship(Session& s) {
   s.store.NewRelNo();
   if (s.store.LastRelNo > MaxRelNo) return 0;
   ClearRelationship(s.rel);
-  StoreRelationship(s.store, s.rel, s.store.LastRelNo);
+  StoreRelationship(s.store, s.extras, s.rel, s.store.LastRelNo);
   return s.store.LastRelNo;
 }
 
@@ -121,7 +121,7 @@ RelNo StoreAsNewRelationship(Session& s) {
   if (s.store.LastRelNo > MaxRelNo) return 0;
   s.rel.FirstChild = s.rel.Husband = s.rel.Wife = 0;
   s.rel.HusbandNextRel = s.rel.WifeNextRel = 0;
-  StoreRelationship(s.store, s.rel, s.store.LastRelNo);
+  StoreRelationship(s.store, s.extras, s.rel, s.store.LastRelNo);
   return s.store.LastRelNo;
 }
 
@@ -182,8 +182,8 @@ void LinkPerson(Session& s, RelNo& parentsRel, RelNo& rel) {
       if (UsableRelationship(st, rel)) {
         // Connect stores the current relationship again unchanged; Add stores what was
         // typed into the editor.
-        if (code == eaConnectSpouseExisting) LoadRelationship(st, s.rel, rel);
-        StoreRelationship(st, s.rel, rel);
+        if (code == eaConnectSpouseExisting) LoadRelationship(st, s.extras, s.rel, rel);
+        StoreRelationship(st, s.extras, s.rel, rel);
         LinkSpouse(st, n, rel);
         break;
       }
@@ -223,7 +223,7 @@ void LinkPerson(Session& s, RelNo& parentsRel, RelNo& rel) {
 ConnectOrigin BeginConnect(Session& s) {
   ConnectOrigin o;
   o.Person = s.CurrentPerson;
-  LoadPerson(s.store, s.person, o.Person);
+  LoadPerson(s.store, s.extras, s.person, o.Person);
   o.ParentsRel = ParentsRelOf(s.store, o.Person);
   o.Rel = s.CurrentRelationship;
   o.Sex = SexOf(s.store, o.Person);
@@ -237,7 +237,7 @@ ConnectOrigin BeginConnect(Session& s) {
 std::string ConnectCheck(Session& s, const ConnectOrigin& origin, int code, PersonNo chosen) {
   const RecordStore& st = s.store;
   if (chosen == origin.Person) return "Selected person must not be current person";
-  LoadPerson(st, s.person, chosen);
+  LoadPerson(st, s.extras, s.person, chosen);
   const char sex = SexOf(st, chosen);
   if (code == eaConnectFather && sex != 'M') return "Sex of selected person must be Male";
   if (code == eaConnectMother && sex != 'F') return "Sex of selected person must be Female";

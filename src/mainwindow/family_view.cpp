@@ -75,8 +75,8 @@ void ComputeFamily(Session& s, FamilyView& v) {
   const PersonNo p = s.CurrentPerson;
   if (p == 0) return;
   const RecordStore& st = s.store;
-  LoadPerson(st, s.person, p);
-  LoadRelationship(st, s.rel, s.CurrentRelationship);
+  LoadPerson(st, s.extras, s.person, p);
+  LoadRelationship(st, s.extras, s.rel, s.CurrentRelationship);
 
   FamilyContext& f = v.Context;
   auto take = [&](PersonNo child, PersonNo& father, PersonNo& mother, RelNo& rel) {

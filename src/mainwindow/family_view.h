@@ -78,7 +78,7 @@ bool DisplayFirstPosition(Session& s, FamilyView& v, PersonNo person, RelNo rel)
 // False when nothing changed.
 bool FamilyClick(Session& s, FamilyView& v, char kind, int index);
 
-// The line texts of the lists, in Windows-1252 as in memory.
+// The line texts of the lists, in UTF-8 as in memory.
 struct FamilyLines {
   std::array<std::string, 6> ListBoxA, ListBoxB;
   std::array<std::string, 3> ListBox1, ListBox2;

@@ -7,6 +7,7 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "gedcom/export.h"
 #include "gedcom/import.h"
 #include "platform/paths.h"
@@ -42,7 +43,7 @@ std::string UpperExtension(const std::string& name) {
 bool IsGedcomFileName(const std::string& name) { return UpperExtension(name) == ".GED"; }
 
 std::string GedcomNotGenMessage(const std::string& name) {
-  return "\"" + Utf8ToCp1252(name) +
+  return "\"" + FromWindows1252OrUtf8(name) +
          "\" is a GEDCOM file, not a GEN file. Use File > Import to read it into the family.";
 }
 
@@ -76,7 +77,7 @@ std::array<std::string, 4> UpdatedRecentFiles(const std::array<std::string, 4>& 
 
 std::string FileInUseQuestion(const std::string& file, const std::vector<LockHolder>& holders,
                               bool saving) {
-  return "\"" + Utf8ToCp1252(file) + "\" is in use by " + Utf8ToCp1252(DescribeHolders(holders)) +
+  return "\"" + FromWindows1252OrUtf8(file) + "\" is in use by " + FromWindows1252OrUtf8(DescribeHolders(holders)) +
          ". What one window saves, the other's next save would overwrite. " +
          (saving ? "Save it anyway?" : "Open it anyway?");
 }
@@ -125,7 +126,7 @@ bool MainWindowModel::StartUp() {
   // Without the file the program runs on with empty month names and report texts.
   const bool read = fs::is_regular_file(language, ec) &&
                     ReadLanguageFile(language, s_.language, s_.dates, s_.options);
-  if (!read) ShowError("Cannot find Language file, " + Utf8ToCp1252(language.string()));
+  if (!read) ShowError("Cannot find Language file, " + FromWindows1252OrUtf8(language.string()));
 
   view_.Maximise();
   if (s_.options.Delay == 'z') view_.ShowSplash();
@@ -412,7 +413,7 @@ void MainWindowModel::OpenSampleFamily() {
   const fs::path sample = SampleFamilyPath();
   std::ifstream in(sample, std::ios::binary);
   if (!in) {
-    ShowError("Cannot find the sample family, " + Utf8ToCp1252(sample.string()));
+    ShowError("Cannot find the sample family, " + FromWindows1252OrUtf8(sample.string()));
     return KeepChanges(answer);
   }
   platform::HourglassScope busy(hourglass_);

@@ -9,7 +9,7 @@ MenuState ComputeMenuState(Session& s, const FamilyView& v) {
   const PersonNo p = s.CurrentPerson;
   if (p == 0) return m;
   const bool hasRel = s.CurrentRelationship != 0;
-  if (hasRel) LoadRelationship(s.store, s.rel, s.CurrentRelationship);
+  if (hasRel) LoadRelationship(s.store, s.extras, s.rel, s.CurrentRelationship);
   m.AddFather = v.Context.Father == 0;
   m.AddMother = v.Context.Mother == 0;
   m.AddSpouse = m.AddSibling = m.AddChild = m.Modify = m.Delete = m.Connect = true;

@@ -31,7 +31,7 @@ struct SavedFile {
 class Prompts {
  public:
   virtual ~Prompts() = default;
-  // Texts are Windows-1252 like everything in memory; implementations convert for display.
+  // Texts are UTF-8 like everything in memory; implementations convert for display.
   virtual Answer Message(const std::string& text, const std::string& caption, Buttons buttons,
                          Icon icon) = 0;
   // The chosen path, or nothing when the user cancelled.

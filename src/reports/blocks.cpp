@@ -6,9 +6,11 @@
 
 #include "core/codepage.h"
 #include "core/display.h"
+#include "core/extras.h"
 #include "core/extras_format.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "reports/engine.h"
 
 namespace norv::reports {
@@ -91,18 +93,22 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
                         f[static_cast<std::size_t>(i)] =
                             text.substr(0, PersonFieldTable[static_cast<std::size_t>(i)].Width);
                       });
-  const std::string_view last = f[pfLastName], first = f[pfFirstName];
+  const RecordExtras* extras = s.extras.Person(p);
+  std::string lastRoom, firstRoom;
+  const std::string_view last = FieldText(f[pfLastName], extras, pfLastName, lastRoom);
+  const std::string_view first = FieldText(f[pfFirstName], extras, pfFirstName, firstRoom);
   auto appendFamily = [&] {
     if (last.empty()) out += "____";
-    else if (s.options.Upper) out += UpperWindows1252(last);
+    else if (s.options.Upper) out += UpperCase(last);
     else out += last;
   };
   // The title with its blank, as NameWithTitle has it.
-  std::string_view title = f[pfTitle];
+  std::string titleRoom;
+  std::string_view title = FieldText(f[pfTitle], extras, pfTitle, titleRoom);
   while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
-  char titleText[16];
+  char titleText[4 * 8 + 1];  // eight characters of UTF-8 and the blank
   std::size_t titleLen = 0;
-  if (!title.empty()) {
+  if (!title.empty() && title.size() < sizeof titleText) {
     std::memcpy(titleText, title.data(), title.size());
     titleText[title.size()] = ' ';
     titleLen = title.size() + 1;
@@ -113,7 +119,8 @@ void AppendPersonLine(const Session& s, const PageSettings& page, PersonNo p,
     const std::size_t name = out.size();
     out.append(first).push_back(' ');
     appendFamily();
-    out.resize(std::min(out.size(), name + DisplayNameCapacity));
+    if (out.size() > name + DisplayNameCapacity)
+      out.resize(name + CutCharacters(std::string_view(out).substr(name), DisplayNameCapacity).size());
   } else {
     appendFamily();
     out.push_back(' ');
@@ -204,22 +211,22 @@ void OtherFactLines(ReportContext& ctx, const RecordExtras* extras) {
   names.Person = [&s](PersonNo n) -> std::string {
     if (!s.store.PersonAt(n)) return "@I" + std::to_string(n) + "@";
     LoadPersonLine(s, n);
-    return Cp1252ToUtf8(TrimBoth(CollapseBlanks(s.texts.DisplayName)));
+    return TrimBoth(CollapseBlanks(s.texts.DisplayName));
   };
   for (const ExtraLine& fact : extras->Facts) {
     if (ctx.Stopped) return;
     const FactText t = DescribeFact(fact, s.extras, names);
     if (t.What.empty()) {
-      for (const std::string& line : t.Details) FactGedcomLine(ctx, Utf8ToCp1252(line));
+      for (const std::string& line : t.Details) FactGedcomLine(ctx, line);
       continue;
     }
     std::string rest = t.Value;
     if (!t.Place.empty()) rest += (rest.empty() ? "" : ", ") + t.Place;
-    const std::string label = Utf8ToCp1252(t.What), date = Utf8ToCp1252(t.Date);
+    const std::string label = t.What, date = t.Date;
     // A fact with nothing but its name ("Burial") still says it happened.
-    EventLine(ctx, label, date, Utf8ToCp1252(rest), true);
+    EventLine(ctx, label, date, rest, true);
     for (const std::string& d : t.Details)
-      FactDetailLine(ctx, Utf8ToCp1252(d), d.rfind("Note: ", 0) == 0);
+      FactDetailLine(ctx, d, d.rfind("Note: ", 0) == 0);
   }
 }
 

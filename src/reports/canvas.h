@@ -2,7 +2,7 @@
 // What a report draws on and where the pages go. A report is written once against these
 // two interfaces; the preview, the printer and PDF implement them with Qt (gui/), the
 // text file and the tests without it. Coordinates are device pixels of the page, the
-// origin at the paper's top-left corner; text is Windows-1252 as everywhere in memory.
+// origin at the paper's top-left corner; text is UTF-8 as everywhere in memory.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -120,7 +120,7 @@ class ReportHost {
   virtual bool CancelRequested() { return false; }
 };
 
-// Receives the finished lines of a File run (Windows-1252, without line ends). Answers
+// Receives the finished lines of a File run (UTF-8, without line ends). Answers
 // false when the line could not be written; the run then fails.
 class LineSink {
  public:

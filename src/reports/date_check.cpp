@@ -124,7 +124,7 @@ class Checker {
     Session& s = s_;
     person_ = p;
     printed_ = false;
-    LoadPerson(s.store, s.person, p);
+    LoadPerson(s.store, s.extras, s.person, p);
     const OwnDates own{s.person.Field(pfDateOfBirth), s.person.Field(pfDateOfDeath),
                        s.person.Field(pfDateOfChristening), s.person.Field(pfDateOfBurial)};
     const bool male = s.person.Sex() == 'M';
@@ -137,11 +137,11 @@ class Checker {
     Check(6, c, u);
     Check(8, d, u);
     if (parents && s.store.RelationshipAt(parents)) {
-      LoadRelationship(s.store, s.rel, parents);
+      LoadRelationship(s.store, s.extras, s.rel, parents);
       Check(11, s.rel.Field(rfDateOfRel), b);
     }
     for (RelNo r : RelationshipsOf(s.store, p)) {
-      LoadRelationship(s.store, s.rel, r);
+      LoadRelationship(s.store, s.extras, s.rel, r);
       const std::string m = s.rel.Field(rfDateOfRel);
       Check(4, b, m);
       Check(7, c, m);
@@ -183,7 +183,8 @@ class Checker {
         CurrentFindEntry e;
         e.Number = person_;
         e.Type = ecPerson;
-        SetKeysAndAdd(s.FindEntries, soUnsorted, s.options, e, s.store.PersonAt(person_));
+        SetKeysAndAdd(s.FindEntries, soUnsorted, s.options, e, s.store.PersonAt(person_),
+                      s.extras.Person(person_));
       }
       PersonBlock(ctx_, person_, 1);
     }

@@ -107,7 +107,9 @@ void PrepareSummaryList(ReportContext& ctx) {
     CurrentFindEntry e;
     e.Number = static_cast<PersonNo>(p);
     e.Type = ecPerson;
-    if (!SetKeysAndAdd(s.FindEntries, soLastNameOnly, s.options, e, rec)) break;
+    if (!SetKeysAndAdd(s.FindEntries, soLastNameOnly, s.options, e, rec,
+                       s.extras.Person(static_cast<PersonNo>(p))))
+      break;
   }
   s.FindEntries.Sort(s.FindEntries.Count(), soLastNameOnly);
   // The entries keep their person numbers (the sex is read when counting), so the find

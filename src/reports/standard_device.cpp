@@ -7,8 +7,8 @@ namespace norv::reports {
 namespace {
 
 // Advance widths of the characters 32 to 126 of the regular sans face, in thousandths of
-// the font size; bold is a little wider, and the letters above 127 (accented, Windows-1252)
-// are taken at an average width.
+// the font size; bold is a little wider. The other characters (of two or more bytes in
+// UTF-8) are taken at an average width, the wide ones of East Asia at a full em.
 constexpr short kRegular[95] = {
     278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '../
     556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
@@ -24,7 +24,8 @@ constexpr double kAscent = 0.905, kDescent = 0.212;
 int StandardMetricsCanvas::TextWidth(std::string_view text) {
   long long units = 0;
   for (unsigned char ch : text) {
-    int w = (ch >= 32 && ch <= 126) ? kRegular[ch - 32] : (ch < 32 ? 0 : kAverage);
+    if ((ch & 0xC0) == 0x80) continue;  // the rest of a character already counted
+    int w = (ch >= 32 && ch <= 126) ? kRegular[ch - 32] : ch < 32 ? 0 : ch >= 0xE3 && ch <= 0xED ? 1000 : kAverage;
     if (font_.Bold) w += w / 16;
     units += w;
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "core/unicode.h"
 #include "reports/engine.h"
 #include "reports/run.h"
 
@@ -48,7 +49,8 @@ TextFileSink::~TextFileSink() {
 
 bool TextFileSink::WriteLine(std::string_view line) {
   if (!error_.empty()) return false;
-  buffer_.append(line).append("\r\n");
+  // The report's UTF-8 in the bytes old programs read.
+  buffer_.append(IsAscii(line) ? std::string(line) : ToWindows1252(line)).append("\r\n");
   ++lines_;
   return buffer_.size() < FlushSize || Flush();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The text file target: Windows-1252 lines ending in CR LF, written to a temporary file
+// The text file target: the report's lines in Windows-1252 ending in CR LF, written to a temporary file
 // beside the chosen one and moved into its place only when the run has finished, so a
 // cancelled or failed run leaves an old file as it was.
 #include <filesystem>

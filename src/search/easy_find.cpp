@@ -1,11 +1,12 @@
 #include "search/easy_find.h"
 
+#include "core/text.h"
+#include "core/unicode.h"
+
 namespace norv {
 
 void EasyFind::SetText(Box b, const std::string& typed) {
-  std::string t = typed.substr(0, Capacity[b]);
-  for (char& c : t) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
-  text_[b] = std::move(t);
+  text_[b] = CutTo(UpperCase(typed), Capacity[b]);
 }
 
 void EasyFind::ClearButton1Click() {

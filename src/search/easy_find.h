@@ -17,7 +17,7 @@ class EasyFind {
 
   explicit EasyFind(FindDialog& dialog) : dialog_(dialog) {}
 
-  // The boxes' texts (Windows-1252), kept between uses while the program runs.
+  // The boxes' texts (UTF-8), kept between uses while the program runs.
   const std::string& Text(Box b) const { return text_[b]; }
   // Typing: letters become capitals, and a box takes no more than its value can hold.
   void SetText(Box b, const std::string& typed);

@@ -4,49 +4,12 @@
 #include <cstring>
 
 #include "core/dates.h"
+#include "core/extras.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
-
-// ---------------------------------------------------------------------------------
-// Case folding
-
-namespace {
-
-// Windows-1252 capitals with a small letter: A-Z, the Latin-1 capitals À to Þ but ×,
-// and Š, Œ, Ž, Ÿ.
-constexpr std::array<unsigned char, 256> MakeLower() {
-  std::array<unsigned char, 256> t{};
-  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (unsigned c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
-  for (unsigned c = 0xC0; c <= 0xDE; ++c)
-    if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
-  t[0x8A] = 0x9A;
-  t[0x8C] = 0x9C;
-  t[0x8E] = 0x9E;
-  t[0x9F] = 0xFF;
-  return t;
-}
-constexpr std::array<unsigned char, 256> MakeUpper() {
-  std::array<unsigned char, 256> t{};
-  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-  for (unsigned c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
-  for (unsigned c = 0xE0; c <= 0xFE; ++c)
-    if (c != 0xF7) t[c] = static_cast<unsigned char>(c - 32);
-  t[0x9A] = 0x8A;
-  t[0x9C] = 0x8C;
-  t[0x9E] = 0x8E;
-  t[0xFF] = 0x9F;
-  return t;
-}
-constexpr auto LowerTable = MakeLower();
-constexpr auto UpperTable = MakeUpper();
-
-}  // namespace
-
-unsigned char FoldLower(unsigned char c) { return LowerTable[c]; }
-unsigned char FoldUpper(unsigned char c) { return UpperTable[c]; }
 
 // ---------------------------------------------------------------------------------
 // Tables
@@ -227,13 +190,48 @@ FindCriteria WithLdsPreselection(const CoreState& c, FindCriteria criteria) {
 
 namespace {
 
+// A row's texts come from records in place: Windows-1252 bytes, or UTF-8 where the field
+// has a true text.
+struct FieldView {
+  std::string_view text;
+  bool utf8 = false;
+};
+
+// The Windows-1252 bytes whose folded form has ASCII in it that the pattern has too.
+std::string FoldingInto(std::string_view pattern) {
+  std::string bytes;
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    if (!FoldsToAscii()[b]) continue;
+    const char byte = static_cast<char>(b);
+    const std::string folded = FoldCase(FromWindows1252(std::string_view(&byte, 1)));
+    if (std::any_of(folded.begin(), folded.end(),
+                    [&](char c) { return static_cast<unsigned char>(c) < 0x80 && pattern.find(c) != std::string_view::npos; }))
+      bytes += byte;
+  }
+  return bytes;
+}
+
+bool AsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+unsigned char LowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
 struct Row {
   bool active = false;
   FieldKind kind = FieldKind::None;
   int field = 0;  // person 1..33, 34 notes; relationship 1..12, 13 notes; spouse 3, 4
   int code = 0;
-  std::string v1, v2;  // codes 0 to 2: the lower and the upper pattern
+  bool collate = false;  // a text that is no date: ranges go by the collation
+  // Codes 0 to 2: the case-folded pattern, and when it is ASCII its lower- and upper-case
+  // forms for the search over bytes. Codes 3 to 6: the values (UTF-8 texts, stored dates)
+  // and for a collated row their collation keys.
+  std::string folded;
+  bool asciiPattern = true;
+  std::string v1, v2;
+  std::string key1, key2;
   std::array<std::uint8_t, 256> shift{};
+  // The Windows-1252 bytes that fold to ASCII letters of the pattern (ß, when it has an
+  // s): only a text with one of them needs folding for an ASCII pattern.
+  std::string foldsToAscii;
+  mutable std::string scratch;
 
   void BuildShift() {
     const std::size_t m = v1.size();
@@ -245,8 +243,8 @@ struct Row {
       shift[static_cast<unsigned char>(v2[j - 1])] = static_cast<std::uint8_t>(std::min<std::size_t>(m - j, 255));
   }
 
-  // ContainsSearch: a Boyer-Moore-Horspool search in which a letter and its capital
-  // are equal.
+  // ContainsSearch: a Boyer-Moore-Horspool search of the ASCII pattern in which a letter
+  // and its capital are equal. A byte above 0x7F never matches, as no pattern byte is.
   bool Contains(std::string_view t) const {
     const std::size_t m = v1.size(), n = t.size();
     if (m == 0) return true;
@@ -278,24 +276,70 @@ struct Row {
   }
 
   bool StartsWith(std::string_view t) const {
-    const std::size_t n = v2.size();
+    const std::size_t n = v1.size();
     if (t.size() < n) return false;
     for (std::size_t i = 0; i < n; ++i)
-      if (FoldUpper(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(v2[i])) return false;
+      if (LowerAscii(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(v1[i])) return false;
     return true;
   }
 
-  bool Passes(std::string_view t) const {
+  // Starts with or contains the pattern, case folded in every script. Texts of ASCII, and
+  // Windows-1252 texts searched for an ASCII pattern, are searched byte by byte; the
+  // others are folded first.
+  bool Matches(const FieldView& t) const {
+    if (!t.utf8) {
+      // Windows-1252 bytes: an ASCII pattern is searched for byte by byte (no byte above
+      // 0x7F can match it) unless a byte there folds to ASCII letters.
+      if (asciiPattern) {
+        bool folds = false;
+        if (!foldsToAscii.empty())
+          for (char c : t.text)  // names are short: a look at each byte beats a call
+            if (static_cast<unsigned char>(c) >= 0x80 && foldsToAscii.find(c) != std::string::npos) {
+              folds = true;
+              break;
+            }
+        if (!folds) return code == ccStartsWith ? StartsWith(t.text) : Contains(t.text);
+      } else if (IsAscii(t.text)) {
+        return false;  // folded ASCII holds no other letter
+      }
+    }
+    scratch.clear();
+    if (t.utf8)
+      scratch = FoldCase(t.text);
+    else
+      AppendFoldedWindows1252(t.text, scratch);
+    return code == ccStartsWith ? scratch.starts_with(folded)
+                                : scratch.find(folded) != std::string::npos;
+  }
+
+  // The text of codes 3 to 8 in UTF-8 (dates are ASCII).
+  std::string_view Utf8(const FieldView& t) const {
+    if (t.utf8 || IsAscii(t.text)) return t.text;
+    scratch = FromWindows1252(t.text);
+    return scratch;
+  }
+
+  int Order(std::string_view t, const std::string& value, const std::string& key) const {
+    if (!collate) return CompareKeyText(t, value);
+    if (t == value) return 0;
+    if (int c = CompareKeyText(CollationKey(t), key)) return c;
+    return CompareKeyText(t, value);
+  }
+
+  bool Passes(const FieldView& t) const {
     switch (code) {
-      case ccStartsWith: return StartsWith(t);
-      case ccContains: return Contains(t);
-      case ccDoesNotContain: return !Contains(t);
-      case ccBetween: return CompareKeyText(v1, t) <= 0 && CompareKeyText(t, v2) <= 0;
-      case ccGreaterOrEqual: return CompareKeyText(t, v1) >= 0;
-      case ccLessOrEqual: return CompareKeyText(t, v1) <= 0;
-      case ccEqual: return CompareKeyText(t, v1) == 0;
-      case ccIsEmpty: return t.empty();
-      case ccIsNotEmpty: return !t.empty();
+      case ccStartsWith:
+      case ccContains: return Matches(t);
+      case ccDoesNotContain: return !Matches(t);
+      case ccBetween: {
+        const std::string_view u = Utf8(t);
+        return Order(u, v1, key1) >= 0 && Order(u, v2, key2) <= 0;
+      }
+      case ccGreaterOrEqual: return Order(Utf8(t), v1, key1) >= 0;
+      case ccLessOrEqual: return Order(Utf8(t), v1, key1) <= 0;
+      case ccEqual: return Utf8(t) == v1;
+      case ccIsEmpty: return t.text.empty();
+      case ccIsNotEmpty: return !t.text.empty();
       default: return false;
     }
   }
@@ -307,33 +351,48 @@ void PrepareTextRow(Row& row, std::string_view value) {
     row.active = false;
     return;
   }
-  row.v1.resize(value.size());
-  row.v2.resize(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const unsigned char lower = FoldLower(static_cast<unsigned char>(value[i]));
-    row.v1[i] = static_cast<char>(lower);
-    row.v2[i] = static_cast<char>(FoldUpper(lower));
+  row.folded = FoldCase(value);
+  row.asciiPattern = IsAscii(row.folded);
+  if (row.asciiPattern) {
+    row.foldsToAscii = FoldingInto(row.folded);
+    row.v1 = row.folded;
+    row.v2.resize(row.v1.size());
+    for (std::size_t i = 0; i < row.v1.size(); ++i) {
+      const auto c = static_cast<unsigned char>(row.v1[i]);
+      row.v2[i] = static_cast<char>(AsciiLetter(c) ? c & ~0x20 : c);
+    }
+    row.BuildShift();
   }
-  row.BuildShift();
+}
+
+// The values of a range or equal condition on a text that is no date.
+void PrepareValueRow(Row& row, std::string_view v1, std::string_view v2) {
+  row.v1 = Nfc(v1);
+  row.v2 = Nfc(v2);
+  if (!row.collate) return;
+  row.key1 = CollationKey(row.v1);
+  row.key2 = CollationKey(row.v2);
 }
 
 // The texts of a packed record that the rows look at, read in place and never past the
-// record's own length.
+// record's own length; where the record's extras give a field a true text, that text.
 struct RecordTexts {
-  std::array<std::string_view, PersonFieldCount + 2> f{};  // [1] the one-character field
-  std::string_view notes;
+  std::array<FieldView, PersonFieldCount + 2> f{};  // [1] the one-character field
+  FieldView notes;
   char one = ' ';
 
   // Fields 1 to limit of a record whose first string starts at header and whose
   // one-character field lies at oneAt; the notes too when limit is fieldCount. Strings
-  // past the limit are not even walked.
+  // past the limit are not even walked. The extras number fields from extrasBase + 1 and
+  // the notes as notesField.
   void Read(const std::uint8_t* rec, std::size_t header, std::size_t oneAt,
-            std::size_t notesAt, int fieldCount, int limit) {
+            std::size_t notesAt, int fieldCount, int limit, const RecordExtras* extras,
+            int extrasBase, int notesField) {
     const std::size_t size = GetWord(rec, 0);
     one = static_cast<char>(rec[oneAt]);
     // An unset one-character field holds a blank: it counts as empty.
-    f[1] = one == ' ' || one == '\0' ? std::string_view{}
-                                       : std::string_view(reinterpret_cast<const char*>(rec + oneAt), 1);
+    f[1] = {one == ' ' || one == '\0' ? std::string_view{}
+                                       : std::string_view(reinterpret_cast<const char*>(rec + oneAt), 1)};
     limit = std::min(limit, fieldCount);
     const int count = size > header ? std::min<int>(rec[3], fieldCount) : 1;
     std::size_t pos = header;
@@ -342,24 +401,39 @@ struct RecordTexts {
     for (; i <= walk; ++i) {
       if (pos >= size) break;
       const std::size_t len = std::min<std::size_t>(rec[pos], size - pos - 1);
-      f[static_cast<std::size_t>(i)] = std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len);
+      f[static_cast<std::size_t>(i)] = {std::string_view(reinterpret_cast<const char*>(rec + pos + 1), len)};
       pos += 1 + len;
     }
     for (; i <= limit; ++i) f[static_cast<std::size_t>(i)] = {};
     notes = {};
     if (limit == fieldCount && pos < size)
-      notes = std::string_view(reinterpret_cast<const char*>(rec + pos),
-                               std::min<std::size_t>(GetWord(rec, notesAt), size - pos));
+      notes = {std::string_view(reinterpret_cast<const char*>(rec + pos),
+                                std::min<std::size_t>(GetWord(rec, notesAt), size - pos))};
+    if (!extras || extras->Texts.empty()) return;
+    for (const TrueText& t : extras->Texts) {
+      FieldView* v = t.Field == notesField ? &notes
+                     : t.Field > extrasBase && t.Field - extrasBase <= limit
+                         ? &f[static_cast<std::size_t>(t.Field - extrasBase)]
+                         : nullptr;
+      if (v && !v->utf8 && v->text == t.StandIn) *v = {t.Text, true};
+    }
   }
-  std::string_view Field(int i, int notesField) const {
+  const FieldView& Field(int i, int notesField) const {
     if (i == notesField) return notes;
     return f[static_cast<std::size_t>(i)];
+  }
+  // A field in UTF-8, made in room when it is neither ASCII nor a true text.
+  std::string_view Text(int i, std::string& room) const {
+    const FieldView& v = f[static_cast<std::size_t>(i)];
+    if (v.utf8 || IsAscii(v.text)) return v.text;
+    room = FromWindows1252(v.text);
+    return room;
   }
 };
 
 class Search {
  public:
-  Search(Session& s, const FindCriteria& k) : s_(s), st_(s.store), k_(k) {}
+  Search(Session& s, const FindCriteria& k) : s_(s), st_(s.store), x_(s.extras), k_(k) {}
 
   std::uint32_t Run();
 
@@ -377,6 +451,7 @@ class Search {
 
   Session& s_;
   RecordStore& st_;
+  const ExtrasStore& x_;
   const FindCriteria& k_;
   std::vector<Row> personRows_, relRows_, spouseRows_;
   Row placeRow_, dateRow_;
@@ -410,8 +485,8 @@ void Search::PrepareRows() {
     row.code = notes ? ccContains : in.Condition;
     if (row.code < ccStartsWith || row.code > ccIsNotEmpty || (dateRow && row.code < ccBetween))
       continue;
-    const std::string_view v1 = std::string_view(in.Value).substr(0, k_.ValueLimit);
-    const std::string_view v2 = std::string_view(in.To).substr(0, k_.ValueLimit);
+    const std::string_view v1 = CutCharacters(in.Value, k_.ValueLimit);
+    const std::string_view v2 = CutCharacters(in.To, k_.ValueLimit);
     if (row.code <= ccDoesNotContain) {
       PrepareTextRow(row, v1);
       if (!row.active) continue;
@@ -419,8 +494,8 @@ void Search::PrepareRows() {
       row.v1 = DateTextToStored(s_.dates, v1);
       row.v2 = DateTextToStored(s_.dates, v2);
     } else {
-      row.v1 = v1;
-      row.v2 = v2;
+      row.collate = item.FieldCode != 1 && item.FieldCode != 41;  // not Sex or Divorced
+      PrepareValueRow(row, v1, v2);
     }
     if (row.kind == FieldKind::Relationship) {
       row.field = row.field == fcRelationshipNotes ? RelationshipFieldCount + 1 : row.field - 40;
@@ -442,19 +517,19 @@ void Search::PreparePlaceRows() {
   const FindRow& place = k_.Rows[0];
   placeRow_.code = place.Condition;
   placeRow_.active = placeRow_.code >= ccStartsWith && placeRow_.code <= ccIsNotEmpty;
-  const std::string_view v1 = std::string_view(place.Value).substr(0, k_.ValueLimit);
+  const std::string_view v1 = CutCharacters(place.Value, k_.ValueLimit);
   if (placeRow_.active && placeRow_.code <= ccDoesNotContain) {
     PrepareTextRow(placeRow_, v1);
   } else {
-    placeRow_.v1 = v1;
-    placeRow_.v2 = std::string_view(place.To).substr(0, k_.ValueLimit);
+    placeRow_.collate = true;
+    PrepareValueRow(placeRow_, v1, CutCharacters(place.To, k_.ValueLimit));
   }
   const FindRow& date = k_.Rows[2];
   dateRow_.code = date.Condition;
   dateRow_.active = dateRow_.code >= ccBetween && dateRow_.code <= ccIsNotEmpty &&
                     !(dateRow_.code == ccBetween && date.Value.empty() && date.To.empty());
-  dateRow_.v1 = DateTextToStored(s_.dates, std::string_view(date.Value).substr(0, k_.ValueLimit));
-  dateRow_.v2 = DateTextToStored(s_.dates, std::string_view(date.To).substr(0, k_.ValueLimit));
+  dateRow_.v1 = DateTextToStored(s_.dates, CutCharacters(date.Value, k_.ValueLimit));
+  dateRow_.v2 = DateTextToStored(s_.dates, CutCharacters(date.To, k_.ValueLimit));
   if (k_.Event == AnyEvent) {
     for (int e = ecBirth; e <= ecDivorce; ++e) events_[static_cast<std::size_t>(e)] = true;
   } else if (k_.Event >= 1 && k_.Event <= 6) {
@@ -467,13 +542,13 @@ bool Search::PersonTest(PersonNo n) {
   if (!rec) return false;
   if (personRows_.empty() && !lds_) return true;
   texts_.Read(rec, PersonHeaderSize, person_offset::Sex, person_offset::NotesLength,
-              PersonFieldCount, personLimit_);
+              PersonFieldCount, personLimit_, x_.Person(n), 0, PersonNotesField);
   for (const Row& row : personRows_)
     if (!row.Passes(texts_.Field(row.field, fcPersonNotes))) return false;
   if (lds_) {
     personHasLds_ = false;
     for (int i = pfDateOfLdsBaptism; i <= pfSourceSealToParents; ++i)
-      if (!texts_.f[static_cast<std::size_t>(i)].empty()) personHasLds_ = true;
+      if (!texts_.f[static_cast<std::size_t>(i)].text.empty()) personHasLds_ = true;
   }
   return true;
 }
@@ -483,12 +558,13 @@ bool Search::RelationshipTest(RelNo r) {
   if (!rec) return false;
   if (relRows_.empty() && !lds_) return true;
   texts_.Read(rec, RelationshipHeaderSize, rel_offset::Divorced, rel_offset::NotesLength,
-              RelationshipFieldCount, relLimit_);
+              RelationshipFieldCount, relLimit_, x_.Relationship(r), RelationshipFieldBase,
+              RelationshipNotesField);
   for (const Row& row : relRows_)
     if (!row.Passes(texts_.Field(row.field, RelationshipFieldCount + 1))) return false;
   if (!lds_ || personHasLds_) return true;
   for (int i = rfDateSealToSpouse; i <= rfSourceSealToSpouse; ++i)
-    if (!texts_.f[static_cast<std::size_t>(i)].empty()) return true;
+    if (!texts_.f[static_cast<std::size_t>(i)].text.empty()) return true;
   return false;
 }
 
@@ -497,7 +573,7 @@ bool Search::SpouseTest(PersonNo p) {
   // A relationship without a partner (or with a number that has no record) fails.
   if (p == 0 || !rec) return false;
   texts_.Read(rec, PersonHeaderSize, person_offset::Sex, person_offset::NotesLength,
-              PersonFieldCount, spouseLimit_);
+              PersonFieldCount, spouseLimit_, x_.Person(p), 0, PersonNotesField);
   for (const Row& row : spouseRows_)
     if (!row.Passes(texts_.Field(row.field, 0))) return false;
   return true;
@@ -510,7 +586,8 @@ void Search::Add(std::uint16_t number, std::uint8_t type, std::string_view date,
   e.Type = type;
   e.EventDate = date;
   e.PlaceOrSource = place;
-  SetKeysAndAdd(s_.FindEntries, s_.FindSortOrder, s_.options, e, st_.PersonAt(keysOf));
+  SetKeysAndAdd(s_.FindEntries, s_.FindSortOrder, s_.options, e, st_.PersonAt(keysOf),
+                x_.Person(keysOf));
 }
 
 void Search::PersonFind() {
@@ -565,8 +642,9 @@ void Search::MarriageFind() {
     // The Date of Rel, read after the tests (which reuse the text table).
     RecordTexts rel;
     rel.Read(rec, RelationshipHeaderSize, rel_offset::Divorced, rel_offset::NotesLength,
-             RelationshipFieldCount, rfDateOfRel);
-    const std::string date(rel.f[rfDateOfRel]);
+             RelationshipFieldCount, rfDateOfRel, nullptr, RelationshipFieldBase,
+             RelationshipNotesField);
+    const std::string date(rel.f[rfDateOfRel].text);
     const std::array<std::pair<PersonNo, std::uint8_t>, 2> partners = {
         std::pair{GetWord(rec, rel_offset::Husband), std::uint8_t{ecMarriageHusband}},
         std::pair{GetWord(rec, rel_offset::Wife), std::uint8_t{ecMarriageWife}}};
@@ -594,31 +672,42 @@ void Search::PlaceFind() {
       {ecMarriage, rfDateOfRel, rfPlaceOfRel, rfSourceOfRel},
       {ecDivorce, rfDateOfDivorce, rfPlaceOfDivorce, rfSourceOfDivorce},
   };
-  auto passes = [&](std::string_view date, std::string_view text) {
+  auto passes = [&](const FieldView& date, const FieldView& text) {
     return (!placeRow_.active || placeRow_.Passes(text)) && (!dateRow_.active || dateRow_.Passes(date));
   };
+  std::string placeRoom, lastRoom, firstRoom;
   const bool anyPersonEvent = events_[ecBirth] || events_[ecDeath] || events_[ecBurial] || events_[ecChristening];
   if (anyPersonEvent) {
     for (unsigned n = 1; n <= st_.PersonScanLimit; ++n) {
       const std::uint8_t* rec = st_.PersonAt(n);
       if (!rec || rec[person_offset::Mark] == ' ') continue;
       texts_.Read(rec, PersonHeaderSize, person_offset::Sex, person_offset::NotesLength,
-                  PersonFieldCount, pfSourceOfChristening);
+                  PersonFieldCount, pfSourceOfChristening, x_.Person(static_cast<PersonNo>(n)), 0,
+                  PersonNotesField);
       const auto& f = texts_.f;
-      PersonKeys keys{f[pfLastName], f[pfFirstName], f[pfDateOfBirth], f[pfDateOfDeath]};
+      // The names in UTF-8 once the person has an entry.
+      bool named = false;
+      PersonKeys keys{{}, {}, f[pfDateOfBirth].text, f[pfDateOfDeath].text};
       if (s_.options.ShowBapforBirth) {
-        if (keys.BirthDate.empty()) keys.BirthDate = f[pfDateOfChristening];
-        if (keys.DeathDate.empty()) keys.DeathDate = f[pfDateOfBurial];
+        if (keys.BirthDate.empty()) keys.BirthDate = f[pfDateOfChristening].text;
+        if (keys.DeathDate.empty()) keys.DeathDate = f[pfDateOfBurial].text;
       }
       for (const Event& e : personEvents) {
         if (!events_[e.code]) continue;
-        const auto date = texts_.f[static_cast<std::size_t>(e.date)];
-        const auto place = texts_.f[static_cast<std::size_t>(e.place)];
-        const auto src = texts_.f[static_cast<std::size_t>(e.source)];
-        if (date.empty() && place.empty() && src.empty()) continue;
-        const auto tested = source ? src : place;
+        const FieldView& date = f[static_cast<std::size_t>(e.date)];
+        const FieldView& place = f[static_cast<std::size_t>(e.place)];
+        const FieldView& src = f[static_cast<std::size_t>(e.source)];
+        if (date.text.empty() && place.text.empty() && src.text.empty()) continue;
+        const FieldView& tested = source ? src : place;
         if (passes(date, tested)) {
-          const CurrentFindEntry entry{static_cast<PersonNo>(n), e.code, date, tested, {}, {}, {}};
+          if (!named) {
+            keys.LastName = texts_.Text(pfLastName, lastRoom);
+            keys.FirstName = texts_.Text(pfFirstName, firstRoom);
+            named = true;
+          }
+          const CurrentFindEntry entry{static_cast<PersonNo>(n), e.code, date.text,
+                                       texts_.Text(source ? e.source : e.place, placeRoom),
+                                       {}, {}, {}};
           SetKeysAndAdd(s_.FindEntries, s_.FindSortOrder, entry, keys);
         }
       }
@@ -629,20 +718,23 @@ void Search::PlaceFind() {
     const std::uint8_t* rec = st_.RelationshipAt(n);
     if (!rec || rec[rel_offset::Mark] == ' ') continue;
     texts_.Read(rec, RelationshipHeaderSize, rel_offset::Divorced, rel_offset::NotesLength,
-                RelationshipFieldCount, rfSourceOfDivorce);
+                RelationshipFieldCount, rfSourceOfDivorce, x_.Relationship(static_cast<RelNo>(n)),
+                RelationshipFieldBase, RelationshipNotesField);
     // No person record belongs to a relationship's event: the family-name keys are the
     // husband's, or the wife's when there is no husband.
     PersonNo keys = GetWord(rec, rel_offset::Husband);
     if (!st_.PersonAt(keys)) keys = GetWord(rec, rel_offset::Wife);
     for (const Event& e : relEvents) {
       if (!events_[e.code]) continue;
-      const auto date = texts_.f[static_cast<std::size_t>(e.date)];
-      const auto place = texts_.f[static_cast<std::size_t>(e.place)];
-      const auto src = texts_.f[static_cast<std::size_t>(e.source)];
-      const bool divorced = e.code == ecDivorce && !texts_.f[rfDivorced].empty();
-      if (!divorced && date.empty() && place.empty() && src.empty()) continue;
-      const auto tested = source ? src : place;
-      if (passes(date, tested)) Add(static_cast<RelNo>(n), e.code, date, tested, keys);
+      const FieldView& date = texts_.f[static_cast<std::size_t>(e.date)];
+      const FieldView& place = texts_.f[static_cast<std::size_t>(e.place)];
+      const FieldView& src = texts_.f[static_cast<std::size_t>(e.source)];
+      const bool divorced = e.code == ecDivorce && !texts_.f[rfDivorced].text.empty();
+      if (!divorced && date.text.empty() && place.text.empty() && src.text.empty()) continue;
+      const FieldView& tested = source ? src : place;
+      if (passes(date, tested))
+        Add(static_cast<RelNo>(n), e.code, date.text,
+            texts_.Text(source ? e.source : e.place, placeRoom), keys);
     }
   }
 }

@@ -37,7 +37,7 @@ inline constexpr int fcLdsData = 80;
 inline constexpr int fcNone = 0;
 
 struct FindFieldItem {
-  std::string Caption;  // Windows-1252, as the list shows it
+  std::string Caption;  // UTF-8, as the list shows it
   int FieldCode;        // person 1..34, relationship 41..53, 80 LDS data, 0 none
   FieldKind Kind;
 };
@@ -121,7 +121,7 @@ inline constexpr std::size_t EasyRefnCapacity = 12;
 
 // One row as the dialog holds it: the position of its field item, its ConditionCode
 // (a date row's list position plus 3) and the texts of its two value boxes
-// (Windows-1252; a date row's as typed, read with ParseTextDate).
+// (UTF-8; a date row's as typed, read with ParseTextDate).
 struct FindRow {
   int Field = 0;
   int Condition = ccStartsWith;
@@ -174,11 +174,5 @@ std::uint32_t RunFind(Session& s, const FindCriteria& criteria, const FindRunOpt
 // What follows (showing the find list, taking easy find's single entry) is the caller's.
 bool FindOk(Session& s, platform::Prompts& prompts, platform::Hourglass& hourglass,
             const FindCriteria& criteria, const FindRunOptions& options = {});
-
-// ---------------------------------------------------------------------------------
-// Case folding of the case-insensitive conditions: a to z and the accented letters of
-// Windows-1252 (à ... þ and š, œ, ž, ÿ) with their capitals.
-unsigned char FoldLower(unsigned char c);
-unsigned char FoldUpper(unsigned char c);
 
 }  // namespace norv

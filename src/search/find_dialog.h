@@ -4,7 +4,7 @@
 // a kind, a field or a condition, the state it keeps between showings, and what OK,
 // Cancel, Clear Values and Clear Selection do. The search itself is RunFind's.
 //
-// Texts are Windows-1252 as everywhere in memory; the form converts them.
+// Texts are UTF-8 as everywhere in memory; the form converts them.
 #include <array>
 #include <string>
 #include <vector>

@@ -38,7 +38,7 @@ const char* FindKindWord(int findKind);
 std::string FindListCaption(const Session& s);
 
 // The line of entry `position` as the find list shows it in events (or person, marriage)
-// view: Windows-1252, at most 200 characters. Loads into the session's working copies.
+// view: UTF-8, at most 200 characters. Loads into the session's working copies.
 std::string EntryLine(Session& s, std::uint32_t position);
 // The summary line of a place or source entry: its key1, "unknown" when empty, the date
 // text with the date-first order.
@@ -66,7 +66,7 @@ class FindListModel {
   std::string ZoomCaption = "Events";
   std::string ZoomHint = "Show events";
   bool SummaryMode = false;
-  std::vector<std::string> Lines;  // the page, Windows-1252
+  std::vector<std::string> Lines;  // the page, UTF-8
   int Selected = -1;               // the selected line of the page, -1 none
   int ScrollPosition = 1;          // what the scroll bar shows
   int FindListLines = 14;          // lines that fit minus one

@@ -20,6 +20,7 @@
 
 #include "core/codepage.h"
 #include "core/records.h"
+#include "core/unicode.h"
 #include "storage/file_lock.h"
 #include "storage/gen_extras.h"
 
@@ -179,17 +180,18 @@ std::string Subject(char kind, unsigned number) {
 // up to the point where the record ends.
 RecordBytes RepairRecord(char kind, RecordBytes raw) {
   RecordStore scratch;
+  const ExtrasStore none;  // the bytes come back as they were: no true text is involved
   if (kind == 'P') {
     scratch.persons.Put(1, std::move(raw));
     PersonBuffer b;
     ClearPerson(b);
-    LoadPerson(scratch, b, 1);
+    LoadPerson(scratch, none, b, 1);
     return EncodePerson(b);
   }
   scratch.relationships.Put(1, std::move(raw));
   RelationshipBuffer b;
   ClearRelationship(b);
-  LoadRelationship(scratch, b, 1);
+  LoadRelationship(scratch, none, b, 1);
   return EncodeRelationship(b);
 }
 
@@ -769,7 +771,7 @@ FileStamp StampOf(const std::string& path) {
 }
 
 std::string ChangedOnDiskQuestion(const std::string& path) {
-  return "\"" + Utf8ToCp1252(path) +
+  return "\"" + FromWindows1252OrUtf8(path) +
          "\" has been changed on disk since it was opened here (by another window or "
          "program). Saving replaces those changes with the family shown here. Save anyway?";
 }
@@ -787,7 +789,7 @@ bool ChangedOnDisk(const Session& s, const std::string& path) {
 }  // namespace
 
 std::string NotGenFileMessage(const std::string& path) {
-  return "Not a GEN file: \"" + Utf8ToCp1252(path) + "\"";
+  return "Not a GEN file: \"" + FromWindows1252OrUtf8(path) + "\"";
 }
 
 bool SaveGenFile(Session& s, platform::Prompts& prompts) {

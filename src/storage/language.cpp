@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "core/unicode.h"
 #include "platform/paths.h"
 
 namespace norv {
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lines end in CR LF, or LF alone in a file edited on this system. Past the end of the
-// input every line reads as empty.
+// input every line reads as empty. The files are Windows-1252, as old programs read
+// them; a line in UTF-8 (a file saved by an editor of this system) is taken as it is.
 class LineReader {
  public:
   explicit LineReader(std::istream& in) : in_(in) {}
@@ -26,7 +28,7 @@ class LineReader {
     std::string line;
     if (AtEnd() || !std::getline(in_, line)) return {};
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return CutTo(line, capacity);
+    return CutTo(FromWindows1252OrUtf8(line), capacity);
   }
 
   // Whole lines, for the comparison with the section lines.

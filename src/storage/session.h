@@ -43,6 +43,9 @@ struct Session : CoreState {
   bool DataChanged = false;
   FileStamp LoadedStamp;        // of the GEN file when it was last read or written here
   std::string LastGedcomFile;   // the GEDCOM file imported last
+  // The texts the last GEDCOM export wrote as their Windows-1252 stand-ins (an ANSI or
+  // IBM PC export cannot hold them), for the report after it.
+  std::size_t ExportStandIns = 0;
 
   // The family view's position.
   PersonNo CurrentPerson = 0;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/unicode.h"
 #include "platform/paths.h"
 #include "storage/session.h"
 
@@ -261,7 +262,11 @@ void ReadOption(const SettingsFile& f, const OptionKey& k, const Options& defaul
                  [&](bool Options::*m) { o.*m = f.ReadBool(s, k.name, defaults.*m); },
                  [&](int Options::*m) { o.*m = f.ReadInt(s, k.name, defaults.*m); },
                  [&](const TextOption& t) {
-                   o.*t.field = f.ReadString(s, k.name, defaults.*t.field, t.capacity);
+                   // Texts are Windows-1252 as old programs wrote them, or UTF-8 where
+                   // that could not hold them; file names are the file system's bytes.
+                   o.*t.field = CutTo(FromWindows1252OrUtf8(f.ReadString(
+                                          s, k.name, defaults.*t.field, SettingsTextLimit)),
+                                      t.capacity);
                  },
                  [&](const RecentFileOption& r) {
                    o.RecentFiles[r.index] =
@@ -278,7 +283,10 @@ bool WriteOptionKey(SettingsFile& f, const OptionKey& k, const Options& o) {
           [&](char Options::*m) { return f.WriteString(s, k.name, std::string(1, o.*m)); },
           [&](bool Options::*m) { return f.WriteBool(s, k.name, o.*m); },
           [&](int Options::*m) { return f.WriteInt(s, k.name, o.*m); },
-          [&](const TextOption& t) { return f.WriteString(s, k.name, o.*t.field); },
+          [&](const TextOption& t) {
+            const std::string& text = o.*t.field;
+            return f.WriteString(s, k.name, FitsWindows1252(text) ? ToWindows1252(text) : text);
+          },
           [&](const RecentFileOption& r) {
             return f.WriteString(s, k.name, o.RecentFiles[r.index]);
           },

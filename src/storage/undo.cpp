@@ -84,13 +84,8 @@ std::string RedoCaption(const Session& s) {
 std::string StepPersonName(const Session& s, PersonNo p) {
   if (!s.store.PersonAt(p)) return {};
   PersonBuffer b;
-  LoadPerson(s.store, b, p);
-  const RecordExtras* extras = s.extras.Person(p);
-  auto text = [&](int field) {
-    const std::string& value = b.Field(field);
-    if (const std::string* t = TrueTextOf(extras, field, value)) return *t;
-    return Cp1252ToUtf8(TrimBoth(value));
-  };
+  LoadPerson(s.store, s.extras, b, p);  // the names their true texts where they have them
+  auto text = [&](int field) { return TrimBoth(b.Field(field)); };
   // The family name as the view shows it: in capitals when the options say so.
   const std::string last = s.options.Upper ? UpperCase(text(pfLastName)) : text(pfLastName);
   const std::string first = text(pfFirstName);

@@ -2,7 +2,7 @@
 // The date calculator: how long ago a date was, how far apart two dates are, and which
 // date lies a period of years, months and days after or before the first one. The form
 // keeps this model for the whole run, so its inputs survive from one opening to the next.
-// Texts are Windows-1252, as everywhere in memory.
+// Texts are UTF-8, as everywhere in memory.
 #include <array>
 #include <cstdint>
 #include <optional>

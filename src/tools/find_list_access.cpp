@@ -48,13 +48,13 @@ std::optional<std::string> FindListText(Session& s, int mode) {
     if (!s.store.RelationshipAt(e.Number)) return std::nullopt;
     RelationshipBuffer b;
     ClearRelationship(b);
-    LoadRelationship(s.store, b, e.Number);
+    LoadRelationship(s.store, s.extras, b, e.Number);
     return b.Field(field);
   }
   if (!s.store.PersonAt(e.Number)) return std::nullopt;
   PersonBuffer b;
   ClearPerson(b);
-  LoadPerson(s.store, b, e.Number);
+  LoadPerson(s.store, s.extras, b, e.Number);
   return b.Field(field);
 }
 

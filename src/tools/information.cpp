@@ -2,6 +2,7 @@
 
 #include "core/soundex.h"
 #include "core/text.h"
+#include "core/unicode.h"
 
 namespace norv {
 
@@ -9,6 +10,6 @@ InformationCounts CountsOf(const RecordStore& store) {
   return {std::to_string(store.PersonCount), std::to_string(store.RelCount)};
 }
 
-std::string SoundexOfTyped(std::string_view name) { return SoundexCodes(TrimBoth(UpperAscii(name))); }
+std::string SoundexOfTyped(std::string_view name) { return SoundexCodes(TrimBoth(UpperCase(name))); }
 
 }  // namespace norv

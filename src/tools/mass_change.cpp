@@ -4,10 +4,11 @@
 #include <array>
 #include <map>
 
-#include "core/codepage.h"
 #include "core/display.h"
+#include "core/extras.h"
 #include "core/records.h"
 #include "core/text.h"
+#include "core/unicode.h"
 #include "storage/undo.h"
 #include "tools/find_list_access.h"
 
@@ -82,28 +83,31 @@ bool ContainsFolded(std::string_view text, std::string_view folded) {
   return false;
 }
 
-// The fields of one packed record as views into it, field 1 (the one-byte sex or
-// divorced flag) left out; overlong tells that a field or the notes are longer than the
-// working copy can hold, so that storing the record again would cut them.
+// The fields of one packed record in UTF-8 as a working copy would hold them (views into
+// the record where its bytes are ASCII), field 1 (the one-byte sex or divorced flag) left
+// out; overlong tells that a field or the notes are longer than the working copy can
+// hold, so that storing the record again would cut them.
 struct RawFields {
   // Room for either kind: persons have the most fields.
   std::array<std::string_view, PersonFieldCount + 1> Field{};
+  std::array<std::string, PersonFieldCount + 1> Room;
   bool Overlong = false;
   int OverlongField = 0;
 };
 
 template <std::size_t M>
 void ReadRaw(const std::uint8_t* rec, std::size_t header, std::size_t notesOffset,
-             const std::array<FieldInfo, M>& table, std::size_t notesCapacity, RawFields& out) {
+             const std::array<FieldInfo, M>& table, std::size_t notesCapacity,
+             const RecordExtras* extras, int extrasBase, RawFields& out) {
   const std::size_t size = GetWord(rec, 0);
   out.Overlong = false;
   out.OverlongField = 0;
   const std::uint16_t notesLength = GetWord(rec, notesOffset);
   auto notes = DecodePackedStrings(rec, size, header, rec[3], static_cast<int>(M) - 1,
                                    notesLength, [&](int i, std::string_view t) {
-                                     out.Field[static_cast<std::size_t>(i)] = t;
-                                     if (t.size() > table[static_cast<std::size_t>(i)].Width &&
-                                         out.OverlongField == 0)
+                                     const auto k = static_cast<std::size_t>(i);
+                                     out.Field[k] = FieldText(t, extras, extrasBase + i, out.Room[k]);
+                                     if (t.size() > table[k].Width && out.OverlongField == 0)
                                        out.OverlongField = i;
                                    });
   out.Overlong = out.OverlongField != 0 || notes.size() > notesCapacity;
@@ -236,17 +240,16 @@ int ReplaceInOriginal(ExtraLine& l, MassChangeMode mode, std::string_view old, s
   return n;
 }
 
-// The originals of a record whose field changed from old to wanted (Windows-1252): one
+// The originals of a record whose field changed from old to wanted: one
 // that holds old changes with the field and still counts, one that does not goes (the
 // field's new value wins).
 void AdjustOriginals(RecordExtras& e, int field, const std::string& old, const std::string& wanted,
                      MassChangeMode mode) {
-  const std::string old8 = Cp1252ToUtf8(old), wanted8 = Cp1252ToUtf8(wanted);
   std::erase_if(e.Originals, [&](FieldOriginal& o) {
     auto f = std::find_if(o.Fields.begin(), o.Fields.end(),
                           [&](const FieldValue& v) { return v.Field == field && v.Value == old; });
     if (f == o.Fields.end()) return false;
-    if (ReplaceInOriginal(o.Line, mode, old8, wanted8) == 0) return true;
+    if (ReplaceInOriginal(o.Line, mode, old, wanted) == 0) return true;
     f->Value = wanted;
     return false;
   });
@@ -279,10 +282,10 @@ Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChan
     }
     if (isRel) {
       ClearRelationship(rel);
-      LoadRelationship(s.store, rel, n);
+      LoadRelationship(s.store, s.extras, rel, n);
     } else {
       ClearPerson(person);
-      LoadPerson(s.store, person, n);
+      LoadPerson(s.store, s.extras, person, n);
     }
     int changed = 0;
     for (const FieldChange* c = first; c != last; ++c) {
@@ -302,10 +305,10 @@ Rewrite RewriteFields(Session& s, const std::vector<FieldChange>& list, MassChan
     }
     if (changed == 0) return;
     if (isRel) {
-      StoreRelationship(s.store, rel, n);
+      StoreRelationship(s.store, s.extras, rel, n);
       ++w.Marriages;
     } else {
-      StorePerson(s.store, person, n);
+      StorePerson(s.store, s.extras, person, n);
       ++w.People;
     }
     w.Changed += changed;
@@ -338,22 +341,15 @@ std::size_t TargetWidth(MassChangeMode mode) {
 
 std::string CheckMassChangeText(MassChangeMode mode, std::string_view utf8, bool isNew) {
   const std::string what = std::string(isNew ? "New " : "Old ") + ModeWord(mode);
-  for (char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) return what + " cannot hold line breaks or control characters";
-  }
-  int unmappable = 0;
-  const std::string text = Utf8ToCp1252(utf8, &unmappable);
-  if (unmappable > 0)
-    return what + " holds characters that cannot be stored in a family file";
-  // The C1 controls that the five undefined Windows-1252 bytes stand for.
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-      return what + " cannot hold line breaks or control characters";
+  const std::string text = Nfc(utf8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    // The C1 controls are U+0080 to U+009F, C2 80 to C2 9F in UTF-8.
+    const bool c1 = b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (b < 0x20 || b == 0x7F || c1) return what + " cannot hold line breaks or control characters";
   }
   const std::size_t width = isNew ? TargetWidth(mode) : MassChangeTextLength;
-  if (text.size() > width)
+  if (CharacterCount(text) > width)
     return what + " holds at most " + std::to_string(width) + " characters";
   return {};
 }
@@ -363,8 +359,8 @@ MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::
   const RecordStore& store = state.store;
   MassChangePlan plan;
   plan.Mode = mode;
-  plan.Old = CutTo(oldText, MassChangeTextLength);
-  plan.New = CutTo(newText, TargetWidth(mode));
+  plan.Old = CutTo(Nfc(oldText), MassChangeTextLength);
+  plan.New = CutTo(Nfc(newText), TargetWidth(mode));
   Planner p{plan, LooseKey(plan.Old), UpperAscii(plan.Old), {}};
 
   static constexpr std::array<EventFields, 1> kFamilyName = {{{pfLastName, 0, 0}}};
@@ -381,7 +377,7 @@ MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::
     const std::uint8_t* rec = store.PersonAt(n);
     if (!rec) continue;
     ReadRaw(rec, PersonHeaderSize, person_offset::NotesLength, PersonFieldTable,
-            PersonNotesCapacity, person);
+            PersonNotesCapacity, state.extras.Person(static_cast<PersonNo>(n)), 0, person);
     const auto num = static_cast<std::uint16_t>(n);
     if (family)
       p.Record(false, num, person, kFamilyName, 1, false, "person");
@@ -398,7 +394,8 @@ MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::
       const std::uint8_t* rec = store.RelationshipAt(n);
       if (!rec) continue;
       ReadRaw(rec, RelationshipHeaderSize, rel_offset::NotesLength, RelationshipFieldTable,
-              RelationshipNotesCapacity, rel);
+              RelationshipNotesCapacity, state.extras.Relationship(static_cast<RelNo>(n)),
+              RelationshipFieldBase, rel);
       p.Record(true, static_cast<std::uint16_t>(n), rel, places ? kRelPlaces : kRelSources, 2, true,
                "relationship");
     }
@@ -406,9 +403,8 @@ MassChangePlan PlanMassChange(const CoreState& state, MassChangeMode mode, std::
   for (auto& [text, count] : p.near) plan.NearMisses.push_back({text, count});
 
   if (plan.Old.empty() || plan.Old == plan.New || mode == MassChangeMode::FamilyName) return plan;
-  const std::string old8 = Cp1252ToUtf8(plan.Old);
   auto facts = [&](bool relationship, unsigned n, const RecordExtras* e) {
-    const int lines = e ? CountFactLines(e->Facts, mode, old8) : 0;
+    const int lines = e ? CountFactLines(e->Facts, mode, plan.Old) : 0;
     if (lines == 0) return;
     plan.FactChanges.push_back({relationship, static_cast<std::uint16_t>(n), lines});
     // A record counts once, whether its fields, its other facts or both change.
@@ -495,17 +491,16 @@ std::string PlanQuestion(const MassChangePlan& plan) {
 }
 
 MassChangeResult ApplyMassChange(Session& s, const MassChangePlan& plan) {
-  UndoStep step(s, "Mass Change " + std::string(ModeWord(plan.Mode)) + " " +
-                       Cp1252ToUtf8(Quoted(plan.Old)) + " to " + Cp1252ToUtf8(Quoted(plan.New)));
+  UndoStep step(s, "Mass Change " + std::string(ModeWord(plan.Mode)) + " " + Quoted(plan.Old) +
+                       " to " + Quoted(plan.New));
   Rewrite w = RewriteFields(s, plan.Changes, plan.Mode);
   MassChangeResult r;
   r.Changes = w.Changed;
   r.People = w.People;
   r.Marriages = w.Marriages;
-  const std::string old8 = Cp1252ToUtf8(plan.Old), new8 = Cp1252ToUtf8(plan.New);
   for (const FactChange& c : plan.FactChanges) {
     RecordExtras* e = EditExtras(s, c.Relationship, c.Number);
-    const int n = e ? ReplaceFactLines(e->Facts, plan.Mode, old8, new8) : 0;
+    const int n = e ? ReplaceFactLines(e->Facts, plan.Mode, plan.Old, plan.New) : 0;
     if (n == 0) continue;
     r.FactLines += n;
     const bool stored = std::any_of(w.Done.begin(), w.Done.end(), [&](const FieldChange& f) {

@@ -2,7 +2,7 @@
 // Mass change: one place name, source text or family name replaced by another
 // throughout the file. One pass plans every change (record, field, old text, new text);
 // only that list is applied, after the user confirmed it, as one step of the family's
-// undo history. Texts are Windows-1252, as everywhere in memory.
+// undo history. Texts are UTF-8, as everywhere in memory.
 //
 // The other facts (the extras) follow: a place change also changes the places of the
 // events kept there (their PLAC lines that equal Old), a source change the sources given
@@ -33,8 +33,7 @@ const char* ModeWord(MassChangeMode mode);
 std::size_t TargetWidth(MassChangeMode mode);
 
 // Why a typed Old or New text cannot be used (isNew: the New edit), or empty when it
-// can: too long for the field, a line break or other control character, or a character
-// that Windows-1252 cannot hold. utf8 is the form's text.
+// can: too long for the field (in characters), a line break or other control character.
 std::string CheckMassChangeText(MassChangeMode mode, std::string_view utf8, bool isNew);
 
 struct FieldChange {

@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog without a window: what its controls show, and OK, which checks the
 // language, takes every control's value into the options and writes each key of the
-// settings file in its fixed order. Texts are Windows-1252, as the options hold them.
+// settings file in its fixed order. Texts are UTF-8, as the options hold them.
 #include <array>
 #include <filesystem>
 #include <string>

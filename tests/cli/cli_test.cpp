@@ -210,7 +210,7 @@ TEST_F(CliTest, DumpKeepsControlCharactersOnTheLine) {
   b.SetField(pfOccupation, "Bell\x07");
   b.SetNotes("one\r\ntwo\nback\\slash \x1B[2J");
   s.store.NewPersonNo();
-  StorePerson(s.store, b, s.store.LastPersonNo);
+  StorePerson(s.store, s.extras, b, s.store.LastPersonNo);
   std::ostringstream gen;
   WriteGen(gen, s);
   Result r = Run({"dump", Write("odd.GEN", gen.str()), "--person", "1"});
@@ -502,7 +502,10 @@ TEST_F(CliTest, NamedSettingsAndLanguageFilesMustBeThere) {
 TEST_F(CliTest, SoundexInUtf8) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Jackson", "J222 or J250"},
-      {"\xC3\xA9mile", "\xC3\xA9" "540"},  // é stays the first character, in UTF-8
+      // Letters of every script by their Latin base letter.
+      {"émile", "E540"},
+      {"Wałęsa", "W420"},
+      {"Пушкин", "P225 or P250"},
   };
   for (const auto& [name, code] : cases) {
     Result r = Run({"soundex", name});

@@ -122,7 +122,7 @@ TEST_F(ToolCommandsTest, ChangeRefusesWhatItCannotStoreAndAsksForYes) {
   const std::vector<std::vector<std::string>> refused = {
       {"change", "place", file, "Aldbrook, Northmere", "two\nlines", "--out", file},
       {"change", "family", file, "HALE", std::string(51, 'A'), "--out", file},
-      {"change", "source", file, "x", "\xe2\x82\xac\xe2\x98\x83", "--out", file},
+      {"change", "source", file, "x", "tab\there", "--out", file},
   };
   for (const auto& args : refused) {
     Ran r = Run(args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/records_fixture.h"
+#include "support/script_names.h"
 
 namespace norv {
 namespace {
@@ -21,7 +22,7 @@ class DisplayTest : public ::testing::Test {
     PersonBuffer b;
     ClearPerson(b);
     for (const auto& [f, text] : fields) b.SetField(f, text);
-    StorePerson(c.store, b, n);
+    StorePerson(c.store, c.extras, b, n);
     ++c.store.PersonCount;
   }
   std::string Line(PersonNo n) {
@@ -62,10 +63,14 @@ TEST_F(DisplayTest, NameOrderCaseAndDates) {
   EXPECT_EQ(c.person.Field(pfLastName), "Smith");
   EXPECT_EQ(c.texts.FamilyNameText, "SMITH");
   EXPECT_EQ(c.texts.DisplayName, "John SMITH");
-  // Every Windows-1252 letter, not only a to z.
-  Put(3, {{pfSex, "M"}, {pfLastName, "M\xFCller-\x9Ai\xE9"}, {pfFirstName, "Fran\xE7ois"}});
+  // Every script's letters, not only a to z; the names are their true texts.
   c.options.First = false;
-  EXPECT_EQ(Line(3), "M\xDCLLER-\x8AI\xC9 Fran\xE7ois  - ");
+  PersonNo n = 10;
+  for (const ScriptName& name : ScriptNames()) {
+    Put(n, {{pfSex, "M"}, {pfLastName, name.family}, {pfFirstName, name.given}});
+    EXPECT_EQ(Line(n), name.familyUpper + " " + name.given + "  - ") << name.script;
+    ++n;
+  }
 }
 
 TEST_F(DisplayTest, ChristeningAndBurialStandInForBirthAndDeath) {
@@ -118,14 +123,14 @@ TEST_F(DisplayTest, RelationshipLine) {
   RelationshipBuffer r;
   ClearRelationship(r);
   r.SetField(rfMarried, "N");
-  StoreRelationship(c.store, r, 1);
+  StoreRelationship(c.store, c.extras, r, 1);
   ClearRelationship(r);
   r.SetField(rfDateOfRel, "1920 610");
   r.SetField(rfDateOfDivorce, "1930");
-  StoreRelationship(c.store, r, 2);
+  StoreRelationship(c.store, c.extras, r, 2);
   ClearRelationship(r);
   r.SetField(rfDateOfRel, "1950    3");
-  StoreRelationship(c.store, r, 3);
+  StoreRelationship(c.store, c.extras, r, 3);
   LoadRelationshipLine(c, 3);
   EXPECT_EQ(c.texts.RelationshipLine, " Married BEF 1950");
 

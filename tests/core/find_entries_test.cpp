@@ -65,7 +65,7 @@ TEST(FindEntryList, KeysOutliveTheRecordTheyCameFrom) {
   FindEntryList list;
   CurrentFindEntry e;
   e.Number = 1;
-  ASSERT_TRUE(SetKeysAndAdd(list, soFamilyName, Options{}, e, st.PersonAt(1)));
+  ASSERT_TRUE(SetKeysAndAdd(list, soFamilyName, Options{}, e, st.PersonAt(1), nullptr));
   PutPerson(st, 1, "M", "JONES", "PAUL", "1950");
   DeletePersonRecord(st, 1);
   EXPECT_EQ(list.Key1(1), "SMITH");
@@ -108,7 +108,7 @@ TEST(FindEntryList, KeysOfEachOrder) {
     o.ShowBapforBirth = c.bapForBirth;
     FindEntryList list;
     CurrentFindEntry e{5, ecBirth, "DATE", "PLACE", "own1", "own2", "own3"};
-    ASSERT_TRUE(SetKeysAndAdd(list, c.order, o, e, st.PersonAt(1)));
+    ASSERT_TRUE(SetKeysAndAdd(list, c.order, o, e, st.PersonAt(1), nullptr));
     EXPECT_EQ(list.At(1).Number, 5);
     EXPECT_EQ(list.At(1).Type, ecBirth);
     EXPECT_EQ(list.Key1(1), c.k1);
@@ -117,17 +117,24 @@ TEST(FindEntryList, KeysOfEachOrder) {
   }
   // No record: empty fields.
   FindEntryList list;
-  ASSERT_TRUE(SetKeysAndAdd(list, soFamilyName, Options{}, CurrentFindEntry{}, nullptr));
+  ASSERT_TRUE(SetKeysAndAdd(list, soFamilyName, Options{}, CurrentFindEntry{}, nullptr, nullptr));
   EXPECT_EQ(list.Key1(1), "");
 }
 
-TEST(FindEntryList, TextKeysCompareAsUnsignedBytesShorterFirst) {
+TEST(FindEntryList, NamesSortByTheCollationDatesByTheirBytes) {
+  // Names: capitals before small letters where only the case differs, a beginning
+  // before the longer name, letters with marks with their base letter.
   FindEntryList list;
-  for (const char* k : {"Smithson", "\xC9mile", "Smith", "SMITH", "Zoe", "a", "", "Smit"})
+  for (const char* k : {"Smithson", "Émile", "Smith", "SMITH", "Zoe", "a", "", "Smit", "Łukasz", "Lz"})
     list.Add(1, 0, k, {}, {});
   list.Sort(list.Count(), soFamilyName);
-  EXPECT_EQ(Key1s(list), (std::vector<std::string>{"", "SMITH", "Smit", "Smith", "Smithson", "Zoe",
-                                                    "a", "\xC9mile"}));
+  EXPECT_EQ(Key1s(list), (std::vector<std::string>{"", "a", "Émile", "Łukasz", "Lz", "Smit", "SMITH",
+                                                    "Smith", "Smithson", "Zoe"}));
+  // Dates compare as their stored bytes: a year alone before the days of that year.
+  FindEntryList dates;
+  for (const char* k : {"1900 312", "1900", "1899 1 1", ""}) dates.Add(1, 0, k, "x", {});
+  dates.Sort(dates.Count(), soDateOfBirth);
+  EXPECT_EQ(Key1s(dates), (std::vector<std::string>{"", "1899 1 1", "1900", "1900 312"}));
   // Ties on key1 go to key2, then key3.
   FindEntryList ties;
   ties.Add(1, 0, "A", "x", "2");
@@ -198,11 +205,14 @@ struct Keys3 {
   std::string k1, k2, k3;
   int number;
 };
-void ReferenceSort(std::vector<Keys3>& v) {
-  auto before = [](const Keys3& a, const Keys3& b) {
-    int c = CompareKeyText(a.k1, b.k1);
-    if (c == 0) c = CompareKeyText(a.k2, b.k2);
-    if (c == 0) c = CompareKeyText(a.k3, b.k3);
+void ReferenceSort(std::vector<Keys3>& v, int order) {
+  auto compare = [order](int k, const std::string& a, const std::string& b) {
+    return IsCollatedKey(order, k) ? CollateKeyText(a, b) : CompareKeyText(a, b);
+  };
+  auto before = [&](const Keys3& a, const Keys3& b) {
+    int c = compare(0, a.k1, b.k1);
+    if (c == 0) c = compare(1, a.k2, b.k2);
+    if (c == 0) c = compare(2, a.k3, b.k3);
     return c < 0;
   };
   std::vector<std::pair<long, long>> stack = {{0, static_cast<long>(v.size()) - 1}};
@@ -262,22 +272,24 @@ TEST(FindEntryList, EqualKeysEndWhereTheQuicksortLeavesThem) {
       {"texts ending in zero bytes", [&](std::uint32_t) { return std::string("A") + std::string(pick(3), '\0'); },
        [&](std::uint32_t) { return std::string(pick(2), 'b'); }, [](std::uint32_t) { return std::string(); }},
   };
-  for (const auto& shape : shapes) {
-    SCOPED_TRACE(shape.name);
-    std::vector<Keys3> reference;
-    FindEntryList list;
-    for (std::uint32_t i = 0; i < 3000; ++i) {
-      Keys3 k{shape.k1(i), shape.k2(i), shape.k3(i), static_cast<int>(i)};
-      list.Add(static_cast<std::uint16_t>(i), 0, k.k1, k.k2, k.k3);
-      reference.push_back(std::move(k));
+  // Names first (collated keys, then a date), and a date first (its bytes packed).
+  for (const int order : {soFamilyName, soDateOfBirth})
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(std::string(shape.name) + " in order " + std::to_string(order));
+      std::vector<Keys3> reference;
+      FindEntryList list;
+      for (std::uint32_t i = 0; i < 3000; ++i) {
+        Keys3 k{shape.k1(i), shape.k2(i), shape.k3(i), static_cast<int>(i)};
+        list.Add(static_cast<std::uint16_t>(i), 0, k.k1, k.k2, k.k3);
+        reference.push_back(std::move(k));
+      }
+      ReferenceSort(reference, order);
+      list.Sort(list.Count(), order);
+      std::vector<int> expected, got;
+      for (const auto& k : reference) expected.push_back(k.number);
+      for (std::uint32_t n = 1; n <= list.Count(); ++n) got.push_back(list.At(n).Number);
+      EXPECT_EQ(got, expected);
     }
-    ReferenceSort(reference);
-    list.Sort(list.Count(), soFamilyName);
-    std::vector<int> expected, got;
-    for (const auto& k : reference) expected.push_back(k.number);
-    for (std::uint32_t n = 1; n <= list.Count(); ++n) got.push_back(list.At(n).Number);
-    EXPECT_EQ(got, expected);
-  }
 }
 
 TEST(FindEntryList, SortOfFewEntriesAndOfAPart) {

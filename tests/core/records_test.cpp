@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "core/extras.h"
+#include "core/unicode.h"
 #include "support/records_fixture.h"
+#include "support/script_names.h"
 #include "support/test_support.h"
 
 namespace norv {
@@ -101,6 +104,96 @@ TEST(Records, TextsAreCutAtTheirCapacity) {
   RelationshipBuffer r;
   r.SetNotes(std::string(5000, 'n'));
   EXPECT_EQ(r.NotesLength, 4096);
+}
+
+// The bytes field i of person n holds.
+std::string RawField(const RecordStore& s, PersonNo n, int field) {
+  std::string out;
+  const std::uint8_t* rec = s.PersonAt(n);
+  DecodePackedStrings(rec, GetWord(rec, 0), PersonHeaderSize, rec[person_offset::StringCount],
+                      PersonFieldCount, 0, [&](int i, std::string_view t) {
+                        if (i == field) out = t;
+                      });
+  return out;
+}
+
+TEST(Records, TextsWindows1252CannotHoldAreStandInsWithTheirTrueTextBeside) {
+  RecordStore s;
+  ExtrasStore x;
+  PersonNo n = 1;
+  for (const ScriptName& name : ScriptNames()) {
+    SCOPED_TRACE(name.script);
+    PersonBuffer b;
+    ClearPerson(b);
+    b.SetField(pfSex, "F");
+    b.SetField(pfLastName, name.family);
+    b.SetField(pfFirstName, name.given);
+    b.SetNotes(name.given + "\r\n" + name.family);
+    StorePerson(s, x, b, n);
+    // The record holds Windows-1252: the text itself where it fits, else its stand-in.
+    EXPECT_EQ(FromWindows1252(RawField(s, n, pfLastName)), name.familyStandIn);
+    EXPECT_EQ(FromWindows1252(RawField(s, n, pfFirstName)), name.givenStandIn);
+    const RecordExtras* e = x.Person(n);
+    EXPECT_EQ(e != nullptr, !name.fitsWindows1252 || name.givenStandIn != name.given);
+    // Loaded again, every field is its true text.
+    PersonBuffer back;
+    ClearPerson(back);
+    LoadPerson(s, x, back, n);
+    EXPECT_EQ(back.Field(pfLastName), name.family);
+    EXPECT_EQ(back.Field(pfFirstName), name.given);
+    EXPECT_EQ(back.Notes, name.given + "\r\n" + name.family);
+    ++n;
+  }
+}
+
+TEST(Records, ATrueTextCountsOnlyWhileItsFieldHoldsTheStandIn) {
+  RecordStore s;
+  ExtrasStore x;
+  PersonBuffer b;
+  ClearPerson(b);
+  b.SetField(pfSex, "M");
+  b.SetField(pfLastName, "Wałęsa");
+  b.SetField(pfFirstName, "Lech");
+  StorePerson(s, x, b, 1);
+  ASSERT_NE(x.Person(1), nullptr);
+  EXPECT_EQ(x.Person(1)->Texts, (std::vector<TrueText>{{pfLastName, "Walesa", "Wałęsa"}}));
+  // An old reader that changed the field wins: the true text no longer counts.
+  ExtrasStore none;
+  PersonBuffer old;
+  ClearPerson(old);
+  LoadPerson(s, none, old, 1);
+  EXPECT_EQ(old.Field(pfLastName), "Walesa");
+  old.SetField(pfLastName, "Walensa");
+  RecordStore changed;
+  StorePerson(changed, none, old, 1);
+  LoadPerson(changed, x, b, 1);
+  EXPECT_EQ(b.Field(pfLastName), "Walensa");
+  // Storing a text that fits again leaves no true text and no extras behind.
+  b.SetField(pfLastName, "Walesa");
+  StorePerson(s, x, b, 1);
+  EXPECT_EQ(x.Person(1), nullptr);
+  EXPECT_EQ(RawField(s, 1, pfLastName), "Walesa");
+}
+
+TEST(Records, FieldsAreCutAtTheirWidthInCharactersAndStandInsAtTheirBytes) {
+  RecordStore s;
+  ExtrasStore x;
+  PersonBuffer b;
+  ClearPerson(b);
+  std::string name;
+  for (int i = 0; i < 60; ++i) name += "Ж";
+  b.SetField(pfLastName, name);
+  EXPECT_EQ(CharacterCount(b.Field(pfLastName)), 50u);  // the Last Name holds 50 characters
+  // 毛 is "mao": the stand-in of fifty of them is cut at the field's fifty bytes.
+  std::string han;
+  for (int i = 0; i < 50; ++i) han += "毛";
+  b.SetField(pfLastName, han);
+  StorePerson(s, x, b, 1);
+  EXPECT_EQ(RawField(s, 1, pfLastName).size(), 50u);
+  PersonBuffer back;
+  ClearPerson(back);
+  LoadPerson(s, x, back, 1);
+  EXPECT_EQ(back.Field(pfLastName), han);
 }
 
 TEST(Records, StoringOverARecordKeepsItsLinks) {

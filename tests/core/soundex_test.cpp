@@ -1,5 +1,8 @@
 #include "core/soundex.h"
 
+#include "core/unicode.h"
+#include "support/script_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,11 +36,16 @@ TEST(SoundexTest, CodesOfKnownNames) {
 
 TEST(SoundexTest, EmptyNameGivesEmptyText) { EXPECT_EQ(SoundexCodes(""), ""); }
 
-TEST(SoundexTest, BytesAbove127AreNotLetters) {
-  // The first byte stays as it is; later ones code as "0".
-  EXPECT_EQ(SoundexCodes("\xC9tienne"), "\xC9" "350");
-  EXPECT_EQ(SoundexCodes("M\xFCller"), "M046");
-  EXPECT_EQ(SoundexCodes("\xFF\xFF\xFF"), "\xFF" "000");
+TEST(SoundexTest, LettersOfEveryScriptCodeAsTheirLatinBaseLetter) {
+  // A name codes as its stand-in in Latin letters: "Wałęsa" as "Walesa".
+  for (const ScriptName& n : ScriptNames())
+    EXPECT_EQ(SoundexCodes(n.family), SoundexCodes(LatinAscii(n.family))) << n.script;
+  EXPECT_EQ(SoundexCodes("Wałęsa"), "W420");
+  EXPECT_EQ(SoundexCodes("Пушкин"), "P225 or P250");
+  EXPECT_EQ(SoundexCodes("Étienne"), "E350");
+  EXPECT_EQ(SoundexCodes("Müller"), "M460");
+  // A character without a Latin form is no letter.
+  EXPECT_EQ(SoundexCodes("🌳"), "?000");
 }
 
 TEST(SoundexTest, OnlyTheFirstFiftyCharactersCount) {

@@ -53,24 +53,13 @@ TEST(TextTest, UpperAsciiTouchesOnlyAToZ) {
   EXPECT_EQ(UpperAscii("m\xFCller \xE9"), "M\xFCLLER \xE9");
 }
 
-TEST(TextTest, UpperWindows1252TakesEveryLetterWithAnUpperCaseForm) {
-  const struct {
-    const char* lower;
-    const char* upper;
-  } cases[] = {
-      {"m\xFCller Fran\xE7ois", "M\xDCLLER FRAN\xC7OIS"},             // ü ç
-      {"\xE0\xE9\xEE\xF5\xF8\xFE", "\xC0\xC9\xCE\xD5\xD8\xDE"},  // à é î õ ø þ
-      {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},                  // š œ ž ÿ
-      {"\xDF\xB5\xAA\xBA\xF7", "\xDF\xB5\xAA\xBA\xF7"},          // ß µ ª º ÷ stay
-      {"\xC9\x8A" "09 _-", "\xC9\x8A" "09 _-"},                          // already upper
-  };
-  for (const auto& c : cases) EXPECT_EQ(UpperWindows1252(c.lower), c.upper) << c.lower;
-}
-
-TEST(TextTest, CutToKeepsAtMostNBytes) {
+TEST(TextTest, CutToAndPadRightCountCharacters) {
   EXPECT_EQ(CutTo("abcdef", 3), "abc");
   EXPECT_EQ(CutTo("ab", 3), "ab");
   EXPECT_EQ(CutTo("", 0), "");
+  EXPECT_EQ(CutTo("Wałęsa", 4), "Wałę");
+  EXPECT_EQ(PadRight("Wałęsa", 8), "Wałęsa  ");
+  EXPECT_EQ(PadRight("Пушкин", 3), "Пуш");
 }
 
 }  // namespace

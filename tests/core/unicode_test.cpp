@@ -53,8 +53,8 @@ TEST(UnicodeTest, BytesThatAreNoUtf8AreReadAsWindows1252) {
   EXPECT_EQ(ToWindows1252("M\xFCller"), "M\xFCller");
   EXPECT_EQ(Nfc("ab\xC5"), "ab\xC3\x85");
   EXPECT_EQ(Nfc("\x80x"), "\xE2\x82\xAC" "x");
-  EXPECT_EQ(CharacterCount("\xC0\xAF"), 2u);
-  EXPECT_EQ(CharacterCount("\xED\xA0\x80"), 3u);
+  EXPECT_EQ(Nfc("\xC0\xAF"), "\xC3\x80\xC2\xAF");
+  EXPECT_EQ(CharacterCount(Nfc("\xED\xA0\x80")), 3u);
   EXPECT_EQ(UpperCase("m\xFCller"), "M\xC3\x9CLLER");
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/display.h"
+#include "core/extras.h"
+#include "core/unicode.h"
 #include "support/editing_fixture.h"
 #include "support/extras_fixture.h"
+#include "support/script_names.h"
 
 namespace norv {
 namespace {
@@ -24,11 +27,11 @@ class Editor : public test::FamilyFixture {
     ed.FormShow();
   }
   PersonBuffer& Load(PersonNo p) {
-    LoadPerson(s.store, s.person, p);
+    LoadPerson(s.store, s.extras, s.person, p);
     return s.person;
   }
   RelationshipBuffer& LoadRel(RelNo r) {
-    LoadRelationship(s.store, s.rel, r);
+    LoadRelationship(s.store, s.extras, s.rel, r);
     return s.rel;
   }
 
@@ -99,10 +102,10 @@ TEST_F(Editor, EditLoadsThePersonAndTheRelationship) {
   s.rel.SetField(rfPlaceOfRel, "LEEDS");
   s.rel.SetField(rfSourceOfRel, "PARISH BOOK");
   s.rel.SetNotes("Wed in June");
-  StoreRelationship(s.store, s.rel, 1);
+  StoreRelationship(s.store, s.extras, s.rel, 1);
   Load(1).SetField(pfPlaceOfBirth, "YORK");
   s.person.SetField(pfCauseOfDeath, "FEVER");
-  StorePerson(s.store, s.person, 1);
+  StorePerson(s.store, s.extras, s.person, 1);
   Open(eaEditPerson, 1, 1);
   EXPECT_EQ(ed.Caption, "Edit Person  (1)");
   EXPECT_EQ(ed.HelpContext, 6);
@@ -333,7 +336,7 @@ TEST_F(Editor, DateEditsShowTheDisplayFormAndReadItBackTheSame) {
   };
   PersonBuffer& b = Load(1);
   for (const auto& c : cases) b.SetField(c.field, c.stored);
-  StorePerson(s.store, b, 1);
+  StorePerson(s.store, s.extras, b, 1);
   Open(eaEditPerson, 1, 1);
   for (const auto& c : cases) {
     EXPECT_EQ(ed.Text(c.edit), c.shown) << c.stored;
@@ -611,38 +614,58 @@ TEST_F(Editor, MarkAndGoToMark) {
   EXPECT_EQ(ed.Text(F::FirstName), "JOHN");
 }
 
-TEST_F(Editor, UnstorableCharactersAreNamedBeforeSaving) {
+TEST_F(Editor, EveryCharacterIsKeptAfterSaveAndReopen) {
+  // Names of every script are saved without a question and come back as typed; the
+  // record holds the stand-in, the extras the true text.
+  for (const ScriptName& n : ScriptNames()) {
+    SCOPED_TRACE(n.script);
+    Open(eaEditPerson, 6);
+    const std::size_t asked = prompts.messages.size();
+    ed.SetText(F::LastName, n.family);
+    ed.SetText(F::FirstName, n.given);
+    ed.SetText(F::PNote, n.given + "\r\n" + n.family);
+    EXPECT_TRUE(ed.OKBtnClick());
+    EXPECT_EQ(prompts.messages.size(), asked);
+    Open(eaEditPerson, 6);
+    EXPECT_EQ(ed.Text(F::LastName), n.family);
+    EXPECT_EQ(ed.Text(F::FirstName), n.given);
+    EXPECT_EQ(ed.Text(F::PNote), n.given + "\r\n" + n.family);
+    const std::uint8_t* rec = s.store.PersonAt(6);
+    DecodePackedStrings(rec, GetWord(rec, 0), PersonHeaderSize, rec[person_offset::StringCount],
+                        pfLastName, 0, [&](int i, std::string_view bytes) {
+                          if (i == pfLastName) {
+                            EXPECT_EQ(FromWindows1252(bytes), n.familyStandIn);
+                          }
+                        });
+  }
+  // A typed text that fits Windows-1252 again leaves no true text behind.
   Open(eaEditPerson, 6);
-  ed.SetText(F::FirstName, "\xCE\xA9MEGA \xC3\x89LLA");  // Greek Omega, E acute
-  ed.SetText(F::PNote, "\xD0\xB6\xD0\xB6");             // Cyrillic zhe twice
-  prompts.answers = {Answer::No};
-  EXPECT_FALSE(ed.OKBtnClick());
-  const std::string asked = prompts.LastText();
-  EXPECT_NE(asked.find("First Name \"?MEGA \xC9LLA\": U+03A9"), std::string::npos) << asked;
-  EXPECT_NE(asked.find("Notes \"??\": U+0436\r\n"), std::string::npos) << asked;
-  EXPECT_EQ(prompts.messages.back().Caption, "Warning");
-  EXPECT_EQ(Load(6).Field(pfFirstName), "ELLEN");
-  EXPECT_TRUE(ed.RecordChanged);
-  prompts.answers = {Answer::Yes};
+  ed.SetText(F::LastName, "Walesa");
+  ed.SetText(F::FirstName, "ÉLLA €");
+  ed.SetText(F::PNote, "");
   EXPECT_TRUE(ed.OKBtnClick());
-  EXPECT_EQ(Load(6).Field(pfFirstName), "?MEGA \xC9LLA");
-  // Characters of the code page pass without a question.
-  Open(eaEditPerson, 6);
-  ed.SetText(F::FirstName, "\xC3\x89LLA \xE2\x82\xAC");  // E acute, euro sign
-  const std::size_t count = prompts.messages.size();
-  EXPECT_TRUE(ed.OKBtnClick());
-  EXPECT_EQ(prompts.messages.size(), count);
-  EXPECT_EQ(Load(6).Field(pfFirstName), "\xC9LLA \x80");
+  EXPECT_EQ(Load(6).Field(pfFirstName), "ÉLLA €");
+  EXPECT_TRUE(s.extras.Person(6) == nullptr || s.extras.Person(6)->Texts.empty());
 }
 
-TEST_F(Editor, TypedSourcesOfTheHiddenColumnAreCheckedToo) {
+TEST_F(Editor, FieldLimitsCountCharacters) {
+  // Seventy Cyrillic letters are 140 bytes, and the Place of Birth holds all 70.
+  std::string place;
+  for (int i = 0; i < 70; ++i) place += "Ж";
+  Open(eaEditPerson, 6);
+  ed.SetText(F::POB, place + "ЖЖ");
+  EXPECT_EQ(ed.Text(F::POB), place);
+  EXPECT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(Load(6).Field(pfPlaceOfBirth), place);
+}
+
+TEST_F(Editor, TypedSourcesOfTheHiddenColumnAreKeptToo) {
   Open(eaEditPerson, 6);
   ed.SpeedButtonPlaceSourceClick();
-  ed.SetText(F::POB, "\xE4\xB8\xAD");  // a CJK character
+  ed.SetText(F::POB, "中");  // the source column, hidden again before OK
   ed.SpeedButtonPlaceSourceClick();
-  prompts.answers = {Answer::No};
-  EXPECT_FALSE(ed.OKBtnClick());
-  EXPECT_NE(prompts.LastText().find("Birth source \"?\": U+4E2D"), std::string::npos);
+  EXPECT_TRUE(ed.OKBtnClick());
+  EXPECT_EQ(Load(6).Field(pfSourceOfBirth), "中");
 }
 
 TEST_F(Editor, NoPersonNumberLeftStoresNothing) {
@@ -686,8 +709,8 @@ TEST_F(Editor, TypedTextIsCutAtTheFieldsLength) {
   EXPECT_EQ(ed.Text(F::Title), "PROFESSO");
   ed.SetText(F::PREFN, "ab12");
   EXPECT_EQ(ed.Text(F::PREFN), "AB12");
-  ed.SetText(F::Sex, "\xC3\xA9x");  // one character: the e acute
-  EXPECT_EQ(ed.Text(F::Sex), "\xC3\xA9");
+  ed.SetText(F::Sex, "éx");  // one character, in upper case as every letter of the field
+  EXPECT_EQ(ed.Text(F::Sex), "É");
 }
 
 }  // namespace

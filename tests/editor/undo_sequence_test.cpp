@@ -97,7 +97,7 @@ class UndoSequence : public test::FamilyFixture {
         break;
       }
       default: {
-        LoadPerson(s.store, s.person, s.CurrentPerson);
+        LoadPerson(s.store, s.extras, s.person, s.CurrentPerson);
         const std::string name = s.person.Field(pfLastName);
         ApplyMassChange(s, PlanMassChange(s, MassChangeMode::FamilyName, name, name + "X"));
         break;

@@ -12,6 +12,7 @@
 #include "storage/genfile.h"
 #include "platform/scripted_prompts.h"
 #include "support/records_fixture.h"
+#include "support/script_names.h"
 #include "support/test_support.h"
 
 namespace norv {
@@ -233,7 +234,7 @@ TEST_F(ExportFamily, SelectionsWriteOnlyMarkedRecordsAndLinks) {
 
 // UTF-8 by default; Windows-1252 labelled ANSI, or the IBM PC code page, when asked.
 TEST_F(ExportFamily, CharacterSets) {
-  s.options.SUBM = "Ren\xE9";
+  s.options.SUBM = "René";
   SetPersonFields(s.store, 2, {{pfPlaceOfBirth, "\x8C" "dense"}}, "\x93quoted\x94 \x80 5");
   struct Case {
     bool translate;
@@ -268,6 +269,63 @@ TEST_F(ExportFamily, CharacterSets) {
 
 // Values another reader takes as they are meant: an unknown sex is "U", a text that begins
 // with "@" is no pointer, a date is never blanks. The import reads them back as they were.
+// Names of every script go out whole in UTF-8 (5.5.1 and 7.0) and come back as they were;
+// an ANSI or IBM PC export writes the stand-ins and counts them.
+TEST(ExportScripts, TrueTextsInUtf8StandInsCountedElsewhere) {
+  Session s;
+  PrepareSession(s);
+  PersonNo n = 1;
+  std::size_t standIns = 0;
+  for (const ScriptName& name : ScriptNames()) {
+    ClearPerson(s.person);
+    s.person.SetField(pfSex, "F");
+    s.person.SetField(pfLastName, name.family);
+    s.person.SetField(pfFirstName, name.given);
+    s.person.SetField(pfPlaceOfBirth, name.family);
+    s.person.SetNotes(name.given + "\r\n" + name.family);
+    StorePerson(s.store, s.extras, s.person, n++);
+    ++s.store.PersonCount;
+    // Given name, family name (in the NAME line and the place) and the notes.
+    standIns += (name.given != name.givenStandIn) + 2 * !name.fitsWindows1252 +
+                (name.given != name.givenStandIn || !name.fitsWindows1252);
+  }
+  for (const GedcomVersion version : {GedcomVersion::V551, GedcomVersion::V70}) {
+    std::ostringstream out;
+    WriteGedcom(out, s, KinshipChoice::All, 1, version);
+    const std::string text = out.str();
+    for (const ScriptName& name : ScriptNames()) {
+      EXPECT_NE(text.find("1 NAME " + name.given + " /" + name.family + "/\r\n"), std::string::npos)
+          << name.script;
+      EXPECT_NE(text.find("2 PLAC " + name.family + "\r\n"), std::string::npos) << name.script;
+    }
+    EXPECT_EQ(s.ExportStandIns, 0u);
+    Session back;
+    std::istringstream in(text);
+    std::ostringstream log;
+    ReadGedcom(in, back, log);
+    n = 1;
+    for (const ScriptName& name : ScriptNames()) {
+      LoadPerson(back.store, back.extras, back.person, n++);
+      EXPECT_EQ(back.person.Field(pfLastName), name.family) << name.script;
+      EXPECT_EQ(back.person.Field(pfFirstName), name.given) << name.script;
+      EXPECT_EQ(back.person.Notes, name.given + "\r\n" + name.family) << name.script;
+    }
+  }
+  s.options.GCharset = "ANSI";
+  std::ostringstream ansi;
+  WriteGedcom(ansi, s, KinshipChoice::All, 1);
+  EXPECT_NE(ansi.str().find("1 NAME Lukasz /Walesa/\r\n"), std::string::npos);
+  EXPECT_NE(ansi.str().find("1 NAME Aleksandr /Pushkin/\r\n"), std::string::npos);
+  EXPECT_EQ(s.ExportStandIns, standIns);
+  // The IBM PC form: the stand-ins, and Windows-1252 letters the code page lacks.
+  s.options.GTranslate = true;
+  std::ostringstream oem;
+  WriteGedcom(oem, s, KinshipChoice::All, 1);
+  EXPECT_NE(oem.str().find("1 NAME Aleksandr /Pushkin/\r\n"), std::string::npos);
+  EXPECT_EQ(s.ExportStandIns, standIns);  // every letter of the Latin names is in code page 437
+  EXPECT_NE(StandInsMessage(3).find("3 texts"), std::string::npos);
+}
+
 TEST(ExportValues, NothingAReaderMistakes) {
   Session s;
   PrepareSession(s);
@@ -294,8 +352,8 @@ TEST(ExportValues, NothingAReaderMistakes) {
   ReadGedcom(in, again, log);
   EXPECT_EQ(log.str(), "");
   PersonBuffer a, b;
-  LoadPerson(s.store, a, 1);
-  LoadPerson(again.store, b, 1);
+  LoadPerson(s.store, s.extras, a, 1);
+  LoadPerson(again.store, again.extras, b, 1);
   for (int f = 1; f <= PersonFieldCount; ++f)
     if (f != pfDateOfChristening) {
       EXPECT_EQ(b.Field(f), a.Field(f)) << PersonFieldTable[f].Name;

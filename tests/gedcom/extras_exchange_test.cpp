@@ -165,10 +165,10 @@ TEST(ExtrasExchange, AnEditWinsOverTheOriginal) {
   EXPECT_NE(before.find("2 SOUR @S1@\r\n3 PAGE 12"), std::string::npos);
   EXPECT_NE(before.find("1 TITL Prince of the Realm"), std::string::npos);
   PersonBuffer p;
-  LoadPerson(s.store, p, 1);
+  LoadPerson(s.store, s.extras, p, 1);
   p.SetField(pfDateOfBirth, "1905");
   p.SetField(pfSourceOfBirth, "Family bible");
-  StorePerson(s.store, p, 1);
+  StorePerson(s.store, s.extras, p, 1);
   const std::string after = Export(s);
   EXPECT_EQ(after.find("BET 1900"), std::string::npos);
   EXPECT_NE(after.find("1 BIRT\r\n2 DATE 1905\r\n2 SOUR Family bible\r\n2 NOTE at home"),

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/codepage.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/shared_gedcom_files.h"
 #include "gedcom7_checker/checker.h"
@@ -24,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A GEDCOM text as records of lines (tag, value, pointer as a record key), as the
-// extras keep them; in Windows-1252, as the line source gives it.
+// extras keep them; in UTF-8, as the line source gives it.
 std::vector<ExtraLine> ParseRecords(const std::string& text) {
   std::istringstream in(text);
   GedcomLineSource source(in, false);
@@ -73,11 +72,6 @@ std::vector<ExtraLine> ParseRecords(const std::string& text) {
   return records;
 }
 
-void ToUtf8(ExtraLine& l) {
-  l.Value = Cp1252ToUtf8(l.Value);
-  for (ExtraLine& s : l.Sub) ToUtf8(s);
-}
-
 // The file in 7.0: a 7.0 header, each record (but the header and trailer) made 7.0.
 std::string As70(const std::vector<ExtraLine>& records) {
   Gedcom7Form form;
@@ -85,9 +79,7 @@ std::string As70(const std::vector<ExtraLine>& records) {
   std::vector<ExtraLine> out;
   for (const ExtraLine& r : records) {
     if (r.Tag == "HEAD" || r.Tag == "TRLR") continue;
-    ExtraLine copy = r;
-    ToUtf8(copy);
-    out.push_back(form.Record(copy));
+    out.push_back(form.Record(r));
   }
   for (ExtraLine& made : form.NewRecords) out.push_back(std::move(made));
   // Pointers to records the file lacks point to nothing.

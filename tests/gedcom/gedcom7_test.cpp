@@ -43,12 +43,12 @@ GedcomImportCounts Import(Session& s, const std::string& text, std::string* log 
 
 PersonBuffer P(const Session& s, PersonNo n) {
   PersonBuffer b;
-  LoadPerson(s.store, b, n);
+  LoadPerson(s.store, s.extras, b, n);
   return b;
 }
 RelationshipBuffer R(const Session& s, RelNo n) {
   RelationshipBuffer b;
-  LoadRelationship(s.store, b, n);
+  LoadRelationship(s.store, s.extras, b, n);
   return b;
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/records.h"
+#include "core/unicode.h"
 #include "core/text.h"
 #include "gedcom/export.h"
 #include "core/extras_format.h"
@@ -79,12 +81,12 @@ class ImportTest : public testing::Test {
   }
   PersonBuffer P(PersonNo n) {
     PersonBuffer b;
-    LoadPerson(s.store, b, n);
+    LoadPerson(s.store, s.extras, b, n);
     return b;
   }
   RelationshipBuffer R(RelNo n) {
     RelationshipBuffer b;
-    LoadRelationship(s.store, b, n);
+    LoadRelationship(s.store, s.extras, b, n);
     return b;
   }
   // The messages of the log, after its summary.
@@ -531,7 +533,7 @@ TEST_F(ImportTest, Notes) {
   // Control characters other than CR and LF are text.
   s.store.Clear(), s.extras.Clear();
   Import(Person({"1 NOTE a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9"}));
-  EXPECT_EQ(P(1).Notes, "a\tb\x0B\x0C\x0E" "c\x01\x7F d\xE9");
+  EXPECT_EQ(P(1).Notes, "a\tb\x0B\x0C\x0E" "c\x01\x7F dé");
 }
 
 // Shared notes go to the records that point to them, wherever in the file they are, and
@@ -705,7 +707,7 @@ TEST_F(ImportTest, AllLineEndsReadTheSame) {
     EXPECT_EQ(c.Errors, 0u);
     EXPECT_EQ(c.LinesRead, eol == "\n\r" ? 20u : 10u);  // LF CR is two line ends
     PersonBuffer b;
-    LoadPerson(fresh.store, b, 1);
+    LoadPerson(fresh.store, fresh.extras, b, 1);
     EXPECT_EQ(b.Notes, "n\r\nm");
     EXPECT_EQ(HusbandOf(fresh.store, 1), 1);
   }
@@ -830,8 +832,8 @@ TEST_F(ImportTest, CrossReferencesOfEveryLengthFindTheirOwnRecordsInByteOrder) {
     Import(Join({"0 HEAD", "0 @" + later + "@ FAM", "1 CHIL @C@", "0 @" + earlier + "@ FAM",
                  "1 CHIL @C@", "0 @C@ INDI", "0 TRLR"}));
     EXPECT_EQ(ParentsRelOf(s.store, 1), 2) << later << " " << earlier;
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"INDI C CHIL of " + later + " but CHIL of " +
-                                                    earlier + ", kept " + earlier}))
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"INDI C CHIL of " + FromWindows1252OrUtf8(later) +
+                                                    " but CHIL of " + earlier + ", kept " + earlier}))
         << later << " " << earlier;
   }
 }
@@ -1181,7 +1183,7 @@ TEST_F(ImportTest, TheFirstByteAboveAsciiDecidesTheCharacterSet) {
   struct Case {
     std::string name, first;
     bool utf8;
-  } cases[] = {{"Fran\xC3\xA7ois", "Fran\xE7ois", true}, {"Fran\xE7ois", "Fran\xE7ois", false}};
+  } cases[] = {{"Fran\xC3\xA7ois", "François", true}, {"Fran\xE7ois", "François", false}};
   for (const Case& c : cases) {
     s.store.Clear();
     std::vector<std::string> lines = ascii;
@@ -1203,11 +1205,11 @@ TEST_F(ImportTest, Utf8DeclaredOrMarked) {
     s.store.Clear(), s.extras.Clear();
     Import(head + body);
     auto p = P(1);
-    EXPECT_EQ(p.Field(pfFirstName), "Fran\xE7ois");
-    EXPECT_EQ(p.Field(pfLastName), "M\xFCller");
-    EXPECT_EQ(p.Field(pfPlaceOfBirth), "\x80 ?\xF3" "d?");
-    EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "0 @I1@ INDI", "2 character(s) not held in Windows-1252, replaced by ?"}));
+    // Every character is kept, nothing to report.
+    EXPECT_EQ(p.Field(pfFirstName), "François");
+    EXPECT_EQ(p.Field(pfLastName), "Müller");
+    EXPECT_EQ(p.Field(pfPlaceOfBirth), "€ Łódź");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
   }
 }
 
@@ -1220,21 +1222,23 @@ TEST_F(ImportTest, Utf8LettersAmongAsciiRuns) {
                "0 TRLR"}));
   EXPECT_EQ(counts.Errors, 0u) << log.str();
   const auto p = P(1);
-  EXPECT_EQ(p.Field(pfFirstName), "\xC5sa Kristoffersdotter-\xD6lander");
-  EXPECT_EQ(p.Field(pfLastName), "Bj\xF6rklund-Ekstr\xF6m");
-  EXPECT_EQ(p.Field(pfOccupation), "\xE9");
-  EXPECT_EQ(p.Field(pfReligion), "Lutheran church of S\xE4" "by");
-  EXPECT_EQ(p.Field(pfPlaceOfBirth), "\xE5 b");
+  EXPECT_EQ(p.Field(pfFirstName), "Åsa Kristoffersdotter-Ölander");
+  EXPECT_EQ(p.Field(pfLastName), "Björklund-Ekström");
+  EXPECT_EQ(p.Field(pfOccupation), "é");
+  EXPECT_EQ(p.Field(pfReligion), "Lutheran church of Säby");
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), "å b");
 }
 
 TEST_F(ImportTest, Utf8DecomposedLettersAndBadBytes) {
   // e + combining acute; u + diaeresis + dot below; a stray mark; a lone continuation byte.
   Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
                "1 NAME Jose\xCC\x81 /Mu\xCC\x88\xCC\xA3ller\xCC\x81/", "1 OCCU a\x80z\xC3", "0 TRLR"}));
-  EXPECT_EQ(P(1).Field(pfFirstName), "Jos\xE9");
-  EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
+  // Composed (NFC): the marks of one letter in their canonical order, the letter and its
+  // marks one character where Unicode has one.
+  EXPECT_EQ(P(1).Field(pfFirstName), "José");
+  EXPECT_EQ(P(1).Field(pfLastName), "M\u1EE5\u0308lle\u0155");
   // Bytes that are no UTF-8 are the Windows-1252 characters they would be.
-  EXPECT_EQ(P(1).Field(pfOccupation), "a\x80z\xC3");
+  EXPECT_EQ(P(1).Field(pfOccupation), "a€zÃ");
   EXPECT_TRUE(Logged("2 byte(s) of invalid UTF-8, read as Windows-1252"));
 }
 
@@ -1246,15 +1250,15 @@ TEST_F(ImportTest, CharacterSetsByNameOrByTheBytes) {
     std::string first;
     std::vector<std::string> messages;
   } cases[] = {
-      {"0 HEAD", "Fran\xC3\xA7ois", false, "Fran\xE7ois",
+      {"0 HEAD", "Fran\xC3\xA7ois", false, "François",
        {"No CHAR line: the file is read as UTF-8, which its bytes are"}},
-      {"0 HEAD", "Fran\xE7ois", false, "Fran\xE7ois", {}},
-      {"0 HEAD", "Fran\x87ois", true, "Fran\xE7ois", {}},  // code page 437 by the option
-      {"0 HEAD\r\n1 CHAR UTF-8", "M\xFCller \xC3\xBC", false, "M\xFCller \xFC",
+      {"0 HEAD", "Fran\xE7ois", false, "François", {}},
+      {"0 HEAD", "Fran\x87ois", true, "François", {}},  // code page 437 by the option
+      {"0 HEAD\r\n1 CHAR UTF-8", "M\xFCller \xC3\xBC", false, "Müller ü",
        {"0 @I1@ INDI", "1 byte(s) of invalid UTF-8, read as Windows-1252"}},
-      {"0 HEAD\r\n1 CHAR MACINTOSH", "Ren\x8E \xD2\xD3", false, "Ren\xE9 \x93\x94", {}},
-      {"0 HEAD\r\n1 CHAR ANSI", "Ren\xE9 \x8C", true, "Ren\xE9 \x8C", {}},
-      {"0 HEAD\r\n1 CHAR WINDOWS-1252", "Ren\xE9", true, "Ren\xE9", {}},
+      {"0 HEAD\r\n1 CHAR MACINTOSH", "Ren\x8E \xD2\xD3", false, "René \u201C\u201D", {}},
+      {"0 HEAD\r\n1 CHAR ANSI", "Ren\xE9 \x8C", true, "René Œ", {}},
+      {"0 HEAD\r\n1 CHAR WINDOWS-1252", "Ren\xE9", true, "René", {}},
   };
   for (const auto& c : cases) {
     s.store.Clear(), s.extras.Clear();
@@ -1283,17 +1287,17 @@ TEST_F(ImportTest, Utf16BothByteOrders) {
     for (bool mark : {true, false}) {
       s.store.Clear(), s.extras.Clear();
       Import(Utf16(text, le, mark));
-      EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9") << le;
-      EXPECT_EQ(P(1).Field(pfLastName), "X?") << le;
+      EXPECT_EQ(P(1).Field(pfFirstName), "René") << le;
+      EXPECT_EQ(P(1).Field(pfLastName), "X\U0001F600") << le;
       EXPECT_EQ(P(1).Field(pfSex), "F") << le;
-      EXPECT_EQ(Messages(), (std::vector<std::string>{
-                                "0 @I1@ INDI", "1 character(s) not held in Windows-1252, replaced by ?"}));
+      EXPECT_EQ(Messages(), std::vector<std::string>{}) << le;
     }
   }
   // A lone surrogate and a dangling odd byte at the end are bad characters, not a crash.
   s.store.Clear(), s.extras.Clear();
   Import(Utf16(u"0 HEAD\r\n0 @I1@ INDI\r\n1 NAME \xD800x\r\n0 TRLR", true) + "x");
-  EXPECT_EQ(P(1).Field(pfFirstName), "?x");
+  EXPECT_EQ(P(1).Field(pfFirstName), "\uFFFDx");
+  EXPECT_TRUE(Logged("1 character(s) not defined in the file's character set, replaced by U+FFFD"));
   EXPECT_EQ(counts.LinesRead, 4u);
 }
 
@@ -1303,32 +1307,34 @@ TEST_F(ImportTest, AnselComposesLetters) {
                "1 BIRT", "2 PLAC \xA2\xB2\xA5\xB5\xA6\xB6\xB9\xC3\xAA\xAB\xC7\xCF\xA4\xB4\xBA\xA1\xE5" "a",
                "1 DEAT", "2 PLAC \xE9S\xE9z\xEA" "A\xE4n\xE3o\xE2y\xE8y\xF2" "a\xE2\xE8" "e", "0 TRLR"}));
   auto p = P(1);
-  EXPECT_EQ(p.Field(pfFirstName), "\xC9" "cole \xFC\xE7");
-  EXPECT_EQ(p.Field(pfLastName), "M\xFCller \xE0");
-  EXPECT_EQ(p.Field(pfPlaceOfBirth), "\xD8\xF8\xC6\xE6\x8C\x9C\xA3\xA9\xAE\xB1\xDF\xDF\xDE\xFE\xF0?a");
-  EXPECT_EQ(p.Field(pfPlaceOfDeath), "\x8A\x9E\xC5\xF1\xF4\xFD\xFF" "a\xE9");
-  EXPECT_TRUE(Logged("1 character(s) not held in Windows-1252, replaced by ?"));
+  // The marks ANSEL writes before their letter, composed with it (NFC); a mark before a
+  // character that is no letter (here the slash) is dropped.
+  EXPECT_EQ(p.Field(pfFirstName), "École üç");
+  EXPECT_EQ(p.Field(pfLastName), "Müller à");
+  EXPECT_EQ(p.Field(pfPlaceOfBirth), "ØøÆæŒœ£©®±ßßÞþðŁā");
+  EXPECT_EQ(p.Field(pfPlaceOfDeath), "ŠžÅñôýÿ\u1EA1\u00E9\u0308");
+  EXPECT_FALSE(Logged("1 character(s) not defined in the file's character set, replaced by U+FFFD"));
 }
 
 TEST_F(ImportTest, OemCodePageForIbmpcAndTranslate) {
   const std::string body = Join({"0 @I1@ INDI", "1 NAME Ren\x82 /M\x81ller/", "0 TRLR"});
   Import(Join({"0 HEAD", "1 CHAR IBMPC"}) + body);
-  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
-  EXPECT_EQ(P(1).Field(pfLastName), "M\xFCller");
+  EXPECT_EQ(P(1).Field(pfFirstName), "René");
+  EXPECT_EQ(P(1).Field(pfLastName), "Müller");
 
   s.store.Clear(), s.extras.Clear();
   Import(Join({"0 HEAD", "1 CHAR ANSI"}) + body);
-  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\x82");  // Windows-1252 as it is
+  EXPECT_EQ(P(1).Field(pfFirstName), "Ren‚");  // Windows-1252 as it is
 
   s.store.Clear(), s.extras.Clear();
   s.options.GTranslate = true;
   Import(Join({"0 HEAD", "1 CHAR ASCII"}) + body);
-  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
+  EXPECT_EQ(P(1).Field(pfFirstName), "René");
 
   // The option does not turn a UTF-8 file into code page 437.
   s.store.Clear(), s.extras.Clear();
   Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ren\xC3\xA9", "0 TRLR"}));
-  EXPECT_EQ(P(1).Field(pfFirstName), "Ren\xE9");
+  EXPECT_EQ(P(1).Field(pfFirstName), "René");
 }
 
 // Lines of every length, whose ends fall on every place of the read blocks and chunks
@@ -1360,14 +1366,9 @@ TEST(GedcomLineSourceTest, Utf8LettersAcrossBlocksAndChunks) {
   std::string text;
   for (std::size_t i = 0; text.size() < 300000; ++i) {
     std::string line(i % 50 == 49 ? 250 + i % 700 : i % 131, static_cast<char>('a' + i % 26));
-    std::string raw = line;
-    if (i % 3 != 0 && !line.empty()) {
-      const std::size_t at = (i * 7) % line.size();
-      line[at] = '\xE9';
-      raw.replace(at, 1, "\xC3\xA9");
-    }
+    if (i % 3 != 0 && !line.empty()) line.replace((i * 7) % line.size(), 1, "é");
     lines.push_back(line);
-    text += raw + "\r\n";
+    text += line + "\r\n";
   }
   std::istringstream in(text);
   GedcomLineSource src(in, false);
@@ -1526,39 +1527,47 @@ TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
   EXPECT_FALSE(texts.count("William John /Smith/"));
 }
 
-TEST_F(SampleTest, AnselLettersComeOutInWindows1252) {
+TEST_F(SampleTest, AnselLettersComeOutWhole) {
   ImportSample("ANSEL.GED");
   const auto texts = Texts();
-  EXPECT_TRUE(texts.count("\xC0" "BCD\xC8" "FGH\xCCJKLMN\xD2PQRST\xD9VWXYZ"));  // grave
-  EXPECT_TRUE(texts.count("\xE1" "bcd\xE9" "fgh\xEDjklmn\xF3pqrst\xFAvwx\xFDz"));  // acute
-  EXPECT_TRUE(texts.count("\xC4" "BCD\xCB" "FGH\xCFJKLMN\xD6PQRST\xDCVWX\x9FZ"));  // diaeresis
-  EXPECT_TRUE(texts.count("\xE5" "bcdefghijklmnopqrstuvwxyz"));                      // ring
-  EXPECT_TRUE(texts.count("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));  // a mark Windows-1252 lacks
+  // Every letter of the alphabet with the mark, composed where Unicode has the letter.
+  auto marked = [](char first, char32_t mark) {
+    std::string t;
+    for (char c = first; c < first + 26; ++c) {
+      t += c;
+      AppendUtf8(t, mark);
+    }
+    return Nfc(t);
+  };
+  EXPECT_TRUE(texts.count(marked('A', 0x0300)));  // grave
+  EXPECT_TRUE(texts.count(marked('a', 0x0301)));  // acute
+  EXPECT_TRUE(texts.count(marked('A', 0x0308)));  // diaeresis
+  EXPECT_TRUE(texts.count(marked('a', 0x030A)));  // ring
+  EXPECT_TRUE(texts.count(marked('A', 0x0309)));  // hook above, of few letters a character
   bool specials = false;
   for (const auto& t : texts)
-    if (t.find("slash l - uppercase (?), slash o - uppercase (\xD8)") != std::string::npos)
+    if (t.find("slash l - uppercase (Ł), slash o - uppercase (Ø)") != std::string::npos)
       specials = true;
   EXPECT_TRUE(specials);
   bool pound = false;
   for (const auto& t : texts)
-    if (t.find("british pound (\xA3), eth (\xF0)") != std::string::npos) pound = true;
+    if (t.find("dotless i - lowercase (ı), british pound (£), eth (ð)") != std::string::npos) pound = true;
   EXPECT_TRUE(pound);
 }
 
-TEST_F(SampleTest, Utf8NamesComeOutInWindows1252) {
+TEST_F(SampleTest, Utf8NamesComeOutWhole) {
   ImportSample("pres2020.ged");
-  EXPECT_TRUE(Texts().count("Ivana /Zeln\xED?kov\xE1/"));
+  EXPECT_TRUE(Texts().count("Ivana /Zelníčková/"));
   s.store.Clear(), s.extras.Clear();
   ImportSample("Queen.ged");
-  EXPECT_TRUE(Texts().count("Lodve TORFINNSON /Hl\xF6\xF0vir \xDEorfinnsson, I, Earl of Orkney/"));
+  EXPECT_TRUE(Texts().count("Lodve TORFINNSON /Hlöðvir Þorfinnsson, I, Earl of Orkney/"));
   s.store.Clear(), s.extras.Clear();
   ImportSample("utf8-unicode.ged");
   const auto texts = Texts();
-  EXPECT_TRUE(texts.count("Fran\xE7ois /M\xFCller/"));
-  EXPECT_TRUE(texts.count("S\xF8ren /Nielsen/"));
-  EXPECT_TRUE(texts.count("?ukasz /Kowalski/"));
-  EXPECT_TRUE(texts.count(std::string(7, '?') + " /" + std::string(6, '?') + "/"));  // Cyrillic
-  EXPECT_TRUE(Logged("13 character(s) not held in Windows-1252, replaced by ?"));
+  for (const char* name : {"François /Müller/", "Søren /Nielsen/", "Łukasz /Kowalski/",
+                           "Алексей /Иванов/", "田中 /太郎/", "محمد /أحمد/", "Ελένη /Παπαδόπουλος/"})
+    EXPECT_TRUE(texts.count(name)) << name;
+  EXPECT_EQ(log.str().find("character(s)"), std::string::npos) << log.str();
 }
 
 TEST_F(SampleTest, Utf16FilesReadLikeEachOther) {
@@ -1598,7 +1607,7 @@ class RoundTripTest : public SampleTest {
       const auto n = static_cast<RelNo>(r);
       if (!st.RelationshipAt(r)) continue;
       RelationshipBuffer b;
-      LoadRelationship(st, b, n);
+      LoadRelationship(st, s.extras, b, n);
       bool holds = !b.Notes.empty() || s.extras.Relationship(n) || b.Field(rfDivorced) != " ";
       for (int f = 2; f <= RelationshipFieldCount; ++f) holds = holds || !b.Field(f).empty();
       if (HusbandOf(st, n) || WifeOf(st, n) || FirstChildOf(st, n) || holds) map[n] = ++next;
@@ -1714,8 +1723,8 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     for (unsigned n = 1; n <= a.PersonCount; ++n) {
       const auto p = static_cast<PersonNo>(n);
       PersonBuffer pa, pb;
-      LoadPerson(a, pa, p);
-      LoadPerson(b, pb, p);
+      LoadPerson(a, s.extras, pa, p);
+      LoadPerson(b, again.extras, pb, p);
       const std::string where = std::string(f.name) + " person " + std::to_string(n);
       dates += ExpectFieldsBack(pa, pb, PersonFieldTable, where);
       if (pa.Field(pfDateOfBirth) != pb.Field(pfDateOfBirth)) birthChanged.insert(p);
@@ -1726,8 +1735,8 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     }
     for (const auto& [ra, rb] : families) {
       RelationshipBuffer x, y;
-      LoadRelationship(a, x, ra);
-      LoadRelationship(b, y, rb);
+      LoadRelationship(a, s.extras, x, ra);
+      LoadRelationship(b, again.extras, y, rb);
       const std::string where = std::string(f.name) + " family " + std::to_string(ra);
       dates += ExpectFieldsBack(x, y, RelationshipFieldTable, where);
       EXPECT_EQ(HusbandOf(b, rb), HusbandOf(a, ra)) << where;

@@ -82,19 +82,19 @@ TEST_F(Editing, AddSpouseNewKeepsTheTypedRelationshipAndTheViewRelationship) {
   EXPECT_EQ(RelationshipsOf(s.store, 1), (std::vector<RelNo>{r, 1}));
   EXPECT_EQ(WifeOf(s.store, r), wife);
   EXPECT_EQ(HusbandOf(s.store, r), 1);
-  LoadRelationship(s.store, s.rel, r);
+  LoadRelationship(s.store, s.extras, s.rel, r);
   EXPECT_EQ(s.rel.Field(rfDateOfRel), "1930");
   EXPECT_EQ(FirstChildOf(s.store, r), 0);
 }
 
 TEST_F(Editing, AddSpouseExistingJoinsTheRelationship) {
   PutFamily(s.store, 2, 0, 6);
-  LoadRelationship(s.store, s.rel, 2);
+  LoadRelationship(s.store, s.extras, s.rel, 2);
   s.rel.SetField(rfPlaceOfRel, "YORK");
   const PersonNo husband = AddLinked(eaAddSpouseExisting, 6, "M", "", 2);
   EXPECT_EQ(HusbandOf(s.store, 2), husband);
   EXPECT_EQ(FirstSpouseRelOf(s.store, husband), 2);
-  LoadRelationship(s.store, s.rel, 2);
+  LoadRelationship(s.store, s.extras, s.rel, 2);
   EXPECT_EQ(s.rel.Field(rfPlaceOfRel), "YORK");
   EXPECT_EQ(s.store.RelCount, 2);
 }

@@ -23,7 +23,7 @@ class FamilyBuilder {
     s_.person.SetField(pfDateOfDeath, death);
     s_.store.NewPersonNo();
     PersonNo n = s_.store.LastPersonNo;
-    StorePerson(s_.store, s_.person, n);
+    StorePerson(s_.store, s_.extras, s_.person, n);
     return n;
   }
 
@@ -36,7 +36,7 @@ class FamilyBuilder {
     if (!married) s_.rel.SetField(rfMarried, "N");
     s_.store.NewRelNo();
     RelNo r = s_.store.LastRelNo;
-    StoreRelationship(s_.store, s_.rel, r);
+    StoreRelationship(s_.store, s_.extras, s_.rel, r);
     if (husband) LinkSpouse(s_.store, husband, r);
     if (wife) LinkSpouse(s_.store, wife, r);
     for (auto it = children.rbegin(); it != children.rend(); ++it) LinkChild(s_.store, *it, r);

@@ -129,11 +129,11 @@ TEST(PersonBlock, LevelOneDatesShowNoGapsOfAbsentParts) {
     for (OutputTarget target : {OutputTarget::File, OutputTarget::Screen}) {
       BlockFixture f(1, target);
       PersonBuffer b;
-      LoadPerson(f.s.store, b, 4);
+      LoadPerson(f.s.store, f.s.extras, b, 4);
       b.SetField(pfDateOfBirth, c.birth);
       b.SetField(pfDateOfDeath, c.death);
       b.SetField(pfDateOfChristening, c.christening);
-      StorePerson(f.s.store, b, 4);
+      StorePerson(f.s.store, f.s.extras, b, 4);
       PersonBlock(f.ctx, 4, 1);
       if (target == OutputTarget::File) {
         EXPECT_EQ(f.Finish(), (Lines{"BROWN Mary        " + c.dates})) << c.birth;
@@ -170,7 +170,7 @@ TEST(PersonBlock, LevelOneLineReadFromTheRecordAsTheLoadedPersonShowsIt) {
       b.SetField(pfDateOfDeath, r.death);
       b.SetField(pfDateOfChristening, r.christening);
       b.SetField(pfDateOfBurial, r.burial);
-      StorePerson(f.s.store, b, 9);
+      StorePerson(f.s.store, f.s.extras, b, 9);
       f.s.options.First = options & 1;
       f.s.options.Upper = options & 2;
       f.s.options.ShowBapforBirth = options & 4;
@@ -213,9 +213,9 @@ TEST(PersonBlock, AddressPrintsFiveLines) {
   for (const Case& c : cases) {
     BlockFixture f(5);
     PersonBuffer b;
-    LoadPerson(f.s.store, b, 4);
+    LoadPerson(f.s.store, f.s.extras, b, 4);
     b.SetField(pfPlaceOfAddress, c.address);
-    StorePerson(f.s.store, b, 4);
+    StorePerson(f.s.store, f.s.extras, b, 4);
     PersonBlock(f.ctx, 4, 5);
     EXPECT_EQ(f.Finish(), c.lines) << c.address;
   }
@@ -304,9 +304,9 @@ TEST(Blocks, OtherFactsOnThePage) {
 TEST(RelationshipBlock, DivorcedWithoutDateAndWithoutChildren) {
   BlockFixture f(4);
   RelationshipBuffer r;
-  LoadRelationship(f.s.store, r, 1);
+  LoadRelationship(f.s.store, f.s.extras, r, 1);
   r.SetField(rfDivorced, "Y");
-  StoreRelationship(f.s.store, r, 1);
+  StoreRelationship(f.s.store, f.s.extras, r, 1);
   UnlinkChild(f.s.store, 1, 1);
   RelationshipBlock(f.ctx, 1, 4, 'M');
   EXPECT_EQ(f.Finish(), (Lines{" Married  ", "  JONES Eve        (F)  - ", "   Divorced Y"}));

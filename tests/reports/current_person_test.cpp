@@ -116,9 +116,9 @@ TEST(TextFile, WindowsBytesAndCrLf) {
   test::ScratchDir dir;
   RunFixture f(1);
   PersonBuffer b;
-  LoadPerson(f.s.store, b, 1);
+  LoadPerson(f.s.store, f.s.extras, b, 1);
   b.SetField(pfFirstName, "Jos\xE9");
-  StorePerson(f.s.store, b, 1);
+  StorePerson(f.s.store, f.s.extras, b, 1);
   ASSERT_TRUE(RunToTextFile(f.ctx, dir / "out.TXT")) << f.ctx.FailureMessage;
   EXPECT_EQ(test::ReadFile(dir / "out.TXT"),
             "SMITH Dr Jos\xE9        (M) 12 Mar 1900 - 14 Nov 1970\r\n");

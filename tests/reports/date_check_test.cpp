@@ -33,16 +33,16 @@ class DateCheckTest : public ::testing::Test {
   void Person(PersonNo n, std::string_view sex, std::string_view birth, std::string_view death = {},
               std::string_view christening = {}, std::string_view burial = {}) {
     PutPerson(s.store, n, sex, "DOE", "P" + std::to_string(n), birth);
-    LoadPerson(s.store, s.person, n);
+    LoadPerson(s.store, s.extras, s.person, n);
     s.person.SetField(pfDateOfDeath, death);
     s.person.SetField(pfDateOfChristening, christening);
     s.person.SetField(pfDateOfBurial, burial);
-    StorePerson(s.store, s.person, n);
+    StorePerson(s.store, s.extras, s.person, n);
   }
   void RelDate(RelNo r, std::string_view date) {
-    LoadRelationship(s.store, s.rel, r);
+    LoadRelationship(s.store, s.extras, s.rel, r);
     s.rel.SetField(rfDateOfRel, date);
-    StoreRelationship(s.store, s.rel, r);
+    StoreRelationship(s.store, s.extras, s.rel, r);
   }
 
   // The lines of a File run (the whole report unless a range is given).
@@ -223,9 +223,9 @@ TEST_F(DateCheckTest, LargeFamilyGivesTheSameReportWhicheverWayItIsRead) {
   EXPECT_EQ(whole, walked);
 
   // A later whole run reads the changed family afresh.
-  LoadPerson(s.store, s.person, 2);
+  LoadPerson(s.store, s.extras, s.person, 2);
   s.person.SetField(pfDateOfDeath, "1600");
-  StorePerson(s.store, s.person, 2);
+  StorePerson(s.store, s.extras, s.person, 2);
   const std::vector<std::string> again = Run();
   EXPECT_NE(again, whole);
   EXPECT_EQ(again, Run(false, 1, 998));

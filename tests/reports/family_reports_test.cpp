@@ -36,14 +36,14 @@ class FamilyReportsTest : public ::testing::Test {
   }
 
   void Set(PersonNo n, int field, std::string_view value) {
-    LoadPerson(s.store, s.person, n);
+    LoadPerson(s.store, s.extras, s.person, n);
     s.person.SetField(field, value);
-    StorePerson(s.store, s.person, n);
+    StorePerson(s.store, s.extras, s.person, n);
   }
   void SetRel(RelNo r, int field, std::string_view value) {
-    LoadRelationship(s.store, s.rel, r);
+    LoadRelationship(s.store, s.extras, s.rel, r);
     s.rel.SetField(field, value);
-    StoreRelationship(s.store, s.rel, r);
+    StoreRelationship(s.store, s.extras, s.rel, r);
   }
 
   // Starts a report as the dialog's OK does; Again() repaints it as the preview does.

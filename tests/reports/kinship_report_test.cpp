@@ -223,13 +223,13 @@ TEST(KinshipLinks, NoMoreLinksThanTheTableHolds) {
       PersonBuffer b;
       LoadPerson(s, b, static_cast<PersonNo>(n));
       ++f.s.store.PersonCount;
-      StorePerson(f.s.store, b, static_cast<PersonNo>(n));
+      StorePerson(f.s.store, f.s.extras, b, static_cast<PersonNo>(n));
     }
   for (unsigned r = 1; r < rel; ++r) {
     RelationshipBuffer b;
     LoadRelationship(s, b, static_cast<RelNo>(r));
     ++f.s.store.RelCount;
-    StoreRelationship(f.s.store, b, static_cast<RelNo>(r));
+    StoreRelationship(f.s.store, f.s.extras, b, static_cast<RelNo>(r));
   }
   f.ctx.KinshipPerson1 = p1;
   f.ctx.KinshipPerson2 = p2;

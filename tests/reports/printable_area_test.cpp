@@ -40,9 +40,9 @@ TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
       test::PutReportFamily(f.s.store);
       // A long place, as the deep generations of a tree carry them.
       PersonBuffer b;
-      LoadPerson(f.s.store, b, 5);
+      LoadPerson(f.s.store, f.s.extras, b, 5);
       b.SetField(pfPlaceOfBirth, "St Mary's churchyard, Greyhaven, Northmere, Bayern, Deutschland");
-      StorePerson(f.s.store, b, 5);
+      StorePerson(f.s.store, f.s.extras, b, 5);
       f.s.CurrentPerson = 1;
       f.s.header.BookmarkCount = 2;
       f.s.header.Bookmarks[0] = 5;

@@ -56,15 +56,15 @@ class SelectionListsTest : public ::testing::Test {
     ctx.host = &find;
   }
   void Place(PersonNo n, int field, std::string_view place) {
-    LoadPerson(s.store, s.person, n);
+    LoadPerson(s.store, s.extras, s.person, n);
     s.person.SetField(field, place);
     if (field == pfPlaceOfDeath) s.person.SetField(pfDateOfDeath, "1920");
-    StorePerson(s.store, s.person, n);
+    StorePerson(s.store, s.extras, s.person, n);
   }
   void SetRel(RelNo r, int field, std::string_view value) {
-    LoadRelationship(s.store, s.rel, r);
+    LoadRelationship(s.store, s.extras, s.rel, r);
     s.rel.SetField(field, value);
-    StoreRelationship(s.store, s.rel, r);
+    StoreRelationship(s.store, s.extras, s.rel, r);
   }
 
   std::vector<std::string> Run(ReportKind kind, int level) {

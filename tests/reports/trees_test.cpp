@@ -256,9 +256,9 @@ TEST(PedigreeTree, TextFileHoldsTheTextsSlotBySlot) {
   PutPerson(f.s.store, 3, "F", "Abcdefghijklmnopqrstuvwxyz", "Ann", "1922");
   PutFamily(f.s.store, 1, 2, 3, {1});
   RelationshipBuffer r;
-  LoadRelationship(f.s.store, r, 1);
+  LoadRelationship(f.s.store, f.s.extras, r, 1);
   r.SetField(rfDateOfRel, "1945 5 8");
-  StoreRelationship(f.s.store, r, 1);
+  StoreRelationship(f.s.store, f.s.extras, r, 1);
   f.s.CurrentPerson = 1;
   test::MemorySink sink;
   f.ctx.fileSink = &sink;

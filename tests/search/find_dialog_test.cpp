@@ -357,8 +357,8 @@ TEST_F(FindDialogTest, EasyFindFillsThePersonRowsAndTakesASingleMatch) {
   // The REFN box takes 12 characters; every box types capitals.
   easy.SetText(EasyFind::REFN, "abcdefghijklmnop");
   EXPECT_EQ(easy.Text(EasyFind::REFN), "ABCDEFGHIJKL");
-  easy.SetText(EasyFind::FirstName, "jos\xE9");
-  EXPECT_EQ(easy.Text(EasyFind::FirstName), "JOS\xC9");
+  easy.SetText(EasyFind::FirstName, "josé");
+  EXPECT_EQ(easy.Text(EasyFind::FirstName), "JOSÉ");
 }
 
 }  // namespace

@@ -30,21 +30,22 @@ namespace norv::test {
 
 using Fields = std::initializer_list<std::pair<int, std::string>>;
 
-inline void PutPersonFields(RecordStore& st, PersonNo n, Fields fields, std::string notes = {}) {
+inline void PutPersonFields(Session& s, PersonNo n, Fields fields, std::string notes = {}) {
+  RecordStore& st = s.store;
   PersonBuffer b;
   ClearPerson(b);
-  if (st.PersonAt(n)) LoadPerson(st, b, n);
+  if (st.PersonAt(n)) LoadPerson(st, s.extras, b, n);
   for (const auto& [field, text] : fields) b.SetField(field, text);
   if (!notes.empty()) b.SetNotes(notes);
   if (!st.PersonAt(n)) ++st.PersonCount;
-  StorePerson(st, b, n);
+  StorePerson(st, s.extras, b, n);
 }
 
-inline void PutRelationshipFields(RecordStore& st, RelNo r, Fields fields) {
+inline void PutRelationshipFields(Session& s, RelNo r, Fields fields) {
   RelationshipBuffer b;
-  LoadRelationship(st, b, r);
+  LoadRelationship(s.store, s.extras, b, r);
   for (const auto& [field, text] : fields) b.SetField(field, text);
-  StoreRelationship(st, b, r);
+  StoreRelationship(s.store, s.extras, b, r);
 }
 
 class FindFamily : public ::testing::Test {
@@ -54,38 +55,38 @@ class FindFamily : public ::testing::Test {
     s.dates.DateSeparator = '/';
     s.dates.DateOrder = '1';
     RecordStore& st = s.store;
-    PutPersonFields(st, 1, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfFirstName, "JOHN"},
+    PutPersonFields(s, 1, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfFirstName, "JOHN"},
                             {pfDateOfBirth, "1900 3"}, {pfPlaceOfBirth, "Boston"},
                             {pfDateOfBurial, "1970 1 1"}, {pfPlaceOfBurial, "Boston"},
                             {pfPlaceOfAddress, "12 High Street"}, {pfREFN, "R1"},
                             {pfSourceOfBirth, "Parish register"}},
                     std::string(29990, 'x') + "Blacksmith");
-    PutPersonFields(st, 2, {{pfSex, "F"}, {pfLastName, "JONES"}, {pfFirstName, "MARY"},
+    PutPersonFields(s, 2, {{pfSex, "F"}, {pfLastName, "JONES"}, {pfFirstName, "MARY"},
                             {pfDateOfBirth, "19001231"}, {pfPlaceOfBirth, "Salem"},
                             {pfDateOfDeath, "1980"}, {pfPlaceOfDeath, "Boston"}});
-    PutPersonFields(st, 3, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfFirstName, "PETER"},
+    PutPersonFields(s, 3, {{pfSex, "M"}, {pfLastName, "SMITH"}, {pfFirstName, "PETER"},
                             {pfDateOfBirth, "1900"}});
-    PutPersonFields(st, 4, {{pfSex, "F"}, {pfLastName, "Smith"}, {pfFirstName, "JOAN"},
+    PutPersonFields(s, 4, {{pfSex, "F"}, {pfLastName, "Smith"}, {pfFirstName, "JOAN"},
                             {pfDateOfBirth, "1930 5 5"}});
-    PutPersonFields(st, 5, {{pfSex, "M"}, {pfLastName, "SMITHSON"}, {pfFirstName, "Ajo"},
+    PutPersonFields(s, 5, {{pfSex, "M"}, {pfLastName, "SMITHSON"}, {pfFirstName, "Ajo"},
                             {pfDateOfBirth, "1931 5 5"}});
-    PutPersonFields(st, 6, {{pfSex, "F"}, {pfLastName, "BROWN"}, {pfFirstName, "Jos\xE9"},
+    PutPersonFields(s, 6, {{pfSex, "F"}, {pfLastName, "BROWN"}, {pfFirstName, "José"},
                             {pfDateOfChristening, "1905 1 1"}, {pfDateOfLdsBaptism, "1920"}});
-    PutPersonFields(st, 7, {{pfSex, "M"}, {pfLastName, "GREEN"}, {pfFirstName, "TOM"}});
-    PutPersonFields(st, 8, {{pfSex, "M"}, {pfLastName, "WHITE"}, {pfFirstName, "SAM"},
+    PutPersonFields(s, 7, {{pfSex, "M"}, {pfLastName, "GREEN"}, {pfFirstName, "TOM"}});
+    PutPersonFields(s, 8, {{pfSex, "M"}, {pfLastName, "WHITE"}, {pfFirstName, "SAM"},
                             {pfDateOfLdsBaptism, "1930"}});
-    PutPersonFields(st, 9, {{pfSex, "F"}, {pfLastName, "Jones"}, {pfFirstName, "ANN"}});
-    PutPersonFields(st, 10, {{pfSex, "M"}, {pfLastName, "BLACK"}, {pfFirstName, "ED"}});
-    PutPersonFields(st, 11, {{pfSex, "F"}, {pfLastName, "GREY"}, {pfFirstName, "EVE"}});
-    PutPersonFields(st, 12, {{pfSex, " "}});
+    PutPersonFields(s, 9, {{pfSex, "F"}, {pfLastName, "Jones"}, {pfFirstName, "ANN"}});
+    PutPersonFields(s, 10, {{pfSex, "M"}, {pfLastName, "BLACK"}, {pfFirstName, "ED"}});
+    PutPersonFields(s, 11, {{pfSex, "F"}, {pfLastName, "GREY"}, {pfFirstName, "EVE"}});
+    PutPersonFields(s, 12, {{pfSex, " "}});
     PutFamily(st, 1, 1, 2, {3, 4, 5});
-    PutRelationshipFields(st, 1, {{rfDateOfRel, "1920 6 1"}, {rfPlaceOfRel, "Boston"}});
+    PutRelationshipFields(s, 1, {{rfDateOfRel, "1920 6 1"}, {rfPlaceOfRel, "Boston"}});
     PutFamily(st, 2, 7, 0);
-    PutRelationshipFields(st, 2, {{rfDivorced, "Y"}});
+    PutRelationshipFields(s, 2, {{rfDivorced, "Y"}});
     PutFamily(st, 3, 8, 9);
-    PutRelationshipFields(st, 3, {{rfDateOfRel, "1950"}, {rfPlaceOfRel, "Salem"}});
+    PutRelationshipFields(s, 3, {{rfDateOfRel, "1950"}, {rfPlaceOfRel, "Salem"}});
     PutFamily(st, 4, 10, 11);
-    PutRelationshipFields(st, 4, {{rfDateSealToSpouse, "1950"}});
+    PutRelationshipFields(s, 4, {{rfDateSealToSpouse, "1950"}});
     st.UpdateScanLimits();
   }
 

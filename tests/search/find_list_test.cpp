@@ -46,7 +46,7 @@ TEST_F(FindListTest, PeopleMarriagesAndEventsLines) {
   list.FormShow();
   EXPECT_EQ(list.Caption, "FindList - People - 3 records");
   EXPECT_FALSE(list.ZoomEnabled);
-  EXPECT_EQ(list.Lines, (std::vector<std::string>{"BROWN Jos\xE9 * 1 Jan 1905 -  (6)",
+  EXPECT_EQ(list.Lines, (std::vector<std::string>{"BROWN José * 1 Jan 1905 -  (6)",
                                                   "SMITH JOHN Mar 1900 - * 1 Jan 1970 (1)",
                                                   "SMITH JOAN 5 May 1930 -  (4)"}));
   EXPECT_EQ(list.Selected, 0);  // nothing chosen yet: the first line is current

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/scripted_prompts.h"
+#include "core/unicode.h"
 #include "search/find_fixture.h"
+#include "support/script_names.h"
 
 namespace norv {
 namespace {
@@ -36,25 +38,28 @@ TEST_F(FindTable, PersonFindsOverTheFamily) {
   const std::vector<FindCase> cases = {
       {"empty rows find everybody, by family name, first name, birth date",
        [](FindFamily& f) { return DefaultCriteria(static_cast<FindTable&>(f).session(), FindKind::Person); },
-       {12, 10, 6, 7, 11, 2, 9, 1, 3, 5, 4, 8}},
+       {12, 10, 6, 7, 11, 2, 9, 1, 3, 4, 5, 8}},
       {"starts with folds case, not a later match",
        one("First Name", ccStartsWith, "jo"), {6, 1, 4}},
       {"starts with a value longer than the text fails", one("First Name", ccStartsWith, "johnny"), {}},
       {"contains in the last characters of long notes", one("Notes", ccContains, "smith"), {1}},
       {"contains a single letter", one("First Name", ccContains, "y"), {2}},
-      {"contains folds accented letters", one("First Name", ccContains, "jos\xE9"), {6}},
-      {"contains folds accented capitals", one("First Name", ccContains, "JOS\xC9"), {6}},
+      {"contains folds accented letters", one("First Name", ccContains, "josé"), {6}},
+      {"contains folds accented capitals", one("First Name", ccContains, "JOSÉ"), {6}},
+      {"an accent is no other letter", one("First Name", ccContains, "jose"), {}},
+      {"greater or equal on a name goes by the collation", one("Family Name", ccGreaterOrEqual, "Smith"),
+       {4, 5, 8}},
       {"does not contain", one("Family Name", ccDoesNotContain, "smith"), {12, 10, 6, 7, 11, 2, 9, 8}},
       {"between dates includes the month and the last day, not the year alone",
        one("Date of Birth", ccBetween, "1 JAN 1900", "31 DEC 1900"), {2, 1}},
-      {"greater or equal on a date", one("Date of Birth", ccGreaterOrEqual, "1 JAN 1930"), {5, 4}},
+      {"greater or equal on a date", one("Date of Birth", ccGreaterOrEqual, "1 JAN 1930"), {4, 5}},
       {"less or equal takes the empty dates too", one("Date of Birth", ccLessOrEqual, "1900"),
        {12, 10, 6, 7, 11, 9, 3, 8}},
       {"equal to minds case", one("Family Name", ccEqual, "smith"), {}},
       {"equal to", one("Family Name", ccEqual, "Smith"), {4}},
       {"the Address field searches the address", one("Address", ccContains, "high"), {1}},
       {"is empty on the sex", one("Sex", ccIsEmpty), {12}},
-      {"is not empty on the sex", one("Sex", ccIsNotEmpty), {10, 6, 7, 11, 2, 9, 1, 3, 5, 4, 8}},
+      {"is not empty on the sex", one("Sex", ccIsNotEmpty), {10, 6, 7, 11, 2, 9, 1, 3, 4, 5, 8}},
       {"Divorced is not empty", one("Divorced", ccIsNotEmpty), {7}},
       {"a relationship row", one("Date of Marriage", ccEqual, "1 JUN 1920"), {2, 1}},
       {"place of marriage", one("Place of Marriage", ccStartsWith, "sal"), {9, 8}},
@@ -63,7 +68,7 @@ TEST_F(FindTable, PersonFindsOverTheFamily) {
        one("Spouse Family Name", ccIsEmpty), {}},
       {"any LDS data: baptism with a relationship, or a sealing",
        one("Any LDS data", ccStartsWith), {10, 11, 8}},
-      {"a text condition without a value is left out", one("Family Name", ccContains), {12, 10, 6, 7, 11, 2, 9, 1, 3, 5, 4, 8}},
+      {"a text condition without a value is left out", one("Family Name", ccContains), {12, 10, 6, 7, 11, 2, 9, 1, 3, 4, 5, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,6 +76,82 @@ TEST_F(FindTable, PersonFindsOverTheFamily) {
     EXPECT_EQ(Numbers(), c.numbers);
     EXPECT_EQ(s.FindListCount, c.numbers.size());
   }
+}
+
+// Names of every script, found by a fragment in any case and sorted by the collation.
+class ScriptFind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PersonNo n = 1;
+    for (const ScriptName& name : ScriptNames())
+      PutPersonFields(s, n++, {{pfSex, "M"}, {pfLastName, name.family}, {pfFirstName, name.given},
+                               {pfPlaceOfBirth, name.family + " Town"}});
+    s.store.UpdateScanLimits();
+  }
+  FindCriteria Row(const std::string& field, int condition, const std::string& value) {
+    FindCriteria k = DefaultCriteria(s, FindKind::Person);
+    const auto items = FindFieldItems(s, FindKind::Person);
+    const int blank = static_cast<int>(items.size()) - 1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].Caption == field) k.Rows[0] = {static_cast<int>(i), condition, value, {}};
+    k.Rows[1] = {blank, ccStartsWith, {}, {}};
+    k.Rows[2] = {blank, ccStartsWith, {}, {}};
+    return k;
+  }
+  std::vector<std::string> Key1s() {
+    std::vector<std::string> out;
+    for (std::uint32_t n = 1; n <= s.FindEntries.Count(); ++n) out.emplace_back(s.FindEntries.Key1(n));
+    return out;
+  }
+  Session s;
+};
+
+TEST_F(ScriptFind, AFragmentFindsItsNameWhateverTheCase) {
+  PersonNo n = 1;
+  for (const ScriptName& name : ScriptNames()) {
+    SCOPED_TRACE(name.script);
+    for (const std::string& value : {name.fragment, UpperCase(name.fragment), FoldCase(name.fragment)}) {
+      RunFind(s, Row("Family Name", ccContains, value));
+      EXPECT_EQ(Key1s(), std::vector<std::string>{name.family}) << value;
+      EXPECT_EQ(s.FindEntries.At(1).Number, n);
+    }
+    RunFind(s, Row("Family Name", ccStartsWith, UpperCase(name.family)));
+    EXPECT_EQ(Key1s(), std::vector<std::string>{name.family});
+    RunFind(s, Row("Family Name", ccEqual, name.family));
+    EXPECT_EQ(Key1s(), std::vector<std::string>{name.family});
+    ++n;
+  }
+  // "wał" finds Wałęsa, not a plain l.
+  RunFind(s, Row("Family Name", ccContains, "wal"));
+  EXPECT_EQ(s.FindEntries.Count(), 0u);
+}
+
+TEST_F(ScriptFind, NamesAndPlacesSortByTheCollation) {
+  RunFind(s, DefaultCriteria(s, FindKind::Person));
+  std::vector<std::string> expected;
+  for (const ScriptName& name : ScriptNames()) expected.push_back(name.family);
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& a, const std::string& b) { return CollateKeyText(a, b) < 0; });
+  EXPECT_EQ(Key1s(), expected);
+  // The Latin names among them in the order a reader of those languages expects.
+  std::vector<std::string> latin;
+  for (const std::string& k : Key1s())
+    if (k == "Dvořák" || k == "Erdős" || k == "Işıkoğlu" || k == "Müller" || k == "Nguyễn" ||
+        k == "Țiriac" || k == "Wałęsa")
+      latin.push_back(k);
+  EXPECT_EQ(latin, (std::vector<std::string>{"Dvořák", "Erdős", "Işıkoğlu", "Müller", "Nguyễn",
+                                             "Țiriac", "Wałęsa"}));
+  // A place find keeps the true texts in its keys.
+  FindCriteria places = DefaultCriteria(s, FindKind::Place);
+  RunFind(s, places);
+  EXPECT_EQ(s.FindEntries.Count(), ScriptNames().size());
+  EXPECT_EQ(Key1s().front().find(" Town"), Key1s().front().size() - 5);
+  RunFind(s, [&] {
+    FindCriteria k = DefaultCriteria(s, FindKind::Place);
+    k.Rows[0] = {0, ccContains, "ПУШ", {}};
+    return k;
+  }());
+  EXPECT_EQ(Key1s(), std::vector<std::string>{"Пушкин Town"});
 }
 
 TEST_F(FindFamily, ThreeRowsMustAllPass) {
@@ -89,11 +170,11 @@ TEST_F(FindFamily, SortOrders) {
   };
   // Person 6 has no birth date but a christening, which stands in for it.
   const std::vector<Case> cases = {
-      {0, {12, 10, 6, 7, 11, 2, 9, 1, 3, 5, 4, 8}},
-      {1, {12, 9, 5, 10, 11, 4, 1, 6, 2, 3, 8, 7}},
+      {0, {12, 10, 6, 7, 11, 2, 9, 1, 3, 4, 5, 8}},
+      {1, {12, 5, 9, 10, 11, 4, 1, 6, 2, 3, 8, 7}},
       {2, {12, 10, 7, 11, 9, 8, 3, 1, 2, 6, 4, 5}},
       // Birthday: no date and a year alone are 0; 5 May of 1930 and 1931 together.
-      {3, {12, 10, 7, 11, 9, 3, 8, 6, 1, 5, 4, 2}},
+      {3, {12, 10, 7, 11, 9, 3, 8, 6, 1, 4, 5, 2}},
       {5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   for (const auto& c : cases) {
@@ -124,7 +205,7 @@ TEST_F(FindFamily, SpecialSelectionLimitsTheFind) {
   k.Special = 2;  // Descendants
   k.SpecialPerson = 1;
   RunFind(s, k);
-  EXPECT_EQ(Numbers(), (std::vector<int>{1, 3, 5, 4}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{1, 3, 4, 5}));
   // Afterwards the persons found keep their selection, every other one is blank.
   for (PersonNo p = 1; p <= 12; ++p)
     EXPECT_EQ(PersonMark(s.store, p) != ' ', p == 1 || p == 3 || p == 4 || p == 5) << p;
@@ -184,7 +265,7 @@ TEST_F(FindFamily, PlaceSortOrdersAndRelationshipKeys) {
   std::vector<std::string> names;
   for (std::uint32_t n = 1; n <= s.FindEntries.Count(); ++n) names.emplace_back(s.FindEntries.Key1(n));
   EXPECT_EQ(names, (std::vector<std::string>{"BROWN", "GREEN", "JONES", "JONES", "SMITH", "SMITH",
-                                             "SMITH", "SMITH", "SMITHSON", "Smith", "WHITE"}));
+                                             "SMITH", "SMITH", "Smith", "SMITHSON", "WHITE"}));
 }
 
 TEST_F(FindFamily, NoRecordsSelectedIsAMessageAndKeepsTheDialog) {
@@ -219,8 +300,8 @@ TEST_F(FindFamily, LdsPreselectionOnlyForThatPersonFind) {
 
 TEST_F(FindFamily, EasyFindValuesAreNotCutAtThirty) {
   const std::string longName(45, 'Q');
-  PutPersonFields(s.store, 13, {{pfSex, "M"}, {pfLastName, longName + "A"}, {pfFirstName, "LONG"}});
-  PutPersonFields(s.store, 14, {{pfSex, "M"}, {pfLastName, longName + "B"}, {pfFirstName, "LONG"}});
+  PutPersonFields(s, 13, {{pfSex, "M"}, {pfLastName, longName + "A"}, {pfFirstName, "LONG"}});
+  PutPersonFields(s, 14, {{pfSex, "M"}, {pfLastName, longName + "B"}, {pfFirstName, "LONG"}});
   RunFind(s, EasyFindCriteria(s, "", longName + "b", ""));
   EXPECT_EQ(Numbers(), (std::vector<int>{14}));
   // Sorted by first name.
@@ -275,21 +356,6 @@ TEST(FindTables, ConditionsAndValueBoxes) {
   EXPECT_EQ(SortOrderFor(FindKind::Person, 5), soUnsorted);
   EXPECT_EQ(SortOrderFor(FindKind::Marriage, 1), soDateOfMarriage);
   EXPECT_EQ(SortOrderFor(FindKind::Source, 1), soDateThenPlace);
-}
-
-TEST(FindTables, FoldingIsAPairOfInverseMaps) {
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (FoldLower(u) != u) {
-      EXPECT_EQ(FoldUpper(FoldLower(u)), u) << c;
-    }
-    if (FoldUpper(u) != u) {
-      EXPECT_EQ(FoldLower(FoldUpper(u)), u) << c;
-    }
-  }
-  EXPECT_EQ(FoldUpper(0xE9), 0xC9);  // é
-  EXPECT_EQ(FoldUpper(0xF7), 0xF7);  // ÷
-  EXPECT_EQ(FoldUpper(0xDF), 0xDF);  // ß has no capital
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/display.h"
 #include "platform/scripted_prompts.h"
 #include "support/records_fixture.h"
+#include "support/script_names.h"
 #include "support/test_support.h"
 
 namespace norv {
@@ -178,7 +179,7 @@ TEST(GenRead, FileSizesAroundBufferMultiplesLoadCompletely) {
     b.SetField(pfSex, "F");
     // Header 75, person 1 is 5 + 13, person 2 is 5 + 11 + notes.
     b.SetNotes(std::string(size - 75 - 18 - 16, 'n'));
-    StorePerson(s.store, b, 2);
+    StorePerson(s.store, s.extras, b, 2);
     ++s.store.PersonCount;
     PutPerson(s.store, 3, "M");  // a 16-byte record in the last pieces
     std::string bytes = Save(s);
@@ -242,7 +243,7 @@ TEST(GenRead, LargeFamilyLoadsTheSameFromAnyStream) {
     b.SetField(pfSex, p % 2 ? "M" : "F");
     b.SetField(pfLastName, "NAME" + std::to_string(p));
     b.SetNotes(std::string(1000 + 97u * p % PersonNotesCapacity, static_cast<char>('a' + p % 26)));
-    StorePerson(s.store, b, p);
+    StorePerson(s.store, s.extras, b, p);
     ++s.store.PersonCount;
   }
   for (RelNo r = 1; r <= 300; ++r) {
@@ -292,6 +293,57 @@ TEST(GenRead, LargeFamilyLoadsTheSameFromAnyStream) {
       }
     }
   }
+}
+
+// A family file of Windows-1252 text, accented letters and all, is saved as it was
+// read, byte for byte; names Windows-1252 cannot hold are stand-ins in their fields and
+// come back whole from the extras.
+TEST(GenRead, Windows1252FileIsSavedByteForByteAndTrueTextsComeBack) {
+  Session s;
+  PutPerson(s.store, 1, "M", "M\xFCller", "Fran\xE7ois \x80");  // cp1252 bytes as old files hold them
+  PutPerson(s.store, 2, "F", "Dvo\xF8\xE1k", "\xC9lise");
+  const std::string file = Save(s);
+  Session t;
+  Load(t, file);
+  LoadPerson(t.store, t.extras, t.person, 1);
+  EXPECT_EQ(t.person.Field(pfLastName), "Müller");
+  EXPECT_EQ(t.person.Field(pfFirstName), "François €");
+  // The names go through the working copy and back.
+  for (PersonNo n : {1, 2}) {
+    LoadPerson(t.store, t.extras, t.person, n);
+    StorePerson(t.store, t.extras, t.person, n);
+  }
+  EXPECT_TRUE(t.extras.Empty());
+  EXPECT_TRUE(Save(t) == file);
+
+  Session u;
+  PersonNo n = 1;
+  for (const ScriptName& name : ScriptNames()) {
+    ClearPerson(u.person);
+    u.person.SetField(pfSex, "M");
+    u.person.SetField(pfLastName, name.family);
+    u.person.SetField(pfFirstName, name.given);
+    StorePerson(u.store, u.extras, u.person, n);
+    ++u.store.PersonCount;
+    ++n;
+  }
+  const std::string withTexts = Save(u);
+  Session v;
+  Load(v, withTexts);
+  n = 1;
+  for (const ScriptName& name : ScriptNames()) {
+    LoadPerson(v.store, v.extras, v.person, n);
+    EXPECT_EQ(v.person.Field(pfLastName), name.family) << name.script;
+    EXPECT_EQ(v.person.Field(pfFirstName), name.given) << name.script;
+    ++n;
+  }
+  // An old reader sees the stand-ins: the records alone, without the extras.
+  Session old;
+  Load(old, withTexts);
+  old.extras.Clear();
+  LoadPerson(old.store, old.extras, old.person, 1);
+  EXPECT_EQ(old.person.Field(pfLastName), "Walesa");
+  EXPECT_EQ(old.person.Field(pfFirstName), "Lukasz");
 }
 
 TEST(GenRead, NotAGenFile) {
@@ -394,7 +446,7 @@ TEST(GenRead, RepairKeepsWhatLiesInsideTheRecord) {
   Session s;
   Load(s, NewHeader() + FromHex("50 03 00 14 00 04 09 00 00 00 00 00 00 00 4D 00 02 41 42 08 43 "
                                 "44"));
-  LoadPerson(s.store, s.person, 3);
+  LoadPerson(s.store, s.extras, s.person, 3);
   EXPECT_EQ(s.person.Field(pfLastName), "AB");
   EXPECT_EQ(s.person.Field(pfFirstName), "CD");
   EXPECT_EQ(s.person.ParentsRel, 9);
@@ -402,7 +454,7 @@ TEST(GenRead, RepairKeepsWhatLiesInsideTheRecord) {
 
   Session cut;
   Load(cut, NewHeader() + FromHex("50 02 00 20 00 03 00 00 00 00 00 00 00 00 46 00 05 53 4D"));
-  LoadPerson(cut.store, cut.person, 2);
+  LoadPerson(cut.store, cut.extras, cut.person, 2);
   EXPECT_EQ(cut.person.Field(pfLastName), "SM");
 }
 
@@ -506,7 +558,7 @@ class GenFileTest : public ::testing::Test {
     t.CurrentFileName = file;
     platform::ScriptedPrompts quiet;
     if (!LoadGenFile(t, quiet)) return "(not loaded)";
-    LoadPerson(t.store, t.person, 1);
+    LoadPerson(t.store, t.extras, t.person, 1);
     return t.person.Field(pfLastName);
   }
 };
@@ -733,9 +785,9 @@ TEST_F(GenFileTest, ASaveKilledAtAnyMomentLeavesTheFileWhole) {
     if (ReadGen(in, t, report) != GenReadResult::Loaded || !report.Problems.empty() ||
         t.store.PersonCount != Persons)
       return ::testing::AssertionFailure() << name << " is not whole";
-    LoadPerson(t.store, t.person, 1);
+    LoadPerson(t.store, t.extras, t.person, 1);
     const std::string first = t.person.Field(pfLastName);
-    LoadPerson(t.store, t.person, Persons);
+    LoadPerson(t.store, t.extras, t.person, Persons);
     if (t.person.Field(pfLastName) != first) return ::testing::AssertionFailure() << name << " is mixed";
     return ::testing::AssertionSuccess();
   };
@@ -806,7 +858,7 @@ TEST_F(GenFileTest, FailedWriteChangesNothingOnDisk) {
   ClearPerson(b);
   b.SetField(pfSex, "F");
   b.SetNotes(std::string(20000, 'x'));
-  StorePerson(s.store, b, 2);
+  StorePerson(s.store, s.extras, b, 2);
   ++s.store.PersonCount;
 
   bool saved;

@@ -44,9 +44,9 @@ TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneExactly) {
          s.CurrentPerson = s.store.LastPersonNo;
        }},
       {"a person stored again", [](Session& s) {
-         LoadPerson(s.store, s.person, 3);
+         LoadPerson(s.store, s.extras, s.person, 3);
          s.person.SetField(pfFirstName, "PETE");
-         StorePerson(s.store, s.person, 3);
+         StorePerson(s.store, s.extras, s.person, 3);
        }},
       {"links", [](Session& s) {
          UnlinkChild(s.store, 1, 3);
@@ -74,9 +74,9 @@ TEST(Undo, EveryKindOfChangeIsUndoneAndRedoneExactly) {
          s.extras.EditFileRecords().erase(s.extras.EditFileRecords().begin());
        }},
       {"children sorted", [](Session& s) {
-         LoadPerson(s.store, s.person, 4);
+         LoadPerson(s.store, s.extras, s.person, 4);
          s.person.SetField(pfDateOfBirth, "1920");
-         StorePerson(s.store, s.person, 4);
+         StorePerson(s.store, s.extras, s.person, 4);
          SortAllChildren(s.store);
        }},
       {"bookmarks", [](Session& s) { AddBookmark(s.header, 3); }},
@@ -133,8 +133,8 @@ TEST(Undo, StepsNestAndAStepThatChangedNothingIsNotKept) {
     UndoStep outer(s, "Add Child");
     UndoStep inner(s, "Save");
     SetParentsRel(s.store, 3, 1);  // the value it holds already
-    LoadPerson(s.store, s.person, 3);
-    StorePerson(s.store, s.person, 3);  // the same bytes again
+    LoadPerson(s.store, s.extras, s.person, 3);
+    StorePerson(s.store, s.extras, s.person, 3);  // the same bytes again
   }
   EXPECT_FALSE(s.history.CanUndo());
   {
@@ -197,9 +197,9 @@ TEST(Undo, MarksAreNoChangeButComeBackWithTheRecords) {
   SetPersonMark(s.store, 3, 'X');
   {
     UndoStep step(s, "Edit Person");
-    LoadPerson(s.store, s.person, 3);
+    LoadPerson(s.store, s.extras, s.person, 3);
     s.person.SetField(pfFirstName, "PETE");
-    StorePerson(s.store, s.person, 3);  // a stored record has a blank mark
+    StorePerson(s.store, s.extras, s.person, 3);  // a stored record has a blank mark
   }
   EXPECT_EQ(PersonMark(s.store, 3), ' ');
   ASSERT_TRUE(UndoLast(s));

@@ -35,7 +35,7 @@ class FamilyFixture : public ::testing::Test {
   void Show(PersonNo p, RelNo r = 0) { ASSERT_TRUE(DisplayFirstPosition(s, v, p, r)); }
 
   std::string LastName(PersonNo p) {
-    LoadPerson(s.store, s.person, p);
+    LoadPerson(s.store, s.extras, s.person, p);
     return s.person.Field(pfLastName);
   }
 

@@ -26,7 +26,9 @@ class FixedCanvas : public reports::ReportCanvas {
   }
   reports::FontSpec Font() const override { return font_; }
   int TextWidth(std::string_view text) override {
-    return static_cast<int>(text.size()) * font_.Size;
+    int characters = 0;  // of UTF-8
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters * font_.Size;
   }
   int TextHeight(std::string_view) override { return 2 * font_.Size; }
   void DrawText(int x, int y, std::string_view text) override {

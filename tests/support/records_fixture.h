@@ -1,14 +1,45 @@
 #pragma once
 // Builds small families directly in a record store for tests of the core and the GEN file.
+// The forms without an extras store are for families whose texts Windows-1252 holds.
 #include <string_view>
 
+#include "core/extras.h"
 #include "core/records.h"
+
+namespace norv {
+
+// Loads and stores of records whose texts Windows-1252 holds, with no extras involved,
+// for the tests of a bare record store.
+inline void LoadPerson(const RecordStore& s, PersonBuffer& b, PersonNo n) {
+  LoadPerson(s, ExtrasStore{}, b, n);
+}
+inline void LoadRelationship(const RecordStore& s, RelationshipBuffer& b, RelNo n) {
+  LoadRelationship(s, ExtrasStore{}, b, n);
+}
+inline void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n) {
+  ExtrasStore none;
+  StorePerson(s, none, b, n);
+}
+inline void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n) {
+  ExtrasStore none;
+  StoreRelationship(s, none, b, n);
+}
+inline void StorePerson(RecordStore& s, PersonBuffer& b, PersonNo n, RecordRoom& room) {
+  ExtrasStore none;
+  StorePerson(s, none, b, n, room);
+}
+inline void StoreRelationship(RecordStore& s, RelationshipBuffer& b, RelNo n, RecordRoom& room) {
+  ExtrasStore none;
+  StoreRelationship(s, none, b, n, room);
+}
+
+}  // namespace norv
 
 namespace norv::test {
 
 // Stores a person into slot n (counting it when the slot was empty) with the given sex,
-// names and stored birth date; the links start at 0.
-inline void PutPerson(RecordStore& s, PersonNo n, std::string_view sex,
+// names and stored birth date; the links start at 0. True texts go to x.
+inline void PutPerson(RecordStore& s, ExtrasStore& x, PersonNo n, std::string_view sex,
                       std::string_view last = {}, std::string_view first = {},
                       std::string_view birth = {}) {
   PersonBuffer b;
@@ -18,7 +49,13 @@ inline void PutPerson(RecordStore& s, PersonNo n, std::string_view sex,
   b.SetField(pfFirstName, first);
   b.SetField(pfDateOfBirth, birth);
   if (!s.PersonAt(n)) ++s.PersonCount;
-  StorePerson(s, b, n);
+  StorePerson(s, x, b, n);
+}
+inline void PutPerson(RecordStore& s, PersonNo n, std::string_view sex,
+                      std::string_view last = {}, std::string_view first = {},
+                      std::string_view birth = {}) {
+  ExtrasStore none;
+  PutPerson(s, none, n, sex, last, first, birth);
 }
 
 // The man of the record layout's example: SMITH JOHN, born 12 March 1900, notes "Hi",

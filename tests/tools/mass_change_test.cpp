@@ -21,7 +21,7 @@ void PutPerson(Session& s, PersonNo n, const Fields& fields) {
   ClearPerson(b);
   for (const auto& [field, text] : fields) b.SetField(field, text);
   if (!s.store.PersonAt(n)) ++s.store.PersonCount;
-  StorePerson(s.store, b, n);
+  StorePerson(s.store, s.extras, b, n);
 }
 
 void PutRel(Session& s, RelNo n, const Fields& fields) {
@@ -29,20 +29,20 @@ void PutRel(Session& s, RelNo n, const Fields& fields) {
   ClearRelationship(b);
   for (const auto& [field, text] : fields) b.SetField(field, text);
   if (!s.store.RelationshipAt(n)) ++s.store.RelCount;
-  StoreRelationship(s.store, b, n);
+  StoreRelationship(s.store, s.extras, b, n);
 }
 
 std::string PersonField(Session& s, PersonNo n, int field) {
   PersonBuffer b;
   ClearPerson(b);
-  LoadPerson(s.store, b, n);
+  LoadPerson(s.store, s.extras, b, n);
   return b.Field(field);
 }
 
 std::string RelField(Session& s, RelNo n, int field) {
   RelationshipBuffer b;
   ClearRelationship(b);
-  LoadRelationship(s.store, b, n);
+  LoadRelationship(s.store, s.extras, b, n);
   return b.Field(field);
 }
 
@@ -373,8 +373,10 @@ TEST(MassChangeTextTest, RefusesWhatTheFieldCannotHold) {
   } cases[] = {
       {MassChangeMode::Place, "London", true, ""},
       {MassChangeMode::Place, "K\xc3\xb6ln", true, ""},  // UTF-8 o-umlaut: Windows-1252 has it
-      {MassChangeMode::Place, "\xc5\x81\xc3\xb3" "d\xc5\xba", true,
-       "New Place holds characters that cannot be stored in a family file"},
+      {MassChangeMode::Place, "Łódź", true, ""},  // held as a stand-in and its true text
+      {MassChangeMode::Place, "\xC2\x85", true, "New Place cannot hold line breaks or control characters"},
+      {MassChangeMode::FamilyName, std::string(25, 'A') + "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", true,
+       ""},  // 50 characters in 75 bytes
       {MassChangeMode::Source, "line\nbreak", true,
        "New Source cannot hold line breaks or control characters"},
       {MassChangeMode::Source, "tab\there", false,

@@ -80,7 +80,7 @@ TEST_F(ViewTest, AddChildTypedInTheEditorJoinsTheChildren) {
   ASSERT_EQ(children.size(), 2);
   EXPECT_TRUE(children[0].startsWith("HALE Sue 3 Mar 1948")) << children[0].toStdString();
   EXPECT_TRUE(children[1].startsWith("HALE Jim")) << children[1].toStdString();
-  LoadPerson(session.store, session.person, sue);
+  LoadPerson(session.store, session.extras, session.person, sue);
   EXPECT_EQ(session.person.Field(pfFirstName), "Sue");
   EXPECT_EQ(session.person.Field(pfSex), "F");
   EXPECT_EQ(session.person.Field(pfDateOfBirth), "1948 3 3");
@@ -106,17 +106,17 @@ TEST_F(ViewTest, EditPersonWithAChangedDateStoresIt) {
     Press(view, "OKBtn");
   });
   window->SpeedButton("SpeedButtonView")->click();
-  LoadPerson(session.store, session.person, jim);
+  LoadPerson(session.store, session.extras, session.person, jim);
   EXPECT_EQ(session.person.Field(pfDateOfBirth), "1951    1");
   EXPECT_TRUE(Lines(window->ListBox('3'))[0].startsWith("HALE Jim ABT")) << Lines(window->ListBox('3'))[0].toStdString();
 }
 
 TEST_F(ViewTest, DateEditsShowTheDisplayFormAndOkWithoutEditsChangesNothing) {
   MakeFamily();
-  LoadPerson(session.store, session.person, ann);
+  LoadPerson(session.store, session.extras, session.person, ann);
   session.person.SetField(pfDateOfDeath, "1990    3");
   session.person.SetField(pfDateOfBurial, "1990 1 8");
-  StorePerson(session.store, session.person, ann);
+  StorePerson(session.store, session.extras, session.person, ann);
   window->model().DisplayFirst(ann, rel);
   auto text = [](QWidget* edit) { return static_cast<QLineEdit*>(edit)->text().toStdString(); };
   WhenModal([&](QWidget* w) {
@@ -137,7 +137,7 @@ TEST_F(ViewTest, DateEditsShowTheDisplayFormAndOkWithoutEditsChangesNothing) {
   });
   window->SpeedButton("SpeedButtonView")->click();
   EXPECT_FALSE(session.DataChanged);
-  LoadPerson(session.store, session.person, ann);
+  LoadPerson(session.store, session.extras, session.person, ann);
   EXPECT_EQ(session.person.Field(pfDateOfDeath), "1990    3");
   EXPECT_EQ(session.person.Field(pfDateOfBurial), "1990 1 8");
 
@@ -154,7 +154,7 @@ TEST_F(ViewTest, DateEditsShowTheDisplayFormAndOkWithoutEditsChangesNothing) {
     Press(view, "OKBtn");
   });
   window->SpeedButton("SpeedButtonView")->click();
-  LoadPerson(session.store, session.person, ann);
+  LoadPerson(session.store, session.extras, session.person, ann);
   EXPECT_EQ(session.person.Field(pfDateOfDeath), "1990    3");
   EXPECT_EQ(session.person.Field(pfDateOfBurial), "1990 1 8");
 }
@@ -168,7 +168,7 @@ TEST_F(ViewTest, CancelDiscardsWhatWasTyped) {
     Press(view, "CancelBtn");
   });
   window->SpeedButton("SpeedButtonView")->click();
-  LoadPerson(session.store, session.person, tom);
+  LoadPerson(session.store, session.extras, session.person, tom);
   EXPECT_EQ(session.person.Field(pfFirstName), "Tom");
   EXPECT_FALSE(session.DataChanged);
 }
@@ -246,7 +246,7 @@ TEST_F(ViewTest, ThreeGenerationsFromAnEmptyFileSurviveSaveAndOpen) {
   ASSERT_EQ(children.size(), 2);
   EXPECT_TRUE(children[0].startsWith("HALE Amy 1978"));
   EXPECT_TRUE(children[1].startsWith("HALE Bob 1980"));
-  LoadRelationship(session.store, session.rel, session.CurrentRelationship);
+  LoadRelationship(session.store, session.extras, session.rel, session.CurrentRelationship);
   EXPECT_EQ(session.rel.Field(rfDateOfRel), "1975");
 }
 
@@ -350,8 +350,7 @@ TEST_F(ViewTest, OtherFactsAreListedAndOneIsRemoved) {
   EXPECT_EQ(details, QStringList{"Note: With the Hale cousins"});
   EXPECT_FALSE(enabledBefore);
   EXPECT_TRUE(enabledAfter);
-  // Messages hold what Windows-1252 can (for now): "Ł" and "ź" are not in it.
-  EXPECT_TRUE(asked.startsWith("Remove \"Residence, 1851, ?\u00f3d?\"")) << asked.toStdString();
+  EXPECT_TRUE(asked.startsWith(QString::fromUtf8("Remove \"Residence, 1851, Łódź\""))) << asked.toStdString();
   ASSERT_NE(session.extras.Person(tom), nullptr);
   ASSERT_EQ(session.extras.Person(tom)->Facts.size(), 1u);
   EXPECT_EQ(session.extras.Person(tom)->Facts[0].Tag, "_MILT");

@@ -93,7 +93,7 @@ TEST_F(DesktopTest, TypedNumericDatesUnderTheCLocale) {
   EXPECT_TRUE(asked.contains("\"3.4.1901\"") && asked.contains("\"3\"")) << asked.toStdString();
   EXPECT_EQ(kept, "3.4.1901");
   EXPECT_TRUE(focusBack);
-  LoadPerson(session.store, session.person, jim);
+  LoadPerson(session.store, session.extras, session.person, jim);
   EXPECT_EQ(session.person.Field(pfDateOfBirth), "1950 3 1");
 }
 

@@ -430,10 +430,9 @@ TEST(QtPromptsTest, MessageShowsTextCaptionButtonsAndIconInUnicode) {
     buttons = box->standardButtons();
     box->button(QMessageBox::No)->click();
   });
-  // "Jos\xE9" is Windows-1252 for "José".
-  EXPECT_EQ(prompts.Message("Jos\xE9?", "", platform::Buttons::YesNoCancel, platform::Icon::Error),
+  EXPECT_EQ(prompts.Message("José Wałęsa?", "", platform::Buttons::YesNoCancel, platform::Icon::Error),
             platform::Answer::No);
-  EXPECT_EQ(text, QString::fromUtf8("José?"));
+  EXPECT_EQ(text, QString::fromUtf8("José Wałęsa?"));
   EXPECT_EQ(title, "");
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

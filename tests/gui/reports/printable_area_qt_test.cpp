@@ -101,9 +101,9 @@ TEST(PrintableAreaOnQt, EveryReportLeavesTheMarginsBlank) {
       s.dates.TodayOverride = "1997 3 5";
       test::PutReportFamily(s.store);
       PersonBuffer b;
-      LoadPerson(s.store, b, 5);
+      LoadPerson(s.store, s.extras, b, 5);
       b.SetField(pfPlaceOfBirth, "St Mary's churchyard, Greyhaven, Northmere, Bayern, Deutschland");
-      StorePerson(s.store, b, 5);
+      StorePerson(s.store, s.extras, b, 5);
       s.CurrentPerson = 1;
       ReportContext ctx;
       ImageDevice device(ctx);

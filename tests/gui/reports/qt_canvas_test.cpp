@@ -47,9 +47,9 @@ TEST(ReportCanvas, MeasuresWithTheMetricsOfItsDevice) {
   EXPECT_GT(wa, 0);
   EXPECT_NEAR(wb, 6 * wa, 6 * wa / 20);  // the same text, six times the pixels (hinting aside)
   EXPECT_GT(b.TextHeight("A"), 5 * a.TextHeight("A"));
-  // Windows-1252 text is measured as the letters it stands for: an accented e is as
-  // wide as a plain one, not a replacement mark.
-  EXPECT_EQ(b.TextWidth("H\xe9l\xe8ne"), b.TextWidth("Helene"));
+  // UTF-8 text is measured as its letters: an accented e is as wide as a plain one, not
+  // a replacement mark.
+  EXPECT_EQ(b.TextWidth("Hélène"), b.TextWidth("Helene"));
   // Without a painter nothing is drawn and nothing breaks.
   a.DrawText(0, 0, "x");
   a.DrawLine(0, 0, 5, 5);

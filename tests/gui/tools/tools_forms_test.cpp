@@ -218,7 +218,7 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   b.SetField(pfFirstName, "Jim");
   b.SetField(pfPlaceOfBirth, "Londen");
   s.store.NewPersonNo();
-  StorePerson(s.store, b, s.store.LastPersonNo);
+  StorePerson(s.store, s.extras, b, s.store.LastPersonNo);
   ++s.store.PersonCount;
 
   MassChangeDialog form(s, MassChangeMode::Place, help, nullptr, &prompts);
@@ -254,10 +254,13 @@ TEST_F(ToolFormsTest, MassChangeShowsThePlanAndAppliesItOnlyWhenConfirmed) {
   MassChangeDialog names(s, MassChangeMode::FamilyName, help, nullptr, &prompts);
   EXPECT_FALSE(names.LoadPlace1()->isVisibleTo(&names));
   EXPECT_EQ(names.Edit2()->maxLength(), 50);
+  // Any character goes: the record gets the stand-in, the extras the true text.
   names.Edit1()->setText("HALE");
-  names.Edit2()->setText(QString::fromUtf8("\xe2\x98\x83"));
-  EXPECT_FALSE(names.OKBtnClick());
-  EXPECT_EQ(prompts.LastText(), "New Family Name holds characters that cannot be stored in a family file");
+  names.Edit2()->setText(QString::fromUtf8("Hałas"));
+  prompts.answers = {platform::Answer::Yes};
+  EXPECT_TRUE(names.OKBtnClick());
+  LoadPerson(s.store, s.extras, s.person, 1);
+  EXPECT_EQ(s.person.Field(pfLastName), "Hałas");
 }
 
 }  // namespace
