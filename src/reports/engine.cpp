@@ -315,7 +315,10 @@ void EmitJoined(ReportContext& ctx, char mode, int offset, std::string_view pref
     AdvanceLine(ctx);
     if (ctx.Target == OutputTarget::File) FlushFileLine(ctx);
   }
-  if (!ReadyToDraw(ctx)) return;
+  // A page before the range is laid out as it is drawn, its wrapped lines and all, so that
+  // every page begins where it begins when the report is drawn from page 1.
+  const bool draw = ReadyToDraw(ctx);
+  if (!draw && (ctx.Stopped || ctx.BeforeFirstPage || ctx.Target == OutputTarget::File)) return;
   const ReportMetrics& m = ctx.m;
   if (ctx.Target == OutputTarget::File) {
     // Positions and alignment mean nothing in a text file: the texts of a line are joined,
@@ -347,12 +350,13 @@ void EmitJoined(ReportContext& ctx, char mode, int offset, std::string_view pref
   // cut with a mark where too little room is left for words.
   x = std::max(x, m.leftX);
   if (x + c.TextWidth(text) <= m.rightX) {
-    c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
+    if (draw) c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), text);
     return;
   }
   const int indent = 2 * m.charWidth;
   const int room = m.rightX - x - indent;
   if (room < 12 * m.charWidth) {
+    if (!draw) return;
     const std::string cut = CutToWidth(c, text, m.rightX - x);
     if (!cut.empty()) c.DrawText(ScreenX(ctx, x), ScreenY(ctx, ctx.y), cut);
     return;
@@ -365,6 +369,8 @@ void EmitJoined(ReportContext& ctx, char mode, int offset, std::string_view pref
         if (ctx.Stopped) return;
         continue;  // a page before the range: laid out, not drawn
       }
+    } else if (!draw) {
+      continue;
     }
     c.DrawText(ScreenX(ctx, i ? x + indent : x), ScreenY(ctx, ctx.y), lines[i]);
   }

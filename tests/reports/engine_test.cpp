@@ -123,6 +123,27 @@ TEST(ReportEngine, PageRangeDrawsOnlyItsPages) {
   EXPECT_FALSE(f.ctx.LastPageReached);  // the preview's ">" stays effective
 }
 
+// Texts too wide for their line wrap on the pages before the range as on a drawn page:
+// page 2 of a run of pages 2 to 2 is page 2 of a run from page 1.
+TEST(ReportEngine, APageBeforeTheRangeWrapsAsADrawnPage) {
+  auto run = [](int first) {
+    ReportFixture f;
+    SetPageRange(f.ctx, first, 2);
+    for (int i = 1; i <= 60; ++i) {
+      std::string text = "line " + std::to_string(i);
+      if (i % 4 == 0) text += " and many words more that cannot stand on one line of the page";
+      Emit(f.ctx, 'L', 200, text);
+    }
+    auto texts = f.device.canvas.Only("text");
+    // From the heading of page 2 on.
+    const auto title = std::find(texts.rbegin(), texts.rend(), "text 100 100 |Title|");
+    return Calls(title.base() - 1, texts.end());
+  };
+  const Calls alone = run(2), fromPageOne = run(1);
+  ASSERT_GT(alone.size(), 5u);
+  EXPECT_EQ(alone, fromPageOne);
+}
+
 TEST(ReportEngine, RangeBeyondTheReportDrawsNothingAndSaysSo) {
   ReportFixture f(ReportKind::CurrentPerson, OutputTarget::Printer);
   SetPageRange(f.ctx, 5, 6);
