@@ -154,6 +154,7 @@ struct PageStart {
   int LevelOfDetail = 0;
   std::string GenLabel, Connectors;
   FontSpec Font;
+  long Tally = 0;  // what the report counted before the item (the date check's messages)
 };
 
 struct ReportContext {

@@ -95,8 +95,19 @@ class Checker {
       s.FindSortOrder = soUnsorted;
     }
     s.store.UpdateScanLimits();
+    // A page laid out alone begins at the person being checked when it began, with the
+    // messages counted before. With the copy the persons before are still examined,
+    // quietly, so that the find list holds everyone with a message.
+    const auto from = static_cast<unsigned>(std::max<std::size_t>(1, ResumeItem(ctx_, &messages_)));
+    if (copy) {
+      quiet_ = true;
+      messages_ = 0;
+      for (unsigned n = 1; n < from && n <= s.store.PersonScanLimit; ++n)
+        if (s.store.PersonAt(n)) CheckPerson(static_cast<PersonNo>(n));
+      quiet_ = false;
+    }
     bool allExamined = true;
-    for (unsigned n = 1; n <= s.store.PersonScanLimit; ++n) {
+    for (unsigned n = from; n <= s.store.PersonScanLimit; ++n) {
       // Past the page range nothing more is drawn; with the copy option every person is
       // still examined, so the find list holds everyone with a message.
       if (ctx_.Stopped && !copy) {
@@ -105,6 +116,7 @@ class Checker {
       }
       if (ctx_.Failed) return;
       if (!s.store.PersonAt(n)) continue;
+      ItemStart(ctx_, n, messages_);
       CheckPerson(static_cast<PersonNo>(n));
     }
     if (allExamined && !ctx_.Stopped) {
@@ -186,9 +198,9 @@ class Checker {
         SetKeysAndAdd(s.FindEntries, soUnsorted, s.options, e, s.store.PersonAt(person_),
                       s.extras.Person(person_));
       }
-      PersonBlock(ctx_, person_, 1);
+      if (!quiet_) PersonBlock(ctx_, person_, 1);
     }
-    if (ctx_.Stopped) return;
+    if (ctx_.Stopped || quiet_) return;
     std::string text = s.language.ReportText[static_cast<std::size_t>(n)];
     if (auto amp = text.find('&'); amp != std::string::npos)
       text.replace(amp, 1, CutTo(Shown(s.dates, firstDate), ValueCapacity));
@@ -199,6 +211,7 @@ class Checker {
   Session& s_;
   PersonNo person_ = 0;
   bool printed_ = false;
+  bool quiet_ = false;  // examining the persons before a page laid out alone
   long messages_ = 0;
 };
 

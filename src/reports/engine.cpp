@@ -118,10 +118,11 @@ std::string CutToWidth(ReportCanvas& canvas, std::string_view text, int width) {
 
 bool MayAsk(const ReportContext& ctx) { return ctx.FirstRun && !ctx.Painting; }
 
-void ItemStart(ReportContext& ctx, std::size_t item) {
+void ItemStart(ReportContext& ctx, std::size_t item, long tally) {
   if (!ctx.RecordPageStarts) return;
   PageStart& st = ctx.ItemState;
   st.Item = item;
+  st.Tally = tally;
   st.y = ctx.y;
   st.PageNumber = ctx.PageNumber;
   st.BeforeFirstPage = ctx.BeforeFirstPage;
@@ -134,7 +135,7 @@ void ItemStart(ReportContext& ctx, std::size_t item) {
   ctx.ItemStateSet = true;
 }
 
-std::size_t ResumeItem(ReportContext& ctx) {
+std::size_t ResumeItem(ReportContext& ctx, long* tally) {
   ctx.ItemStateSet = false;
   if (!ctx.UsePageStarts || ctx.RecordPageStarts || ctx.FirstPage < 1 || ctx.Failed) return 0;
   const auto n = static_cast<std::size_t>(ctx.FirstPage);
@@ -149,6 +150,7 @@ std::size_t ResumeItem(ReportContext& ctx) {
   ctx.GenLabel = st.GenLabel;
   ctx.Connectors = st.Connectors;
   if (!(ctx.Canvas().Font() == st.Font)) ctx.Canvas().SetFont(st.Font);
+  if (tally) *tally = st.Tally;
   return st.Item;
 }
 

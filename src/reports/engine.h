@@ -91,9 +91,11 @@ void SetGenLabel(ReportContext& ctx, std::string_view text);
 // to begin at (0, or for a run of one page that the preparing run saw begin, the item
 // being printed when the page began, with the engine's state as it was at that item's
 // start); ItemStart at the start of every item, numbered from 0 in the order printed.
-// The items must print the same whether the run began at the first or a later one.
-std::size_t ResumeItem(ReportContext& ctx);
-void ItemStart(ReportContext& ctx, std::size_t item);
+// The items must print the same whether the run began at the first or a later one; a
+// report that counts across its items (a total at the end) passes its count before the
+// item to ItemStart and gets it back from ResumeItem.
+std::size_t ResumeItem(ReportContext& ctx, long* tally = nullptr);
+void ItemStart(ReportContext& ctx, std::size_t item, long tally = 0);
 
 // Whether the report may ask the user something now (its find, a confirmation): on its
 // first run only, and never while the preview paints a page.

@@ -1,6 +1,7 @@
 #include "reports/family_reports.h"
 
 #include <map>
+#include <vector>
 
 #include <cstdio>
 
@@ -18,61 +19,96 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Family Group
 
+// The group written out as the steps that print it, in the order printed, so that a page
+// laid out alone begins at the step that was printing when it began (ResumeItem). A step
+// that expands a relationship marks it, as a run from the start would have by then.
+struct GroupStep {
+  enum class Kind : std::uint8_t { Person, Relationship, Rule } kind;
+  std::uint16_t number = 0;  // the person or the relationship
+  int depth = 0;             // GenDepth while it prints
+  int level = 0;             // Person: the level of its block
+  char sex = ' ';            // Relationship: the sex of the person it belongs to
+  bool expands = false;      // Relationship: its children's groups follow (its first time)
+};
+
 class FamilyGroupRun {
  public:
-  explicit FamilyGroupRun(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()) {}
+  explicit FamilyGroupRun(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()), expanded_(65536) {}
 
   void Run() {
     ctx_.GenDepth = 1;
     SetMarks(s_.store, MarkRule::All, ' ', ' ');
     OpenReport(ctx_);
     if (ctx_.Failed || !s_.store.PersonAt(s_.CurrentPerson)) return;
-    Person(s_.CurrentPerson);
-    Rule(ctx_, ctx_.LevelOfDetail);
+    Person(s_.CurrentPerson, 1);
+    steps_.push_back({GroupStep::Kind::Rule});
+    Print();
   }
 
  private:
-  // Each relationship is expanded once (its mark), so the recursion is as deep as the
-  // generations printed, at most NrOfLevels.
-  void Person(PersonNo p) {
+  // Each relationship is expanded once, so the recursion is as deep as the generations
+  // printed, at most NrOfLevels.
+  void Person(PersonNo p, int depth) {
     const int level = ctx_.LevelOfDetail;
-    Rule(ctx_, level);
-    SetGenLabel(ctx_, "");
-    PersonBlock(ctx_, p, level);
+    steps_.push_back({GroupStep::Kind::Person, p, depth, level});
     const char sex = SexOf(s_.store, p);
     bool childrenShown = false;
     for (RelNo r : RelationshipsOf(s_.store, p)) {
-      if (ctx_.Stopped || ctx_.Failed) return;
-      if (childrenShown) {
-        // The children's groups came in between: without the person named again, this
-        // relationship would read as one of the last child printed.
-        Rule(ctx_, level);
-        SetGenLabel(ctx_, "");
-        PersonBlock(ctx_, p, 1);
-      }
-      childrenShown = Relationship(r, sex);
+      // The children's groups came in between: without the person named again, this
+      // relationship would read as one of the last child printed.
+      if (childrenShown) steps_.push_back({GroupStep::Kind::Person, p, depth, 1});
+      childrenShown = Relationship(r, sex, depth);
     }
   }
 
-  // Whether the groups of any children were printed after the relationship.
-  bool Relationship(RelNo r, char sex) {
-    RelationshipBlock(ctx_, r, ctx_.LevelOfDetail, sex);
-    if (RelationshipMark(s_.store, r) != ' ') return false;
-    SetRelationshipMark(s_.store, r, MarkLetter(ctx_.Target));
+  // Whether the groups of any children follow the relationship.
+  bool Relationship(RelNo r, char sex, int depth) {
+    const bool expands = !expanded_[r];
+    steps_.push_back({GroupStep::Kind::Relationship, r, depth, 0, sex, expands});
+    if (!expands) return false;
+    expanded_[r] = true;
     bool shown = false;
-    ++ctx_.GenDepth;
-    if (ctx_.NrOfLevels >= ctx_.GenDepth)
+    if (ctx_.NrOfLevels >= depth + 1)
       for (PersonNo c : ChildrenOf(s_.store, r)) {
-        if (ctx_.Stopped || ctx_.Failed) break;
-        Person(c);
+        Person(c, depth + 1);
         shown = true;
       }
-    --ctx_.GenDepth;
     return shown;
+  }
+
+  void Print() {
+    const std::size_t first = ResumeItem(ctx_);
+    for (std::size_t i = 0; i < first && i < steps_.size(); ++i) Mark(steps_[i]);
+    for (std::size_t i = first; i < steps_.size() && !ctx_.Stopped && !ctx_.Failed; ++i) {
+      ItemStart(ctx_, i);
+      const GroupStep& step = steps_[i];
+      ctx_.GenDepth = step.depth;
+      switch (step.kind) {
+        case GroupStep::Kind::Person:
+          Rule(ctx_, ctx_.LevelOfDetail);
+          SetGenLabel(ctx_, "");
+          PersonBlock(ctx_, step.number, step.level);
+          break;
+        case GroupStep::Kind::Relationship:
+          RelationshipBlock(ctx_, step.number, ctx_.LevelOfDetail, step.sex);
+          Mark(step);
+          break;
+        case GroupStep::Kind::Rule:
+          Rule(ctx_, ctx_.LevelOfDetail);
+          break;
+      }
+    }
+  }
+
+  void Mark(const GroupStep& step) {
+    if (step.kind == GroupStep::Kind::Relationship && step.expands)
+      SetRelationshipMark(s_.store, step.number, MarkLetter(ctx_.Target));
   }
 
   ReportContext& ctx_;
   Session& s_;
+  std::vector<bool> expanded_;
+  std::vector<GroupStep> steps_;
 };
 
 // ---------------------------------------------------------------------------------
@@ -146,17 +182,24 @@ void FamilySummaryRun(ReportContext& ctx) {
     if (sex == 'F') ++g.females, ++totalFemales;
   }
   long groups = 0;
-  for (const auto& [name, g] : byName) {
-    if (ctx.Stopped || ctx.Failed) break;
+  for (const auto& [name, g] : byName) groups += !name.empty();
+  // One item a family name, then the totals: a page laid out alone begins at its name.
+  const std::size_t first = ResumeItem(ctx);
+  std::size_t item = 0;
+  for (auto it = byName.begin(); it != byName.end(); ++it, ++item) {
+    if (ctx.Stopped || ctx.Failed) return;
+    if (item < first) continue;
+    ItemStart(ctx, item);
+    const auto& [name, g] = *it;
     Emit(ctx, 'L', 0, name.empty() ? std::string_view("unknown") : std::string_view(name));
     EmitAtInches(ctx, 'r', 2.5, Count6(g.people));
     if (counts) {
       EmitAtInches(ctx, 'r', 3.5, Count6(g.males));
       EmitAtInches(ctx, 'r', 4.5, Count6(g.females));
     }
-    if (!name.empty()) ++groups;
   }
   if (ctx.Stopped || ctx.Failed) return;
+  ItemStart(ctx, item);
   const auto& label = s.language.LanguageLabel;
   NewLine(ctx);
   Emit(ctx, 'L', 0, label[20]);

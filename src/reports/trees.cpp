@@ -53,53 +53,104 @@ class ListBuffers {
   std::uint32_t id_ = 0;
 };
 
+// A tree written out as the steps that print it, in the order printed: a run goes
+// through them from the first, or, for a page laid out alone, from the step that was
+// printing when the page began (ResumeItem), with the engine as it was then. Every step
+// sets the generation it prints at, so that it prints the same either way.
+struct TreeStep {
+  enum class Kind : std::uint8_t {
+    Connector,      // the connector at position takes code
+    Person,         // the person with the generation number (and, in the ancestor tree,
+                    // a father's relationship with the mother of the person before)
+    Relationship,   // a relationship of the person before, with the partner
+    AlreadyListed,  // "....." for a family listed before
+    Gap,            // two blank lines between the trees of start persons
+  };
+  Kind kind;
+  char code = ' ';            // Connector: the code; Relationship: the person's sex
+  std::uint16_t number = 0;   // the person or the relationship
+  std::uint16_t relationship = 0;  // Person in the ancestor tree: the relationship shown
+  int depth = 0;              // GenDepth while it prints
+  std::size_t position = 0;   // Connector
+};
+
+void PrintSteps(ReportContext& ctx, const std::vector<TreeStep>& steps) {
+  const RecordStore& s = ctx.S().store;
+  for (std::size_t i = ResumeItem(ctx); i < steps.size() && !ctx.Stopped && !ctx.Failed; ++i) {
+    ItemStart(ctx, i);
+    const TreeStep& step = steps[i];
+    ctx.GenDepth = step.depth;
+    switch (step.kind) {
+      case TreeStep::Kind::Connector:
+        SetConnector(ctx, step.position, step.code);
+        break;
+      case TreeStep::Kind::Person:
+        PersonWithGen(ctx, step.number);
+        if (step.relationship != 0) RelationshipBlock(ctx, step.relationship, 0, SexOf(s, step.number));
+        break;
+      case TreeStep::Kind::Relationship:
+        SetConnectorsLength(ctx, static_cast<std::size_t>(step.depth + 1));
+        RelationshipBlock(ctx, step.number, 0, step.code);
+        SpouseLine(ctx, step.number, step.code);
+        break;
+      case TreeStep::Kind::AlreadyListed:
+        TreeLine(ctx, AlreadyListed);
+        break;
+      case TreeStep::Kind::Gap:
+        NewLine(ctx);
+        NewLine(ctx);
+        break;
+    }
+  }
+}
+
 // The walks remember which relationships they expanded in their own table, fresh for
 // every run, instead of in the records' marks: a find or an earlier report may have left
 // marks behind, and a table needs no pass over the whole file to clear.
 class DescendantWalk {
  public:
-  explicit DescendantWalk(ReportContext& ctx)
-      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)) {}
+  DescendantWalk(ReportContext& ctx, std::vector<TreeStep>& steps)
+      : s_(ctx.S().store), steps_(steps), expanded_(65536), levels_(Levels(ctx)) {}
 
   bool Expanded(RelNo r) const { return expanded_[r]; }
 
-  void Person(PersonNo p) {
-    SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth + 1), '-');
-    PersonWithGen(ctx_, p);
+  void Person(PersonNo p, int depth) {
+    Connector(depth + 1, '-');
+    steps_.push_back({TreeStep::Kind::Person, ' ', p, 0, depth, 0});
     const char sex = SexOf(s_, p);
     const std::vector<RelNo>& rels = relationships_.Read(
-        ctx_.GenDepth, FirstSpouseRelOf(s_, p), [&](RelNo r) { return s_.RelationshipAt(r) != nullptr; },
+        depth, FirstSpouseRelOf(s_, p), [&](RelNo r) { return s_.RelationshipAt(r) != nullptr; },
         [&](RelNo r) { return NextRelOf(s_, p, r); });
-    for (std::size_t i = 0; i < rels.size() && !ctx_.Stopped; ++i) Relationship(rels[i], sex);
+    for (RelNo r : rels) Relationship(r, sex, depth);
   }
 
+  void Gap() { steps_.push_back({TreeStep::Kind::Gap, ' ', 0, 0, 1, 0}); }
+
  private:
-  void Relationship(RelNo r, char sex) {
-    SetConnectorsLength(ctx_, static_cast<std::size_t>(ctx_.GenDepth + 1));
-    RelationshipBlock(ctx_, r, 0, sex);
-    SpouseLine(ctx_, r, sex);
+  void Connector(int position, char code) {
+    steps_.push_back({TreeStep::Kind::Connector, code, 0, 0, position - 1, static_cast<std::size_t>(position)});
+  }
+
+  void Relationship(RelNo r, char sex, int depth) {
+    steps_.push_back({TreeStep::Kind::Relationship, sex, r, 0, depth, 0});
     if (expanded_[r]) {
       // Listed already, or reached again through the other partner.
-      TreeLine(ctx_, AlreadyListed);
+      steps_.push_back({TreeStep::Kind::AlreadyListed, ' ', 0, 0, depth, 0});
       return;
     }
     expanded_[r] = true;
-    ++ctx_.GenDepth;
-    if (levels_ >= ctx_.GenDepth) {
-      const std::vector<PersonNo>& children = children_.Read(
-          ctx_.GenDepth, FirstChildOf(s_, r), [&](PersonNo c) { return s_.PersonAt(c) != nullptr; },
-          [&](PersonNo c) { return NextSiblingOf(s_, c); });
-      for (std::size_t i = 0; i < children.size() && !ctx_.Stopped; ++i) {
-        SetConnector(ctx_, static_cast<std::size_t>(ctx_.GenDepth),
-                     i + 1 < children.size() ? 'Y' : 'L');
-        Person(children[i]);
-      }
+    if (levels_ < depth + 1) return;
+    const std::vector<PersonNo>& children = children_.Read(
+        depth + 1, FirstChildOf(s_, r), [&](PersonNo c) { return s_.PersonAt(c) != nullptr; },
+        [&](PersonNo c) { return NextSiblingOf(s_, c); });
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      Connector(depth + 1, i + 1 < children.size() ? 'Y' : 'L');
+      Person(children[i], depth + 1);
     }
-    --ctx_.GenDepth;
   }
 
-  ReportContext& ctx_;
   const RecordStore& s_;
+  std::vector<TreeStep>& steps_;
   std::vector<bool> expanded_;
   int levels_;
   ListBuffers relationships_, children_;
@@ -107,68 +158,64 @@ class DescendantWalk {
 
 class AncestorWalk {
  public:
-  explicit AncestorWalk(ReportContext& ctx)
-      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)),
+  AncestorWalk(ReportContext& ctx, std::vector<TreeStep>& steps)
+      : s_(ctx.S().store), steps_(steps), expanded_(65536), levels_(Levels(ctx)),
         siblings_(ctx.Options.ShowSiblingsOfParents) {}
 
-  // p with the relationship v in which p is a parent of the person printed before (0 for
-  // the current person).
-  void Person(RelNo v, PersonNo p) {
-    ++ctx_.GenDepth;
-    if (levels_ >= ctx_.GenDepth && !ctx_.Stopped) {
-      PersonWithGen(ctx_, p);
-      const char sex = SexOf(s_, p);
-      if (v != 0 && sex == 'M') RelationshipBlock(ctx_, v, 0, sex);
-      const RelNo parents = ParentsRelOf(s_, p);
-      if (parents != 0 && s_.RelationshipAt(parents)) {
-        if (!expanded_[parents]) {
-          expanded_[parents] = true;
-          // Both read now: the father's line must not decide who the mother is.
-          const PersonNo father = HusbandOf(s_, parents), mother = WifeOf(s_, parents);
-          const auto position = static_cast<std::size_t>(ctx_.GenDepth + 1);
-          SetConnector(ctx_, position, 'I');
-          if (father && s_.PersonAt(father)) Parent(parents, father);
-          if (mother && s_.PersonAt(mother)) Parent(parents, mother);
-          SetConnector(ctx_, position, ' ');
-        } else {
-          TreeLine(ctx_, AlreadyListed);
-        }
-      }
+  // p at generation depth, with the relationship v in which p is a parent of the person
+  // printed before (0 for the current person).
+  void Person(RelNo v, PersonNo p, int depth) {
+    if (levels_ < depth) return;
+    const char sex = SexOf(s_, p);
+    steps_.push_back({TreeStep::Kind::Person, ' ', p, v != 0 && sex == 'M' ? v : RelNo{0}, depth, 0});
+    const RelNo parents = ParentsRelOf(s_, p);
+    if (parents == 0 || !s_.RelationshipAt(parents)) return;
+    if (expanded_[parents]) {
+      steps_.push_back({TreeStep::Kind::AlreadyListed, ' ', 0, 0, depth, 0});
+      return;
     }
-    --ctx_.GenDepth;
+    expanded_[parents] = true;
+    // Both read now: the father's line must not decide who the mother is.
+    const PersonNo father = HusbandOf(s_, parents), mother = WifeOf(s_, parents);
+    Connector(depth, 'I');
+    if (father && s_.PersonAt(father)) Parent(parents, father, depth);
+    if (mother && s_.PersonAt(mother)) Parent(parents, mother, depth);
+    Connector(depth, ' ');
   }
 
  private:
-  // The ancestor a among his or her brothers and sisters, each sibling at the ancestor's
-  // generation when that generation is printed at all.
-  void Parent(RelNo v, PersonNo a) {
-    const auto position = static_cast<std::size_t>(ctx_.GenDepth + 1);
+  // The connector of the parents of a person at generation depth.
+  void Connector(int depth, char code) {
+    steps_.push_back({TreeStep::Kind::Connector, code, 0, 0, depth, static_cast<std::size_t>(depth + 1)});
+  }
+
+  // The ancestor a, a parent of a person at generation depth, among his or her brothers
+  // and sisters, each sibling at the ancestor's generation when that generation is
+  // printed at all.
+  void Parent(RelNo v, PersonNo a, int depth) {
     const char link = SexOf(s_, a) == 'M' ? 'Y' : 'L';
     const RelNo family = ParentsRelOf(s_, a);
     bool met = false;
     if (family != 0 && s_.RelationshipAt(family)) {
       for (PersonNo f : ChildrenOf(s_, family)) {
-        if (ctx_.Stopped) return;
         if (f == a && !met) {
           met = true;
-          SetConnector(ctx_, position, link);
-          Person(v, a);
-        } else if (f != a && siblings_ && levels_ >= ctx_.GenDepth + 1) {
-          ++ctx_.GenDepth;
-          PersonWithGen(ctx_, f);
-          --ctx_.GenDepth;
+          Connector(depth, link);
+          Person(v, a, depth + 1);
+        } else if (f != a && siblings_ && levels_ >= depth + 1) {
+          steps_.push_back({TreeStep::Kind::Person, ' ', f, 0, depth + 1, 0});
         }
       }
     }
     // Without parents, or missing from their children's list in a damaged file.
     if (!met) {
-      SetConnector(ctx_, position, link);
-      Person(v, a);
+      Connector(depth, link);
+      Person(v, a, depth + 1);
     }
   }
 
-  ReportContext& ctx_;
   const RecordStore& s_;
+  std::vector<TreeStep>& steps_;
   std::vector<bool> expanded_;
   int levels_;
   bool siblings_;
@@ -184,13 +231,14 @@ PersonNo StartPerson(ReportContext& ctx) {
 void DescendantTree(ReportContext& ctx) {
   Session& s = ctx.S();
   ctx.GenDepth = 1;
-  DescendantWalk walk(ctx);
+  std::vector<TreeStep> steps;
+  DescendantWalk walk(ctx, steps);
+  OpenReport(ctx);
   if (!ctx.Options.FindStartPoints) {
-    OpenReport(ctx);
-    if (PersonNo p = StartPerson(ctx)) walk.Person(p);
+    if (PersonNo p = StartPerson(ctx)) walk.Person(p, 1);
+    PrintSteps(ctx, steps);
     return;
   }
-  OpenReport(ctx);
   if (ctx.FirstRun) {
     // The find is asked in the run that prepares the preview, never while it paints.
     if (!MayAsk(ctx) || !ctx.host) {
@@ -205,23 +253,24 @@ void DescendantTree(ReportContext& ctx) {
     return;
   }
   const FindEntryList& list = s.FindEntries;
-  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped; ++n) {
+  for (std::uint32_t n = 1; n <= list.Count(); ++n) {
     const FindEntry& e = list.At(n);
     if (IsRelationshipEntry(e.Type)) continue;
     const PersonNo p = e.Number;
     const RelNo first = FirstSpouseRelOf(s.store, p);
     if (!s.store.PersonAt(p) || first == 0 || walk.Expanded(first)) continue;
-    ctx.GenDepth = 1;
-    walk.Person(p);
-    NewLine(ctx);
-    NewLine(ctx);
+    walk.Person(p, 1);
+    walk.Gap();
   }
+  PrintSteps(ctx, steps);
 }
 
 void AncestorTree(ReportContext& ctx) {
   ctx.GenDepth = 0;
+  std::vector<TreeStep> steps;
   OpenReport(ctx);
-  if (PersonNo p = StartPerson(ctx)) AncestorWalk(ctx).Person(0, p);
+  if (PersonNo p = StartPerson(ctx)) AncestorWalk(ctx, steps).Person(0, p, 1);
+  PrintSteps(ctx, steps);
 }
 
 PedigreeSlots FillPedigree(const RecordStore& s, PersonNo p) {
