@@ -63,8 +63,9 @@ ExtraLine HeadOf(ImportState& st, std::size_t line) {
   return l;
 }
 
-void Count(std::map<std::string, std::uint32_t>& counts, const GedcomRecord& r, std::size_t line) {
-  ++counts[PathOf(r, line)];
+// Counted with the record: the summary takes them once the record is stored.
+void Count(std::vector<std::string>& counts, const GedcomRecord& r, std::size_t line) {
+  counts.push_back(PathOf(r, line));
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ ExtraLine ToExtra(ImportState& st, std::size_t line) {
 
 void KeepWhole(ImportState& st, std::size_t line) {
   st.extras.Facts.push_back(ToExtra(st, line));
-  Count(st.kept, st.record, line);
+  Count(st.recordKept, st.record, line);
 }
 
 void KeepRest(ImportState& st, std::size_t line, int field, const std::vector<std::uint32_t>& rest,
@@ -100,9 +101,9 @@ void KeepRest(ImportState& st, std::size_t line, int field, const std::vector<st
   l.Number = static_cast<std::uint16_t>(field);
   for (std::uint32_t j : rest) {
     l.Sub.push_back(ToExtra(st, j));
-    Count(st.kept, r, j);
+    Count(st.recordKept, r, j);
   }
-  if (needed) Count(st.kept, r, line);
+  if (needed) Count(st.recordKept, r, line);
   st.extras.Facts.push_back(std::move(l));
 }
 
@@ -112,7 +113,7 @@ void KeepOriginal(ImportState& st, std::size_t line, std::initializer_list<int> 
   for (int f : fields) o.Fields.push_back({f, std::string(FieldText(st, f))});
   o.Line = withSub ? ToExtra(st, line) : HeadOf(st, line);
   st.extras.Originals.push_back(std::move(o));
-  Count(st.keptOriginals, st.record, line);
+  Count(st.recordOriginals, st.record, line);
 }
 
 void KeepValue(ImportState& st, std::size_t line, std::initializer_list<int> fields,

@@ -50,6 +50,8 @@ void StoreRecord(ImportState& st, bool person) {
     std::uint32_t& over = person ? st.counts.PeopleOverLimit : st.counts.FamiliesOverLimit;
     if (over++ == 0) Log(st, st.level0No, person ? "Too many People" : "Too many Families");
     --(person ? st.counts.People : st.counts.Families);
+    st.recordKept.clear();
+    st.recordOriginals.clear();
   } else {
     const auto number = static_cast<std::uint16_t>(n);
     // The record's extras first: storing it then adds the true texts of its fields.
@@ -136,6 +138,10 @@ void EndRecord(ImportState& st) {
     if (xref && tag == T("SOUR")) ReadSourceRecord(st);
     KeepFileRecord(st);
   }
+  for (std::string& path : st.recordKept) ++st.kept[std::move(path)];
+  for (std::string& path : st.recordOriginals) ++st.keptOriginals[std::move(path)];
+  st.recordKept.clear();
+  st.recordOriginals.clear();
   FlushRecordLog(st);
   r.Clear();
 }
@@ -240,15 +246,18 @@ void ReadRecords(ImportState& st, std::istream& in) {
     ReadLine(st, gl.View, lineNo);
     if (gl.Overlong)
       Log(st, lineNo, "Line too long, truncated to " + std::to_string(MaxRawLine));
-    if (gl.Unmappable > 0)
-      Log(st, lineNo,
-          std::to_string(gl.Unmappable) +
-              " character(s) not defined in the file's character set, replaced by U+FFFD",
-          Look::Character);
-    if (gl.InvalidUtf8 > 0)
-      Log(st, lineNo,
-          std::to_string(gl.InvalidUtf8) + " byte(s) of invalid UTF-8, read as Windows-1252",
-          Look::Character);
+    // One message a line, as the summary counts lines.
+    if (gl.Unmappable > 0 || gl.InvalidUtf8 > 0) {
+      std::string text;
+      if (gl.Unmappable > 0)
+        text = std::to_string(gl.Unmappable) +
+               " character(s) not defined in the file's character set, replaced by U+FFFD";
+      if (gl.InvalidUtf8 > 0)
+        text.append(text.empty() ? "" : "; ")
+            .append(std::to_string(gl.InvalidUtf8))
+            .append(" byte(s) of invalid UTF-8, read as Windows-1252");
+      Log(st, lineNo, text, Look::Character);
+    }
     if (st.trace && st.counts.LinesRead % 5000 == 0) Progress(st);
   }
   if (source.ReadFailed())

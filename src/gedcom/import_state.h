@@ -128,6 +128,9 @@ struct ImportState {
   std::string logText;
   std::array<std::uint32_t, static_cast<std::size_t>(Look::Count)> looks{};
   std::map<std::string, std::uint32_t> kept, keptOriginals;
+  // Those of the record being read, counted once it is stored (a record over the limit
+  // keeps nothing).
+  std::vector<std::string> recordKept, recordOriginals;
   // The messages of the record being read, and its level-0 line that heads them.
   std::vector<Message> messages;
   std::string level0Line;

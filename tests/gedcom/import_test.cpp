@@ -1083,6 +1083,34 @@ TEST_F(ImportTest, TooManyPeopleAndFamilies) {
                            "1 Families not imported: the family file holds at most 65534"}));
 }
 
+// Every count of the summary is of what the log lists below it and the extras hold: a
+// record that is not stored counts none of its lines, a line whose characters were
+// replaced in two ways is one line with one message.
+TEST_F(ImportTest, SummaryCountsWhatTheLogListsAndTheExtrasHold) {
+  s.store.LastPersonNo = 65533;
+  Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME A /B/", "2 GIVN A", "1 _UID u1",
+               "0 @I2@ INDI", "1 NAME C /D/", "2 GIVN C", "1 _UID u2", "1 OCCU \xC3",
+               "0 @I3@ INDI", "1 NAME E /F/", "2 GIVN E", "1 BIRT", "2 DATE ABT 1900 or so",
+               "0 TRLR"}));
+  EXPECT_EQ(counts.People, 1u);
+  EXPECT_EQ(Summary(), (std::vector<std::string>{
+                           "Kept beside the records, by tag (the family file has no field for "
+                           "them; they are written back on export):",
+                           "  INDI.NAME.GIVN 1", "  INDI._UID 1", "Messages that need a look:",
+                           "  1 lines with characters replaced",
+                           "2 People not imported: the family file holds at most 65534"}));
+
+  s.store.Clear(), s.extras.Clear();
+  Import(Join({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME \xEF\xBF\xBD \xC3 /x/", "0 TRLR"}));
+  EXPECT_EQ(Summary(), (std::vector<std::string>{"Messages that need a look:",
+                                                 "  1 lines with characters replaced"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "0 @I1@ INDI",
+                            "1 character(s) not defined in the file's character set, replaced by "
+                            "U+FFFD; 1 byte(s) of invalid UTF-8, read as Windows-1252"}));
+  EXPECT_EQ(counts.Errors, 1u);
+}
+
 TEST_F(ImportTest, SelfReferencesAndLoopsImportAndWalksEnd) {
   Import(Join({"0 @I1@ INDI", "1 SEX M", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
                "1 CHIL @I1@", "0 @I2@ INDI", "1 SEX F", "1 FAMC @F2@", "0 @F2@ FAM",
