@@ -5,9 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include "core/records.h"
+#include "founder.h"
 #include "generate_family.h"
-#include "search/kinship.h"
 #include "storage/genfile.h"
 
 int main(int argc, char** argv) {
@@ -25,17 +24,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  norv::PersonNo best = 0;
-  long most = -1;
-  for (unsigned p = 1; p <= norv::MaxPersonNo; ++p) {
-    if (!s.store.PersonAt(p) || norv::ParentsRelOf(s.store, static_cast<norv::PersonNo>(p)) != 0) continue;
-    norv::SetMarks(s.store, norv::MarkRule::All, ' ', ' ');
-    norv::MarkDescendants(s.store, static_cast<norv::PersonNo>(p));
-    long n = 0;
-    for (unsigned q = 1; q <= norv::MaxPersonNo; ++q)
-      if (s.store.PersonAt(q) && norv::PersonMark(s.store, static_cast<norv::PersonNo>(q)) != ' ') ++n;
-    if (n > most) most = n, best = static_cast<norv::PersonNo>(p);
-  }
+  const auto [best, most] = norv::bench::FounderWithMostDescendants(s.store);
   std::printf("%u %ld\n", static_cast<unsigned>(best), most);
   return 0;
 }
