@@ -13,10 +13,8 @@
 // before the pages' starts were kept, and "prepare_ms" the preparing run, for scale.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -141,12 +139,4 @@ BENCHMARK(BM_DateCheck)->UseManualTime()->Iterations(15)->Unit(benchmark::kMilli
 }  // namespace
 }  // namespace norv::bench
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  norv::gui::InstallFontSubstitutions();
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
-}
+#include "qt_bench_main.h"
