@@ -18,6 +18,7 @@
 #include "core/unicode.h"
 #include "gedcom/export_records.h"
 #include "gedcom/gedcom7_date.h"
+#include "gedcom/gedcom_date.h"
 
 namespace norv::gedcom_export {
 
@@ -81,6 +82,16 @@ bool Opens(const Texts& t, Event7 f) {
 // date with the words it has as its phrase.
 void DateLine7(LineBuffer& out, std::string_view stored) {
   if (stored.find_first_not_of(' ') == std::string_view::npos) return;
+  // A date with a year and no LDS state reads alike in 5.5.1 and 7.0: written in place, as
+  // an export writes hundreds of thousands of them.
+  const bool year = stored.size() >= 4 && stored.substr(0, 4).find_first_not_of(' ') != std::string_view::npos;
+  if (year && StoredDateStatus(stored).empty()) {
+    char text[32];
+    if (const std::size_t n = GedcomDateInto(text, stored); n != 0) {
+      out.Line("2 DATE ", std::string_view(text, n));
+      return;
+    }
+  }
   const std::string date = StoredDateToGedcom7(stored);
   if (!date.empty()) {
     out.Line("2 DATE ", std::string_view(date));
@@ -365,9 +376,12 @@ void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, i
   TextLineIf(out, "2 PLAC ", t[place]);
   // The family sealed to, unless the file's own lines of the ordinance name it.
   const long rest = FindRest7(key);
-  const bool ownFamc = rest >= 0 && std::any_of(x7_->Facts[static_cast<std::size_t>(rest)].Sub.begin(),
-                                                x7_->Facts[static_cast<std::size_t>(rest)].Sub.end(),
-                                                [](const ExtraLine& l) { return l.Tag == "FAMC"; });
+  auto own = [&](const char* tag) {
+    if (rest < 0) return false;
+    const auto& sub = x7_->Facts[static_cast<std::size_t>(rest)].Sub;
+    return std::any_of(sub.begin(), sub.end(), [&](const ExtraLine& l) { return l.Tag == tag; });
+  };
+  const bool ownFamc = own("FAMC");
   if (toParents && !ownFamc) {
     if (rel_[sealedTo].State == Linked::Written)
       out.Line("2 FAMC @F", Number{sealedTo}, "@");
@@ -375,7 +389,8 @@ void GedcomWriter::Ordinance7(const Texts& t, const char (&head)[N], int date, i
       out.Line("2 FAMC @VOID@");
   }
   SourceLines(out, t[source]);
-  if (!status.empty()) {
+  // The file's own state of the ordinance, with the date it gave it, wins.
+  if (!status.empty() && !own("STAT")) {
     // 7.0 has no CLEARED state of its own: it is an extension value.
     out.Line(status == "CLEARED" ? "2 STAT _" : "2 STAT ", status);
     out.Line("3 DATE ", std::string_view(today_));
@@ -389,20 +404,26 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Person(n) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
-  owner7_ = "I" + std::to_string(n);
+  if (x7_) owner7_ = "I" + std::to_string(n);
   auto in = [&](const char* event) { return Originals7<PersonTexts>{this, t, 0, event}; };
   out.Line("0 @I", Number{n}, "@ INDI");
   // A name is given names, then the family name between slashes; a slash inside either
   // would end it early, and 7.0 allows no tab in a name, so both are written as blanks.
-  std::string first(t[pfFirstName]), last(t[pfLastName]);
-  for (std::string* part : {&first, &last})
-    std::replace_if(part->begin(), part->end(), [](char c) { return c == '/' || c == '\t'; }, ' ');
   // A name goes out from its fields: the file's NAME line (text after the family name, more
   // slashes than 7.0 allows) is kept among the facts.
+  std::string_view first = t[pfFirstName], last = t[pfLastName];
+  std::string mended[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string_view& part = k == 0 ? first : last;
+    if (part.find_first_of("/\t") == std::string_view::npos) continue;
+    mended[k].assign(part);
+    std::replace_if(mended[k].begin(), mended[k].end(), [](char c) { return c == '/' || c == '\t'; }, ' ');
+    part = mended[k];
+  }
   if (first.empty())
-    TextLine(out, "1 NAME ", "/" + last + "/", nullptr);
+    out.Line("1 NAME /", last, "/");
   else
-    TextLine(out, "1 NAME ", first + " /" + last + "/", nullptr);
+    out.Line(first[0] == '@' ? "1 NAME @" : "1 NAME ", first, " /", last, "/");
   Rest7(pfFirstName, "INDI-NAME", 2);
   if (!t[pfTitle].empty()) {
     TextLine(out, "1 TITL ", t[pfTitle], nullptr);
@@ -475,7 +496,7 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
-  owner7_ = "F" + std::to_string(r);
+  if (x7_) owner7_ = "F" + std::to_string(r);
   auto in = [&](const char* event) {
     return Originals7<RelationshipTexts>{this, t, RelationshipFieldBase, event};
   };

@@ -53,6 +53,22 @@ bool TakeResidence(ImportState& st, std::size_t line) {
   if (!address && !phone) return false;
   MarkTaken(st, pfPlaceOfAddress);
   MarkTaken(st, pfPhone);
+  // A residence the fields hold whole is what the 7.0 export writes of them; any other is
+  // kept as the file gave it.
+  std::string given, phoneGiven;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
+    if (r.Word(j) == T("ADDR") && given.empty()) {
+      given.assign(r.Value(j));
+      for (std::size_t k = r.First(j); k < r.End(j); k = r.End(k)) given.append("\r\n").append(r.Value(k));
+    } else if (r.Word(j) == T("PHON") && phoneGiven.empty()) {
+      phoneGiven.assign(r.Value(j));
+    }
+  }
+  const std::size_t lines = static_cast<std::size_t>(address) + static_cast<std::size_t>(phone);
+  std::size_t subs = 0;
+  for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) ++subs;
+  if (subs == lines && FieldText(st, pfPlaceOfAddress) == given && FieldText(st, pfPhone) == phoneGiven)
+    return true;
   KeepOriginal(st, line, {pfPlaceOfAddress, pfPhone}, true);
   return true;
 }

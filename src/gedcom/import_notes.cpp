@@ -153,12 +153,15 @@ void TakeSource(ImportState& st, std::size_t line, int field) {
   if (r.PointerValue(line)) {
     SourcePointer(st, r.LineNo(line), field, PointerWord(v));
     // A citation of no record (7.0's @VOID@) gives the field its PAGE.
-    if (IsVoid(st, PointerWord(v)))
-      for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j))
-        if (r.Word(j) == T("PAGE")) {
-          SetValue(st, field, r.Value(j));
-          break;
-        }
+    if (IsVoid(st, PointerWord(v))) {
+      std::size_t subs = 0, page = r.End(line);
+      for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j), ++subs)
+        if (r.Word(j) == T("PAGE") && page == r.End(line)) page = j;
+      if (page != r.End(line)) SetValue(st, field, r.Value(page));
+      // Its page alone, held whole by the field, is what the 7.0 export writes of the field.
+      if (subs == 1 && page != r.End(line) && !r.HasSub(page) && FieldText(st, field) == r.Value(page))
+        return;
+    }
     KeepOriginal(st, line, {field}, true);
     return;
   }
