@@ -262,7 +262,9 @@ void AddReportCommands(std::vector<Command>& table) {
        {{"report KIND FILE.GEN (--txt OUT | --pdf OUT) [--person N] [--person2 N] [--level L] "
          "[--levels N] [--option NAME ...] [--pages A-B] [--paper a4|letter] [--poster] "
          "[--today DATE] [--overwrite]",
-         "a report by its number or dashed caption; OUT is kept unless --overwrite"},
+         "a report by its number or dashed caption; OUT is kept unless --overwrite; a --txt "
+         "file is UTF-8 with LF line ends, or Windows-1252 with CR LF when the settings say "
+         "TxtAnsi=T (norv-cli options FILE.INI TxtAnsi=T)"},
         {"report KIND FILE.GEN ... [find options of find: --fieldN --condN --valueN --toN "
          "--event --sort --special]",
          "the selection reports (5 to 8, 14, 9 with \"Select People\") find with these"}},

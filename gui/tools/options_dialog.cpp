@@ -31,6 +31,7 @@ const CheckRow kChecks[] = {
     {"CheckShowLDSDetails", "Show LDS Details", &norv::OptionsDialog::ShowLDSDetails},
     {"CheckShowBapforBirth", "Show Baptism if Birth is empty", &norv::OptionsDialog::ShowBapforBirth},
     {"CheckGEDCOMTranslate", "GEDCOM Export as IBMPC characters", &norv::OptionsDialog::GEDCOMTranslate},
+    {"CheckTxtAnsi", "Report Text Files in ANSI (Windows-1252, CR LF)", &norv::OptionsDialog::TextFilesAnsi},
 };
 
 struct EditRow {
@@ -91,7 +92,8 @@ OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Help&
     auto* box = new QCheckBox(row.Caption, this);
     box->setObjectName(row.Name);
     checks_[row.Name] = box;
-    if (std::string_view(row.Name) != "CheckGEDCOMTranslate") displayLayout->addWidget(box);
+    if (std::string_view(row.Name) != "CheckGEDCOMTranslate" && std::string_view(row.Name) != "CheckTxtAnsi")
+      displayLayout->addWidget(box);
   }
   for (const EditRow& row : kEdits) {
     auto* edit = new QLineEdit(this);
@@ -111,6 +113,13 @@ OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Help&
   // The IBM PC characters replace whichever set is chosen.
   connect(checks_["CheckGEDCOMTranslate"], &QCheckBox::toggled, charset_,
           [this](bool on) { charset_->setEnabled(!on); });
+
+  auto* reports = new QGroupBox("Reports", this);
+  auto* reportsLayout = new QVBoxLayout(reports);
+  checks_["CheckTxtAnsi"]->setToolTip(
+      "Off: Print to File writes UTF-8 with LF line ends, which keeps every character; on: "
+      "Windows-1252 with CR LF, for older programs");
+  reportsLayout->addWidget(checks_["CheckTxtAnsi"]);
 
   auto* langRow = new QHBoxLayout;
   auto* language = new QLineEdit(this);
@@ -132,6 +141,7 @@ OptionsDialog::OptionsDialog(Session& s, SettingsFile& settings, platform::Help&
   auto* top = new QVBoxLayout(this);
   top->addWidget(display);
   top->addWidget(gedcom);
+  top->addWidget(reports);
   top->addLayout(langRow);
   top->addLayout(buttons.Layout);
 

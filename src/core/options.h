@@ -45,6 +45,9 @@ struct Options {
   std::array<std::string, 4> RecentFiles{};  // "File1" .. "File4", [0] the most recent
   std::string Language = "ENGLISH";
   bool AutoOpen = true;
+  // "TxtAnsi": report text files in Windows-1252 with CR LF line ends, as old programs
+  // read them; off, they are UTF-8 with LF, as this system's programs read them.
+  bool TxtAnsi = false;
   char Delay = 'z';
   char Measure = '0';  // "iMeasure" of the international values: '0' metric
 };

@@ -34,7 +34,7 @@ fs::path TempBeside(const fs::path& target) {
 
 }  // namespace
 
-TextFileSink::TextFileSink(fs::path target) : target_(std::move(target)) {
+TextFileSink::TextFileSink(fs::path target, bool ansi) : target_(std::move(target)), ansi_(ansi) {
   temp_ = TempBeside(target_);
   out_.open(temp_, std::ios::binary | std::ios::trunc);
   if (!out_) error_ = "Cannot write the file " + target_.string();
@@ -49,8 +49,12 @@ TextFileSink::~TextFileSink() {
 
 bool TextFileSink::WriteLine(std::string_view line) {
   if (!error_.empty()) return false;
-  // The report's UTF-8 in the bytes old programs read.
-  buffer_.append(IsAscii(line) ? std::string(line) : ToWindows1252(line)).append("\r\n");
+  if (!ansi_) {
+    buffer_.append(line).push_back('\n');
+  } else {
+    // The report's UTF-8 in the bytes old programs read.
+    buffer_.append(IsAscii(line) ? std::string(line) : ToWindows1252(line)).append("\r\n");
+  }
   ++lines_;
   return buffer_.size() < FlushSize || Flush();
 }
@@ -86,7 +90,7 @@ bool TextFileSink::Commit() {
 
 bool RunToTextFile(ReportContext& ctx, const fs::path& file) {
   ctx.Target = OutputTarget::File;
-  TextFileSink sink(file);
+  TextFileSink sink(file, ctx.session && ctx.session->options.TxtAnsi);
   if (!sink.Ok()) {
     ctx.Failed = true;
     ctx.FailureMessage = sink.Error();

@@ -1,7 +1,8 @@
 #pragma once
-// The text file target: the report's lines in Windows-1252 ending in CR LF, written to a temporary file
-// beside the chosen one and moved into its place only when the run has finished, so a
-// cancelled or failed run leaves an old file as it was.
+// The text file target: the report's lines in UTF-8 ending in LF, or (the "TxtAnsi"
+// option) in Windows-1252 ending in CR LF as old programs read them, written to a
+// temporary file beside the chosen one and moved into its place only when the run has
+// finished, so a cancelled or failed run leaves an old file as it was.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +18,9 @@ std::string TextFileName(std::string_view chosen);
 
 class TextFileSink : public LineSink {
  public:
-  // Opens a fresh temporary file beside target; Ok() tells whether that worked.
-  explicit TextFileSink(std::filesystem::path target);
+  // Opens a fresh temporary file beside target; Ok() tells whether that worked. ansi:
+  // the Windows-1252 form with CR LF (characters it lacks written as their stand-ins).
+  explicit TextFileSink(std::filesystem::path target, bool ansi = false);
   ~TextFileSink() override;  // removes the temporary file unless committed
   TextFileSink(const TextFileSink&) = delete;
   TextFileSink& operator=(const TextFileSink&) = delete;
@@ -42,6 +44,7 @@ class TextFileSink : public LineSink {
   std::string buffer_;
   std::string error_;
   std::size_t lines_ = 0;
+  bool ansi_ = false;
   bool committed_ = false;
 };
 

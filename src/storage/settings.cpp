@@ -207,7 +207,7 @@ struct OptionKey {
 };
 
 // In the order in which the settings are read.
-const std::array<OptionKey, 37> OptionKeys = {{
+const std::array<OptionKey, 38> OptionKeys = {{
     {"NRGENS", &Options::MainGenerations},
     {"DEBUG", &Options::Debug},
     {"Upper", &Options::Upper},
@@ -244,6 +244,7 @@ const std::array<OptionKey, 37> OptionKeys = {{
     {"File4", RecentFileOption{3}},
     {"Language", TextOption{&Options::Language, LanguageNameCapacity}},
     {"AutoOpen", &Options::AutoOpen},
+    {"TxtAnsi", &Options::TxtAnsi},
     // Read by start-up after the others; decides whether the splash window shows.
     {"Delay", &Options::Delay},
 }};

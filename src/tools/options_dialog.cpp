@@ -45,6 +45,7 @@ constexpr TextKey kTexts[] = {
 constexpr CheckKey kChecksAfterTexts[] = {
     {"GTranslate", &OptionsDialog::GEDCOMTranslate, &Options::GTranslate},
     {"AutoOpen", &OptionsDialog::AutoOpen, &Options::AutoOpen},
+    {"TxtAnsi", &OptionsDialog::TextFilesAnsi, &Options::TxtAnsi},
 };
 
 bool SameLanguage(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }

@@ -44,7 +44,8 @@ class OptionsDialog {
   // --- the controls ---
   int Generations = 0;  // ComboBox1: 0 "Auto", 1 "3", 2 "4"
   bool UpperCase = false, FirstNameFirst = false, AutoOpen = false, ShowBaptism = false,
-       ShowLDSDetails = false, ShowBapforBirth = false, GEDCOMTranslate = false;
+       ShowLDSDetails = false, ShowBapforBirth = false, GEDCOMTranslate = false,
+       TextFilesAnsi = false;
   std::string Submitter, Address1, Address2, Address3, Phone, Email;
   int Charset = 0;  // CharsetChoices: 0 "UTF-8", 1 "ANSI"
   std::string LanguageText;  // empty when the dialog opens; typed letters become lower case

@@ -591,11 +591,21 @@ TEST_F(CliTest, CurrentPersonToATextFile) {
   Result r = Run({"report", "current-person", Sample(), "--txt", out, "--level", "2",
                   "--person", "1", "--language", English()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(ReadFile(out),
-            "VARDEN Aldous     (M) (1)\r\n"
-            " Birth 3 Mar 1851 Greyhaven, Northmere\r\n"
-            " Death 14 Nov 1920 Greyhaven, Northmere\r\n"
-            "________________________________________________________________\r\n");
+  const std::string lines =
+      "VARDEN Aldous     (M) (1)\n"
+      " Birth 3 Mar 1851 Greyhaven, Northmere\n"
+      " Death 14 Nov 1920 Greyhaven, Northmere\n"
+      "________________________________________________________________\n";
+  EXPECT_EQ(ReadFile(out), lines);
+  // The settings' TxtAnsi asks for the Windows-1252 form with CR LF.
+  const std::string settings = Write("ANSI.INI", "[NorvFT]\nTxtAnsi=T\n");
+  ASSERT_EQ(Run({"report", "current-person", Sample(), "--txt", out, "--level", "2", "--person", "1",
+                 "--language", English(), "--settings", settings, "--overwrite"})
+                .code,
+            0);
+  std::string crlf;
+  for (char c : lines) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadFile(out), crlf);
   // By number, and at level 1 one line per person without a rule.
   ASSERT_EQ(Run({"report", "1", Sample(), "--txt", out, "--level", "1", "--overwrite"}).code, 0);
   EXPECT_EQ(LineCount(ReadFile(out)), 1);

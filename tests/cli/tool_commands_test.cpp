@@ -167,7 +167,7 @@ TEST_F(ToolCommandsTest, OptionsWritesTheDialogsKeysWithItsChecks) {
   EXPECT_EQ(ReadFile(ini), written);
   Ran order = Run({"options", ini.string(), "iDate=DMY"});
   EXPECT_EQ(order.code, 0) << order.err;
-  EXPECT_NE(order.out.find("AutoOpen=T\niDate=1\nLanguage="), std::string::npos) << order.out;
+  EXPECT_NE(order.out.find("AutoOpen=T\nTxtAnsi=F\niDate=1\nLanguage="), std::string::npos) << order.out;
   EXPECT_NE(ReadFile(ini).find("[intl]\niDate=1\n"), std::string::npos) << ReadFile(ini);
   // The date commands read typed numbers in the order chosen.
   EXPECT_EQ(Run({"--settings", ini.string(), "date", "stored", "3/4/1901"}).out, "'1901 4 3'\n");

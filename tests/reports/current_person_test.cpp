@@ -112,17 +112,31 @@ std::size_t FilesIn(const std::filesystem::path& dir) {
   return n;
 }
 
-TEST(TextFile, WindowsBytesAndCrLf) {
-  test::ScratchDir dir;
-  RunFixture f(1);
-  PersonBuffer b;
-  LoadPerson(f.s.store, f.s.extras, b, 1);
-  b.SetField(pfFirstName, "Jos\xE9");
-  StorePerson(f.s.store, f.s.extras, b, 1);
-  ASSERT_TRUE(RunToTextFile(f.ctx, dir / "out.TXT")) << f.ctx.FailureMessage;
-  EXPECT_EQ(test::ReadFile(dir / "out.TXT"),
-            "SMITH Dr Jos\xE9        (M) 12 Mar 1900 - 14 Nov 1970\r\n");
-  EXPECT_EQ(FilesIn(dir.path()), 1u);  // no temporary file left
+TEST(TextFile, Utf8WithLfOrWindowsBytesWithCrLf) {
+  struct Case {
+    bool ansi;
+    std::string first, line;
+  } cases[] = {
+      // By default every character in UTF-8, lines ended by LF.
+      {false, "José", "SMITH Dr José        (M) 12 Mar 1900 - 14 Nov 1970\n"},
+      {false, "Łukasz", "SMITH Dr Łukasz        (M) 12 Mar 1900 - 14 Nov 1970\n"},
+      {false, "Александр", "SMITH Dr Александр        (M) 12 Mar 1900 - 14 Nov 1970\n"},
+      // The form old programs read: Windows-1252 and CR LF, the stand-in where it lacks letters.
+      {true, "José", "SMITH Dr Jos\xE9        (M) 12 Mar 1900 - 14 Nov 1970\r\n"},
+      {true, "Łukasz", "SMITH Dr Lukasz        (M) 12 Mar 1900 - 14 Nov 1970\r\n"},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    RunFixture f(1);
+    f.s.options.TxtAnsi = c.ansi;
+    PersonBuffer b;
+    LoadPerson(f.s.store, f.s.extras, b, 1);
+    b.SetField(pfFirstName, c.first);
+    StorePerson(f.s.store, f.s.extras, b, 1);
+    ASSERT_TRUE(RunToTextFile(f.ctx, dir / "out.TXT")) << f.ctx.FailureMessage;
+    EXPECT_EQ(test::ReadFile(dir / "out.TXT"), c.line);
+    EXPECT_EQ(FilesIn(dir.path()), 1u);  // no temporary file left
+  }
 }
 
 TEST(TextFile, OldFileKeptWhenTheRunPrintsNothingFailsOrIsCancelled) {
@@ -158,7 +172,7 @@ TEST(TextFile, ManyLinesArriveWholeAndInOrder) {
     for (int i = 0; i < 2000; ++i) {
       std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i * 7 % 300), 'x');
       ASSERT_TRUE(sink.WriteLine(line));
-      expected += line + "\r\n";
+      expected += line + "\n";
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "out.TXT"));  // nothing in place before the commit
     ASSERT_TRUE(sink.Commit()) << sink.Error();

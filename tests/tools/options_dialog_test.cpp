@@ -61,7 +61,7 @@ TEST_F(OptionsDialogTest, OkWritesEveryKeyInItsOrderAndTheOptionsFollow) {
   const std::vector<std::string> order = {
       "NRGENS",  "Upper",   "First",   "ShowBaptism", "ShowLDSDetails", "ShowBapforBirth",
       "SUBM",    "GEDAdd1", "GEDAdd2", "GEDAdd3",     "GEDPhone",       "GEDEmail",
-      "GTranslate", "GCharset", "AutoOpen", "iDate"};
+      "GTranslate", "GCharset", "AutoOpen", "TxtAnsi", "iDate"};
   EXPECT_EQ(d.Written, order);
   EXPECT_EQ(s.options.MainGenerations, '3');
   EXPECT_FALSE(s.options.Upper);
