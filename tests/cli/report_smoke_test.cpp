@@ -2,12 +2,15 @@
 // and to a PDF; the PDF is read back with poppler's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/unicode.h"
 #include "support/cli_fixture.h"
+#include "support/script_names.h"
 #include "support/test_support.h"
 
 namespace norv::test {
@@ -148,6 +151,44 @@ TEST_F(ReportSmokeTest, APdfOnAFullDiskFailsAndTheOldFileStays) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       files += e.path().filename().string().find("OLD.PDF") != std::string::npos;
     EXPECT_EQ(files, 1);
+  }
+}
+
+// Names of every script from a UTF-8 GEDCOM file, sorted by the collation, in the text
+// file and the PDF of a list report.
+TEST_F(ReportSmokeTest, NamesOfEveryScriptInTextAndPdf) {
+  std::string gedcom = "0 HEAD\r\n1 CHAR UTF-8\r\n";
+  int n = 1;
+  for (const ScriptName& name : ScriptNames())
+    gedcom += "0 @I" + std::to_string(n++) + "@ INDI\r\n1 NAME " + name.given + " /" + name.family +
+              "/\r\n1 SEX M\r\n";
+  gedcom += "0 TRLR\r\n";
+  const std::string ged = Write("SCRIPTS.GED", gedcom), gen = (dir / "SCRIPTS.GEN").string();
+  ASSERT_EQ(Run({"convert", ged, gen}).code, 0);
+  const std::string settings = Write("upper.ini", "[NorvFT]\nUpper=T\n");
+  const std::string txt = (dir / "SCRIPTS.TXT").string();
+  Result t = Run({"report", "selected-people", gen, "--settings", settings, "--txt", txt});
+  ASSERT_EQ(t.code, 0) << t.err;
+  std::vector<const ScriptName*> sorted;
+  for (const ScriptName& name : ScriptNames()) sorted.push_back(&name);
+  std::sort(sorted.begin(), sorted.end(), [](const ScriptName* a, const ScriptName* b) {
+    return CollationKey(a->family) < CollationKey(b->family);
+  });
+  std::vector<std::string> expected;
+  for (const ScriptName* name : sorted) expected.push_back(name->familyUpper + " " + name->given);
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(txt));
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find("   ")));
+  EXPECT_EQ(lines, expected);
+  if (!NORV_CLI_HAS_PDF || !HavePoppler()) return;
+  const std::string pdf = (dir / "SCRIPTS.PDF").string();
+  ASSERT_EQ(Run({"report", "selected-people", gen, "--settings", settings, "--pdf", pdf}).code, 0);
+  const std::string text = Tool("pdftotext '" + pdf + "' -");
+  // The scripts written left to right, in the fonts the PDF embeds.
+  for (const ScriptName* name : sorted) {
+    const std::string_view script = name->script;
+    if (script == "Hebrew" || script == "Arabic" || script == "Emoji") continue;
+    EXPECT_NE(text.find(name->familyUpper + " " + name->given), std::string::npos) << script << "\n" << text;
   }
 }
 

@@ -141,8 +141,10 @@ inline void WhenModal(std::function<void(QWidget*)> act) { WhenShown<QWidget>(st
 // Types into an edit key by key, then leaves it, as the Tab key would.
 inline void Type(QWidget* edit, const QString& text) {
   edit->setFocus();
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+  // A character at a time, as a keyboard gives it: one beyond the basic plane (an emoji)
+  // is one key of two UTF-16 units.
+  for (char32_t c : text.toUcs4()) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
     QApplication::sendEvent(edit, &press);
   }
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

@@ -22,6 +22,7 @@
 #include "mainwindow/family_fixture.h"
 #include "mainwindow/editing.h"
 #include "storage/genfile.h"
+#include "support/script_names.h"
 #include "support/test_support.h"
 #include "gui/gui_actions.h"
 #include "gui/window_fixture.h"
@@ -248,6 +249,49 @@ TEST_F(ViewTest, ThreeGenerationsFromAnEmptyFileSurviveSaveAndOpen) {
   EXPECT_TRUE(children[1].startsWith("HALE Bob 1980"));
   LoadRelationship(session.store, session.extras, session.rel, session.CurrentRelationship);
   EXPECT_EQ(session.rel.Field(rfDateOfRel), "1975");
+}
+
+// Names of every script typed into the editor are saved, shown in the family view and
+// come back whole after the file is saved and opened again.
+TEST_F(ViewTest, NamesOfEveryScriptAreTypedSavedAndOpenedAgain) {
+  using F = EditorField;
+  for (const ScriptName& name : ScriptNames()) {
+    WhenModal([&](QWidget* w) {
+      auto* view = qobject_cast<PersonEditorDialog*>(w);
+      ASSERT_NE(view, nullptr);
+      Type(view->Field(F::LastName), QString::fromStdString(name.family));
+      Type(view->Field(F::FirstName), QString::fromStdString(name.given));
+      Type(view->Field(F::Sex), "m");
+      Press(view, "OKBtn");
+    });
+    window->SpeedButton("SpeedButtonAddUnrelated1")->click();
+  }
+  ASSERT_EQ(session.store.PersonCount, ScriptNames().size());
+  session.CurrentFileName = (dir / "SCRIPTS.GEN").string();
+  window->Item("Save1")->trigger();
+  window->model().OpenRead();
+  session.options.Upper = true;
+  PersonNo n = 1;
+  for (const ScriptName& name : ScriptNames()) {
+    SCOPED_TRACE(name.script);
+    window->model().DisplayFirst(n, 0);
+    const QStringList individuals = Lines(window->ListBox('3'));
+    ASSERT_FALSE(individuals.empty());
+    EXPECT_TRUE(individuals[0].startsWith(QString::fromStdString(name.familyUpper + " " + name.given)))
+        << individuals[0].toStdString();
+    QString shownFamily, shownGiven;
+    WhenModal([&](QWidget* w) {
+      auto* view = qobject_cast<PersonEditorDialog*>(w);
+      ASSERT_NE(view, nullptr);
+      shownFamily = view->Field(F::LastName)->property("text").toString();
+      shownGiven = view->Field(F::FirstName)->property("text").toString();
+      Press(view, "CancelBtn");
+    });
+    window->SpeedButton("SpeedButtonView")->click();
+    EXPECT_EQ(shownFamily.toStdString(), name.family);
+    EXPECT_EQ(shownGiven.toStdString(), name.given);
+    ++n;
+  }
 }
 
 TEST_F(ViewTest, AddSpouseToARelationshipWithoutHusbandOffersTheChoice) {
