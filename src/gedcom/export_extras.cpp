@@ -214,29 +214,31 @@ void ExportTables::ReadExtras(const ExtrasStore& extras, bool submitter) {
   const auto& records = extras.FileRecords;
   Referenced.assign(records.size(), 0);
   KeyOut.resize(records.size());
-  // A key the export writes itself: "I" or "F" and the number of a record it writes, "S0".
-  auto ownKey = [&](std::string_view k) {
-    if (submitter && k == "S0") return true;
-    if (k.size() < 2 || (k[0] != 'I' && k[0] != 'F') || k[1] == '0' || k.size() > 6) return false;
-    unsigned n = 0;
-    for (char c : k.substr(1)) {
-      if (c < '0' || c > '9') return false;
-      n = n * 10 + static_cast<unsigned>(c - '0');
-    }
-    return n < 65536 && (k[0] == 'I' ? Person : Rel)[n].State == Linked::Written;
-  };
-  std::unordered_set<std::string> used;
+  Submitter = submitter;
+  std::unordered_set<std::string>& used = KeysUsed;
   for (const auto& r : records) used.insert(r.Key);
   for (std::size_t i = 0; i < records.size(); ++i) {
     const std::string& key = records[i].Key;
     if (key.empty()) continue;
     RecordByKey.try_emplace(key, i);
     std::string out = key;
-    for (int k = 2; ownKey(out) || (out != key && used.count(out) != 0); ++k)
+    for (int k = 2; OwnKey(out) || (out != key && used.count(out) != 0); ++k)
       out = key + "_" + std::to_string(k);
     if (out != key) used.insert(out);
     KeyOut[i] = out;
   }
+}
+
+// A key the export writes itself: "I" or "F" and the number of a record it writes, "S0".
+bool ExportTables::OwnKey(std::string_view k) const {
+  if (Submitter && k == "S0") return true;
+  if (k.size() < 2 || (k[0] != 'I' && k[0] != 'F') || k[1] == '0' || k.size() > 6) return false;
+  unsigned n = 0;
+  for (char c : k.substr(1)) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n < 65536 && (k[0] == 'I' ? Person : Rel)[n].State == Linked::Written;
 }
 
 void ExportTables::Reference(std::size_t record) const {
@@ -250,10 +252,17 @@ GedcomLineOptions ExportTables::LineOptions() const {
     return (l.Pointer == ExtraPointer::Person && Person[l.Number].State != Linked::Written) ||
            (l.Pointer == ExtraPointer::Relationship && Rel[l.Number].State != Linked::Written);
   };
-  // A pointer to a record the file never had is written as it was read.
+  // A pointer to a record the file never had is written as it was read, unless that is a
+  // key the export gives a record: then it gets another, as a file record would, so that it
+  // still points to nothing.
   o.Record = [this](std::string_view key) {
     auto it = RecordByKey.find(key);
-    if (it == RecordByKey.end()) return std::string(key);
+    if (it == RecordByKey.end()) {
+      std::string out(key);
+      for (int k = 2; OwnKey(out) || KeysUsed.count(out) != 0; ++k)
+        out = std::string(key) + "_" + std::to_string(k);
+      return out;
+    }
     Reference(it->second);
     return KeyOut[it->second];
   };

@@ -11,8 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/extras.h"
@@ -234,6 +235,8 @@ struct ExportTables {
   // write, from any thread).
   void ReadExtras(const ExtrasStore& extras, bool submitter);
   void Reference(std::size_t record) const;
+  // Whether the export writes a record of its own under the key.
+  bool OwnKey(std::string_view key) const;
   // How the extras' lines are written: pointers to what is not exported left out, file
   // records by the keys they get.
   GedcomLineOptions LineOptions() const;
@@ -253,6 +256,8 @@ struct ExportTables {
   bool Whole = true;
   std::unordered_map<std::string_view, std::size_t> RecordByKey;
   std::vector<std::string> KeyOut;
+  std::unordered_set<std::string> KeysUsed;  // the file records' keys, and those they go out as
+  bool Submitter = false;                   // the export writes its submitter as S0
   mutable std::mutex ReferenceMutex;
   mutable std::vector<char> Referenced;
   std::array<std::uint8_t, 256> Oem{};

@@ -167,12 +167,18 @@ void MakeMissingFamilies(ImportState& st) {
   }
   if (missing.empty()) return;
   RecordStore& store = st.core.store;
+  // A FAMS that makes no relationship stays with its person, for the export to write back.
+  auto keepAll = [&](const std::string& xref, const std::vector<Partner>& partners) {
+    for (const Partner& p : partners)
+      KeepPersonLink(st, st.personXrefs.Number(p.entry), "FAMS", xref);
+  };
   for (const auto& [xref, partners] : missing) {
     if (partners.size() < 2) {
       LogAt(st, partners.front().line,
             "INDI " + std::string(st.personXrefs.Text(partners.front().entry, 0)) + " FAMS " + xref +
                 " not found",
             Look::Link);
+      keepAll(xref, partners);
       continue;
     }
     std::string husb, wife, names;
@@ -190,6 +196,7 @@ void MakeMissingFamilies(ImportState& st) {
     store.NewRelNo();
     if (store.LastRelNo > MaxRelNo) {
       if (st.counts.FamiliesOverLimit++ == 0) LogAt(st, partners.front().line, "Too many Families");
+      keepAll(xref, partners);
       continue;
     }
     const auto number = static_cast<std::uint16_t>(store.LastRelNo);
@@ -201,6 +208,7 @@ void MakeMissingFamilies(ImportState& st) {
     store.OutOfMemoryFlag = false;
     if (!kept) {
       LogAt(st, partners.front().line, "Out of Memory");
+      keepAll(xref, partners);
       continue;
     }
     ++st.counts.Families;

@@ -227,6 +227,27 @@ TEST(ExtrasExchange, KeysOfTheFilesRecordsNeverMeetTheExportsOwn) {
   EXPECT_NE(out.find("0 @S0@ SUBM"), std::string::npos);
 }
 
+// A pointer to a record the file never had is written as it was read, but never with a key
+// the export gives to a record of its own: it would point to that record.
+TEST(ExtrasExchange, PointersToNothingNeverMeetTheExportsOwnKeys) {
+  Session s;
+  Import(s, Text({"0 @X@ INDI", "1 NAME Ann /Lee/", "1 ALIA @I2@", "1 FAMS @F1@", "1 ASSO @Q9@",
+                  "0 @Y@ INDI", "1 NAME Bob /Lee/", "1 FAMS @F7@", "0 @F7@ FAM", "1 HUSB @Y@",
+                  "0 @I2_2@ NOTE taken already"}));
+  const std::string out = Export(s);
+  EXPECT_NE(out.find("0 @I2@ INDI\r\n1 NAME Bob /Lee/"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 ALIA @I2_3@"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 FAMS @F1_2@"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 ASSO @Q9@"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 @I2_2@ NOTE"), std::string::npos) << out;
+  // Read again, each still points to nothing.
+  Session again;
+  std::string log;
+  Import(again, out, &log);
+  ASSERT_EQ(again.store.PersonCount, 2);
+  EXPECT_EQ(RelationshipsOf(again.store, 1), std::vector<RelNo>{});
+}
+
 // A file merged into a family: its pointers follow its records to the numbers they get,
 // and a record of its own whose key the family has already gets another.
 TEST(ExtrasExchange, AMergedFileKeepsItsPointersRight) {

@@ -298,7 +298,7 @@ TEST_F(ImportTest, PersonFieldsOfLevelOneTags) {
   // A tag as the file wrote it, an unknown tag whole with its lines, in the file's order.
   EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 reLi", "rest 1 Death", "1 _uid 123",
                                                "2 DATE 1960", "1 \xC3\xA9t\xC3\xA9 x",
-                                               "original date 1950"}));
+                                               "1 FAMS @F9@", "original date 1950"}));
   // Only the FAMS that names no family is a problem.
   EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I1 FAMS F9 not found"});
 }
@@ -910,6 +910,8 @@ TEST_F(ImportTest, ACoupleWhoseFamilyRecordIsMissing) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "FAMS F7 names no FAM record: the relationship is made from the FAMS of I1 and I2",
                             "INDI I3 FAMS F8 not found"}));
+  // The lone FAMS stays with its person, for the export to write back.
+  EXPECT_EQ(Kept(3), std::vector<std::string>{"1 FAMS @F8@"});
 }
 
 // A person with two FAMC lines keeps the family that lists the person as a child and has
@@ -1536,6 +1538,58 @@ TEST_F(SampleTest, EachFileStoresItsIndividualsAndFamilies) {
   }
 }
 
+// Queen.ged has 124 FAMS lines that name no FAM record: every couple among them is a
+// relationship of its two partners, every lone one is said and stays with its person.
+TEST_F(SampleTest, FamsLinesWithoutTheirFamRecordKeepTheCouples) {
+  // The file's own pointers, read as plain text: persons numbered in the order of the file.
+  std::ifstream in(SamplePath("Queen.ged"), std::ios::binary);
+  std::map<std::string, PersonNo> numbers;
+  std::set<std::string> families;
+  std::map<std::string, std::vector<std::string>> partners;  // by the FAMS' family
+  std::string own;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.rfind("0 @", 0) == 0) {
+      own = l.substr(3, l.find('@', 3) - 3);
+      if (l.ends_with(" INDI")) numbers.emplace(own, static_cast<PersonNo>(numbers.size() + 1));
+      if (l.ends_with(" FAM")) families.insert(own);
+    } else if (l.rfind("1 FAMS @", 0) == 0) {
+      partners[l.substr(8, l.size() - 9)].push_back(own);
+    }
+  }
+  std::size_t pointers = 0, couples = 0;
+  for (auto it = partners.begin(); it != partners.end();)
+    if (families.count(it->first) != 0) {
+      it = partners.erase(it);
+    } else {
+      pointers += it->second.size();
+      couples += it->second.size() == 2;
+      ++it;
+    }
+  ASSERT_EQ(pointers, 124u);
+  ASSERT_EQ(couples, 5u);
+
+  ImportSample("Queen.ged");
+  for (const auto& [family, names] : partners) {
+    if (names.size() == 2) {
+      const PersonNo a = numbers.at(names[0]), b = numbers.at(names[1]);
+      bool couple = false;
+      for (RelNo r : RelationshipsOf(s.store, a))
+        couple = couple || (HusbandOf(s.store, r) == a && WifeOf(s.store, r) == b) ||
+                 (HusbandOf(s.store, r) == b && WifeOf(s.store, r) == a);
+      EXPECT_TRUE(couple) << family;
+      EXPECT_TRUE(Logged("FAMS " + family + " names no FAM record: the relationship is made from "
+                         "the FAMS of " + names[0] + " and " + names[1]))
+          << family;
+    } else {
+      EXPECT_TRUE(Logged("INDI " + names[0] + " FAMS " + family + " not found")) << family;
+      const auto kept = Kept(numbers.at(names[0]));
+      EXPECT_NE(std::find(kept.begin(), kept.end(), "1 FAMS @" + family + "@"), kept.end())
+          << family;
+    }
+  }
+}
+
 TEST_F(SampleTest, CarriageReturnOnlyFileReadsLikeItsLineFeedTwin) {
   ImportSample("TGC55C.ged");
   const auto lines = counts.LinesRead;
@@ -1735,10 +1789,12 @@ TEST_F(RoundTripTest, EachSampleComesBackThroughTheExport) {
     std::ostringstream againLog;
     ReadGedcom(in, again, againLog);
     // Only the links the file itself could not make come back: a child whom a second family
-    // names, a partner of the other sex, a second FAMC (the records keep every such line).
+    // names, a partner of the other sex, a second FAMC, a FAMS of a family the file lacks
+    // (the records keep every such line).
     for (const auto& m : Lines(MessagesOf(againLog.str())))
       EXPECT_TRUE(m.find(" CHIL of ") != std::string::npos || m.find(" is not ") != std::string::npos ||
-                  m.find(" FAMC ") != std::string::npos)
+                  m.find(" FAMC ") != std::string::npos ||
+                  (m.find(" FAMS ") != std::string::npos && m.ends_with(" not found")))
           << f.name << ": " << m;
     const RecordStore& a = s.store;
     const RecordStore& b = again.store;
