@@ -377,12 +377,12 @@ void AddExtras(Session& s, std::uint64_t seed) {
                                     Line("PUBL", "Microfilm " + std::to_string(rnd.Below(100000))),
                                     repo});
     r.Key = "S" + std::to_string(i);
-    s.extras.FileRecords.push_back(std::move(r));
+    s.extras.EditFileRecords().push_back(std::move(r));
   }
   for (unsigned i = 1; i <= Repositories; ++i) {
     ExtraLine r = Line("REPO", {}, {Line("NAME", "Archive of " + rnd.Pick(places))});
     r.Key = "R" + std::to_string(i);
-    s.extras.FileRecords.push_back(std::move(r));
+    s.extras.EditFileRecords().push_back(std::move(r));
   }
 }
 

@@ -129,10 +129,10 @@ int RunExtras(Context& c) {
     gap();
     PrintRecord(c, true, n, *s.extras.Relationship(n));
   }
-  if (!s.extras.FileRecords.empty()) {
+  if (!s.extras.FileRecords().empty()) {
     gap();
     c.out << "file records\n";
-    for (const ExtraLine& l : s.extras.FileRecords) PrintGedcom(c, l, 0);
+    for (const ExtraLine& l : s.extras.FileRecords()) PrintGedcom(c, l, 0);
   }
   return ExitOk;
 }

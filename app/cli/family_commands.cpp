@@ -41,7 +41,7 @@ int RunInfo(Context& c) {
   if (!s.extras.Empty())
     c.out << "other facts: " << CountText(static_cast<long long>(s.extras.PersonsWithExtras().size()), "person", "persons")
           << ", " << CountText(static_cast<long long>(s.extras.RelationshipsWithExtras().size()), "relationship", "relationships")
-          << ", " << CountText(static_cast<long long>(s.extras.FileRecords.size()), "file record", "file records") << '\n';
+          << ", " << CountText(static_cast<long long>(s.extras.FileRecords().size()), "file record", "file records") << '\n';
   return ExitOk;
 }
 

@@ -92,14 +92,14 @@ bool HasLineInRecord(const RecordExtras& e, const std::function<bool(const Extra
 }  // namespace
 
 ExtrasStore::ExtrasStore(ExtrasStore&& other) noexcept
-    : FileRecords(std::move(other.FileRecords)),
+    : files_(std::move(other.files_)),
       persons_(std::move(other.persons_)),
       relationships_(std::move(other.relationships_)) {}
 
 ExtrasStore& ExtrasStore::operator=(ExtrasStore&& other) noexcept {
   if (this == &other) return *this;
   if (watcher_) watcher_->AllReplaced();
-  FileRecords = std::move(other.FileRecords);
+  files_ = std::move(other.files_);
   persons_ = std::move(other.persons_);
   relationships_ = std::move(other.relationships_);
   return *this;
@@ -111,7 +111,7 @@ void ExtrasStore::Touch(const Table& t, unsigned n) const {
 
 std::vector<ExtraLine>& ExtrasStore::EditFileRecords() {
   if (watcher_) watcher_->BeforeFileRecordsChange();
-  return FileRecords;
+  return files_;
 }
 
 RecordExtras& ExtrasStore::Edit(Table& t, unsigned n) {
@@ -140,7 +140,7 @@ void ExtrasStore::DropPointers(const std::function<bool(const ExtraLine&)>& gone
         DropInRecord(*e, gone);
       }
   bool inFile = false;
-  for (const auto& r : FileRecords) inFile = inFile || HasLine(r.Sub, gone);
+  for (const auto& r : files_) inFile = inFile || HasLine(r.Sub, gone);
   if (inFile)
     for (auto& r : EditFileRecords()) DropLines(r.Sub, gone);
 }
@@ -174,7 +174,7 @@ std::size_t ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& perso
                                                 : relationship(static_cast<RelNo>(n));
           if (m != n && m != 0) Touch(*table, m);
         }
-    if (!FileRecords.empty()) watcher_->BeforeFileRecordsChange();
+    if (!files_.empty()) watcher_->BeforeFileRecordsChange();
   }
   auto move = [](Table& t, const std::function<unsigned(unsigned)>& to) {
     Table moved;
@@ -193,7 +193,7 @@ std::size_t ExtrasStore::Renumber(const std::function<PersonNo(PersonNo)>& perso
   for (auto* table : {&persons_, &relationships_})
     for (auto& e : *table)
       if (e) dropped += RenumberInRecord(*e, person, relationship);
-  for (auto& r : FileRecords) dropped += RenumberLines(r.Sub, person, relationship);
+  for (auto& r : files_) dropped += RenumberLines(r.Sub, person, relationship);
   return dropped;
 }
 
@@ -201,7 +201,7 @@ void ExtrasStore::Merge(ExtrasStore&& other, const std::function<PersonNo(Person
                         const std::function<RelNo(RelNo)>& relationship) {
   other.Renumber(person, relationship);
   std::vector<std::pair<std::string, std::string>> renamed;
-  for (auto& r : other.FileRecords) {
+  for (auto& r : other.files_) {
     if (r.Key.empty() || !FileRecord(r.Key)) continue;
     std::string key;
     for (int i = 2;; ++i) {
@@ -218,20 +218,20 @@ void ExtrasStore::Merge(ExtrasStore&& other, const std::function<PersonNo(Person
           for (auto& l : e->Facts) Rekey(l, renamed);
           for (auto& o : e->Originals) Rekey(o.Line, renamed);
         }
-    for (auto& r : other.FileRecords)
+    for (auto& r : other.files_)
       for (auto& l : r.Sub) Rekey(l, renamed);
   }
   for (auto [mine, theirs] : {std::pair{&persons_, &other.persons_},
                               std::pair{&relationships_, &other.relationships_}})
     for (unsigned n = 0; n < theirs->size(); ++n)
       if ((*theirs)[n] && !(*theirs)[n]->Empty()) Append(Edit(*mine, n), std::move(*(*theirs)[n]));
-  if (!other.FileRecords.empty())
-    for (auto& r : other.FileRecords) EditFileRecords().push_back(std::move(r));
+  if (!other.files_.empty())
+    for (auto& r : other.files_) EditFileRecords().push_back(std::move(r));
   other.Clear();
 }
 
 const ExtraLine* ExtrasStore::FileRecord(std::string_view key) const {
-  for (const auto& r : FileRecords)
+  for (const auto& r : files_)
     if (r.Key == key) return &r;
   return nullptr;
 }
@@ -251,7 +251,7 @@ std::vector<RelNo> ExtrasStore::RelationshipsWithExtras() const {
 }
 
 bool ExtrasStore::Empty() const {
-  if (!FileRecords.empty()) return false;
+  if (!files_.empty()) return false;
   for (const auto* table : {&persons_, &relationships_})
     for (const auto& e : *table)
       if (e && !e->Empty()) return false;
@@ -259,7 +259,7 @@ bool ExtrasStore::Empty() const {
 }
 
 bool operator==(const ExtrasStore& a, const ExtrasStore& b) {
-  if (a.FileRecords != b.FileRecords) return false;
+  if (a.files_ != b.files_) return false;
   auto same = [](const ExtrasStore::Table& x, const ExtrasStore::Table& y) {
     for (std::size_t n = 0; n < std::max(x.size(), y.size()); ++n) {
       const RecordExtras* p = n < x.size() && x[n] && !x[n]->Empty() ? x[n].get() : nullptr;
@@ -275,7 +275,7 @@ void ExtrasStore::Clear() {
   if (watcher_) watcher_->AllReplaced();
   persons_.clear();
   relationships_.clear();
-  FileRecords.clear();
+  files_.clear();
 }
 
 void DropStale(RecordExtras& extras, const std::function<const std::string*(int field)>& value,

@@ -133,7 +133,7 @@ class ExtrasStore {
 
   // The file's top-level records, in the order they were read. Read them here; change
   // them through EditFileRecords, which tells the watcher first.
-  std::vector<ExtraLine> FileRecords;
+  const std::vector<ExtraLine>& FileRecords() const { return files_; }
   std::vector<ExtraLine>& EditFileRecords();
   const ExtraLine* FileRecord(std::string_view key) const;
 
@@ -159,6 +159,7 @@ class ExtrasStore {
   // Drops every line whose pointer test says so, in records and file records alike.
   void DropPointers(const std::function<bool(const ExtraLine&)>& gone);
 
+  std::vector<ExtraLine> files_;
   Table persons_;
   Table relationships_;
   ChangeWatcher* watcher_ = nullptr;

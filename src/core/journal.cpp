@@ -114,7 +114,7 @@ void ChangeJournal::End(const StepFrame& after) {
     // Keep only the run of file records that differs: an import appends, a deletion
     // changes the few that pointed to the person.
     const std::vector<ExtraLine>& was = *fileBefore_;
-    const std::vector<ExtraLine>& now = extras_->FileRecords;
+    const std::vector<ExtraLine>& now = extras_->FileRecords();
     std::size_t k = 0;
     while (k < was.size() && k < now.size() && was[k] == now[k]) ++k;
     std::size_t m = 0;
@@ -206,7 +206,7 @@ void ChangeJournal::Swap(Step& step) {
     im.Extras = nowExtras.Empty() ? nullptr : std::make_unique<RecordExtras>(std::move(nowExtras));
   }
   if (step.FileChanged) {
-    std::vector<ExtraLine>& files = extras_->FileRecords;
+    std::vector<ExtraLine>& files = extras_->EditFileRecords();
     const auto first = files.begin() + static_cast<std::ptrdiff_t>(step.FileStart);
     const auto last = first + static_cast<std::ptrdiff_t>(step.FileCount);
     std::vector<ExtraLine> now(std::make_move_iterator(first), std::make_move_iterator(last));
@@ -273,7 +273,7 @@ void ChangeJournal::BeforeFileRecordsChange() {
     if (!steps_.empty()) Clear();
     return;
   }
-  if (!voided_ && !fileBefore_) fileBefore_ = extras_->FileRecords;
+  if (!voided_ && !fileBefore_) fileBefore_ = extras_->FileRecords();
 }
 
 void ChangeJournal::AllReplaced() {

@@ -211,7 +211,7 @@ void PointedTo(const ExtraLine& l, std::unordered_set<std::string_view>& keys) {
 void ExportTables::ReadExtras(const ExtrasStore& extras, bool submitter) {
   if (extras.Empty()) return;
   Extras = &extras;
-  const auto& records = extras.FileRecords;
+  const auto& records = extras.FileRecords();
   Referenced.assign(records.size(), 0);
   KeyOut.resize(records.size());
   Submitter = submitter;
@@ -368,7 +368,7 @@ void GedcomWriter::WriteRelationshipExtras(RelNo r, const std::uint8_t* rec,
 GedcomExportResult GedcomWriter::WriteFileRecords5() {
   GedcomExportResult result;
   if (!tables_.Extras) return result;
-  const auto& records = tables_.Extras->FileRecords;
+  const auto& records = tables_.Extras->FileRecords();
   if (records.empty()) return result;
   std::vector<char> write = tables_.Referenced;
   // A record nobody points to (a submitter, a vendor's own record, a note of its own) goes

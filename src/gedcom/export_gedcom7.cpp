@@ -163,8 +163,8 @@ void WriteRaw(LineBuffer& out, const std::string& text) {
 void PrepareExtras7(ExportTables& tables, const ExtrasStore& extras) {
   tables.Extras = &extras;
   tables.Form7 = std::make_unique<Gedcom7Form>();
-  tables.Form7->Prepare(extras.FileRecords);
-  for (const ExtraLine& r : extras.FileRecords)
+  tables.Form7->Prepare(extras.FileRecords());
+  for (const ExtraLine& r : extras.FileRecords())
     if (!r.Key.empty()) tables.RecordKeys7.emplace(r.Key, Key7(r.Key));
 }
 
@@ -311,7 +311,7 @@ void GedcomWriter::WriteFileRecords7() {
   std::string text;
   auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
   std::set<std::string> written;
-  for (const ExtraLine& r : tables_.Extras->FileRecords) {
+  for (const ExtraLine& r : tables_.Extras->FileRecords()) {
     if (r.Tag == "HEAD" || r.Tag == "TRLR") continue;
     if (!r.Key.empty() && !written.insert(r.Key).second) continue;  // one record to a key
     ExtraLine c = form.Record(r);

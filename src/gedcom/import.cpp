@@ -26,7 +26,7 @@ GedcomImportCounts ReadGedcom(std::istream& in, CoreState& s, std::ostream& log,
   ImportState st(s, log, trace);
   st.firstPerson = s.store.LastPersonNo + 1u;
   st.firstRelationship = s.store.LastRelNo + 1u;
-  st.firstFileRecord = s.extras.FileRecords.size();
+  st.firstFileRecord = s.extras.FileRecords().size();
   ReadRecords(st, in);
   ResolvePointers(st);
   LinkRecords(st);

@@ -134,7 +134,7 @@ void KeepFileRecord(ImportState& st) {
     // Keys are unique in the store: a cross-reference read twice, or one the family merged
     // into has already, gets another.
     if (st.usedKeys.empty())
-      for (const ExtraLine& r : st.core.extras.FileRecords)
+      for (const ExtraLine& r : st.core.extras.FileRecords())
         if (!r.Key.empty()) st.usedKeys.insert(r.Key);
     std::string key = st.own;
     for (int k = 2; st.usedKeys.count(key) != 0; ++k) key = st.own + "_" + std::to_string(k);
@@ -191,7 +191,7 @@ void ResolveExtraPointers(ImportState& st) {
        n != 0 && n <= std::min<unsigned>(store.LastRelNo, MaxRelNo); ++n)
     if (x.Relationship(static_cast<RelNo>(n)))
       Resolve(st, x.EditRelationship(static_cast<RelNo>(n)), missing);
-  for (std::size_t i = st.firstFileRecord; i < x.FileRecords.size(); ++i)
+  for (std::size_t i = st.firstFileRecord; i < x.FileRecords().size(); ++i)
     for (ExtraLine& l : x.EditFileRecords()[i].Sub) Resolve(st, l, missing);
   if (missing.empty()) return;
   for (const auto& [key, line] : st.extraPointers)

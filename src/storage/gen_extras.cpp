@@ -265,8 +265,8 @@ void EncodeBodyInto(std::string& out, const ExtrasStore& extras) {
   TagTable tags;
   std::string lines;
   BodyWriter w(lines, tags);
-  w.Number(extras.FileRecords.size());
-  for (const auto& r : extras.FileRecords) w.Line(r);
+  w.Number(extras.FileRecords().size());
+  for (const auto& r : extras.FileRecords()) w.Line(r);
   const auto persons = extras.PersonsWithExtras();
   w.Number(persons.size());
   for (PersonNo n : persons) {
@@ -324,8 +324,9 @@ bool DecodeExtrasBody(std::string_view body, ExtrasStore& out, std::string& prob
   BodyReader r(body);
   ExtrasStore x;
   r.Tags();
-  x.FileRecords.resize(r.Failed() ? 0 : r.Count(MinLineSize));
-  for (auto& l : x.FileRecords) {
+  std::vector<ExtraLine>& files = x.EditFileRecords();
+  files.resize(r.Failed() ? 0 : r.Count(MinLineSize));
+  for (auto& l : files) {
     r.Line(l, 0);
     if (r.Failed()) break;
   }

@@ -26,7 +26,7 @@ TEST(ExtrasGedcom, LinesWithLevelsPointersAndFileRecords) {
             "2 PLAC Leeds\n"
             "1 ASSO @I2@\n"
             "2 RELA Godfather\n");
-  EXPECT_EQ(GedcomLines(x.FileRecords, 0),
+  EXPECT_EQ(GedcomLines(x.FileRecords(), 0),
             "0 @S1@ SOUR\n"
             "1 TITL Parish registers\n"
             "1 AUTH Church\n"
@@ -86,7 +86,7 @@ TEST(ExtrasGedcom, LineBreaksAtSignsAndLongValues) {
 TEST(ExtrasFacts, EventsSourcesMediaAndTheRestAsTheUserReadsThem) {
   ExtrasStore x;
   test::FillExtras(x);
-  x.FileRecords.push_back(test::FileRecord("M1", "OBJE", "", {Line("FILE", "scan.jpg", {Line("TITL", "Letter")})}));
+  x.EditFileRecords().push_back(test::FileRecord("M1", "OBJE", "", {Line("FILE", "scan.jpg", {Line("TITL", "Letter")})}));
   FactNames names;
   names.Person = [](PersonNo p) { return p == 2 ? "NOWAK Anna" : "?"; };
 

@@ -25,7 +25,7 @@ void Fill(ExtrasStore& x) {
   x.EditRelationship(1).Facts.push_back(PointerLine("_WITN", ExtraPointer::Person, 2));
   ExtraLine note{"NOTE", "shared", ExtraPointer::None, 0, "N1", {}};
   note.Sub.push_back(PointerLine("_FAM", ExtraPointer::Relationship, 1));
-  x.FileRecords.push_back(note);
+  x.EditFileRecords().push_back(note);
 }
 
 TEST(ExtrasStore, RemovingAPersonDropsItsExtrasAndEveryLinePointingToIt) {
@@ -80,8 +80,8 @@ TEST(ExtrasStore, MergeRenumbersTheImportAndGivesTakenKeysNewOnes) {
   imported.EditPerson(1).Facts.push_back(event);
   imported.EditPerson(3).Facts.push_back(ExtraLine{"_X", "gone", ExtraPointer::None, 0, "", {}});
   imported.EditRelationship(1).Facts.push_back(PointerLine("_WITN", ExtraPointer::Person, 1));
-  imported.FileRecords.push_back(ExtraLine{"NOTE", "theirs", ExtraPointer::None, 0, "N1", {}});
-  imported.FileRecords.push_back(ExtraLine{"NOTE", "also theirs", ExtraPointer::None, 0, "N1_2", {}});
+  imported.EditFileRecords().push_back(ExtraLine{"NOTE", "theirs", ExtraPointer::None, 0, "N1", {}});
+  imported.EditFileRecords().push_back(ExtraLine{"NOTE", "also theirs", ExtraPointer::None, 0, "N1_2", {}});
 
   family.Merge(std::move(imported), [](PersonNo p) -> PersonNo { return p == 3 ? 0 : p + 10; },
                [](RelNo r) -> RelNo { return r + 1; });
@@ -94,11 +94,11 @@ TEST(ExtrasStore, MergeRenumbersTheImportAndGivesTakenKeysNewOnes) {
   // The family's own extras stay as they were.
   EXPECT_EQ(family.Person(1)->Facts[0].Sub[0].Number, 2);
   EXPECT_EQ(family.Relationship(1)->Facts.size(), 1u);
-  ASSERT_EQ(family.FileRecords.size(), 3u);
-  EXPECT_EQ(family.FileRecords[0].Value, "shared");
-  EXPECT_EQ(family.FileRecords[1].Key, "N1_3");
-  EXPECT_EQ(family.FileRecords[1].Value, "theirs");
-  EXPECT_EQ(family.FileRecords[2].Key, "N1_2");
+  ASSERT_EQ(family.FileRecords().size(), 3u);
+  EXPECT_EQ(family.FileRecords()[0].Value, "shared");
+  EXPECT_EQ(family.FileRecords()[1].Key, "N1_3");
+  EXPECT_EQ(family.FileRecords()[1].Value, "theirs");
+  EXPECT_EQ(family.FileRecords()[2].Key, "N1_2");
 }
 
 // An edit wins: what was kept for a field goes once the field holds another value.

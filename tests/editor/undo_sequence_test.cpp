@@ -184,7 +184,7 @@ TEST_F(UndoSequence, AGeneratedFamilyWithExtras) {
         test::PointerTo("ASSO", ExtraPointer::Person, persons[rng() % persons.size()], {test::Line("RELA", "Witness")}));
     s.extras.EditPerson(p).Texts.push_back(TrueText{pfFirstName, "P", "Þ"});
   }
-  s.extras.FileRecords.push_back(test::FileRecord(
+  s.extras.EditFileRecords().push_back(test::FileRecord(
       "N1", "NOTE", "shared", {test::PointerTo("_P", ExtraPointer::Person, persons[3]),
                                test::PointerTo("_F", ExtraPointer::Relationship, 1)}));
   ASSERT_TRUE(DisplayFirstPosition(s, v, 1, 0));

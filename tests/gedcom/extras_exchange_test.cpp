@@ -263,8 +263,8 @@ TEST(ExtrasExchange, AMergedFileKeepsItsPointersRight) {
   EXPECT_EQ(two->Facts[0].Pointer, ExtraPointer::Person);
   EXPECT_EQ(two->Facts[0].Number, 3);
   EXPECT_EQ(two->Facts[1].Key, "S1_2");
-  ASSERT_EQ(s.extras.FileRecords.size(), 2u);
-  EXPECT_EQ(s.extras.FileRecords[1].Key, "S1_2");
+  ASSERT_EQ(s.extras.FileRecords().size(), 2u);
+  EXPECT_EQ(s.extras.FileRecords()[1].Key, "S1_2");
   const std::string out = Export(s);
   EXPECT_NE(out.find("0 @I2@ INDI\r\n1 NAME New /Two/"), std::string::npos);
   EXPECT_NE(out.find("1 ASSO @I3@\r\n1 SOUR @S1_2@"), std::string::npos) << out;

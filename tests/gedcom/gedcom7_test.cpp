@@ -302,13 +302,13 @@ TEST(Gedcom7Export, TheExtrasGoOutIn70Form) {
                Ptr("ASSO", ExtraPointer::Person, "", 2), X("_MILT", "Navy"), X("RIN", "17")};
   s.extras.EditRelationship(1).Facts = {X("MARR", "", {X("DATE", "ABT 1899"), X("TYPE", "Religious")}),
                                        Ptr("SOUR", ExtraPointer::Record, "S1")};
-  s.extras.FileRecords = {Ptr("SOUR", ExtraPointer::None, "S1"), Ptr("NOTE", ExtraPointer::None, "N1"),
+  s.extras.EditFileRecords() = {Ptr("SOUR", ExtraPointer::None, "S1"), Ptr("NOTE", ExtraPointer::None, "N1"),
                           Ptr("OBJE", ExtraPointer::None, "M1"), Ptr("OBJE", ExtraPointer::None, "M2"),
                           Ptr("_PLAC", ExtraPointer::None, "P1")};
-  s.extras.FileRecords[0].Sub = {X("TITL", "Parish register"), X("REPO", "St Mary's")};
-  s.extras.FileRecords[1].Value = "A shared note";
-  s.extras.FileRecords[2].Sub = {X("FILE", "media/bob.png"), X("TITL", "Bob")};
-  s.extras.FileRecords[3].Sub = {X("BLOB", "...")};  // bytes only: 7.0 has no such media record
+  s.extras.EditFileRecords()[0].Sub = {X("TITL", "Parish register"), X("REPO", "St Mary's")};
+  s.extras.EditFileRecords()[1].Value = "A shared note";
+  s.extras.EditFileRecords()[2].Sub = {X("FILE", "media/bob.png"), X("TITL", "Bob")};
+  s.extras.EditFileRecords()[3].Sub = {X("BLOB", "...")};  // bytes only: 7.0 has no such media record
   const std::string text = Export7(s);
   const auto violations = gedcom7::Check(text, gedcom7::SharedTables());
   EXPECT_TRUE(violations.empty()) << gedcom7::Describe(violations) << text;
@@ -396,7 +396,7 @@ TEST(Gedcom7Gedzip, AnArchiveGoesOutAndComesBackWithItsMedia) {
   // The family goes out again as an archive whose gedcom.ged is valid 7.0, with the media
   // its FILE lines name: one beside the family file, one by an absolute path, one missing.
   s.CurrentFileName = (dir / "OUT.GEN").string();
-  s.extras.FileRecords.clear();
+  s.extras.EditFileRecords().clear();
   for (const auto& [key, file] : std::vector<std::pair<std::string, std::string>>{
            {"M1", "OUT.media/media/ann.jpg"}, {"M2", (dir / "ann.jpg").string()}, {"M3", "gone.jpg"}}) {
     ExtraLine obje;
@@ -406,7 +406,7 @@ TEST(Gedcom7Gedzip, AnArchiveGoesOutAndComesBackWithItsMedia) {
     f.Tag = "FILE";
     f.Value = file;
     obje.Sub.push_back(f);
-    s.extras.FileRecords.push_back(obje);
+    s.extras.EditFileRecords().push_back(obje);
   }
   ASSERT_TRUE(WriteGedzipFile((dir / "out.gdz").string(), s, KinshipChoice::All, 1, &error)) << error;
   const GedzipContents back = ReadGedzip(dir / "out.gdz", dir / "back");

@@ -429,8 +429,8 @@ TEST_F(ImportTest, LinesNoHandlerTakesAreKeptWhole) {
   EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 FAMS @F1@", "2 DATE 1900", "2 XYZ a",
                                                "1 RESN locked", "2 DATE 1900", "rest 1 NAME",
                                                "2 GIVN A", "1 SOUR @S1@", "2 PAGE 4"}));
-  ASSERT_EQ(s.extras.FileRecords.size(), 1u);
-  EXPECT_EQ(s.extras.FileRecords[0].Key, "S1");
+  ASSERT_EQ(s.extras.FileRecords().size(), 1u);
+  EXPECT_EQ(s.extras.FileRecords()[0].Key, "S1");
   EXPECT_EQ(Messages(), std::vector<std::string>{"INDI I1 has no sex: F from FAM F1 WIFE"});
 }
 
@@ -555,7 +555,7 @@ TEST_F(ImportTest, NoteRecordsGoToTheRecordsThatPointToThem) {
   // The note records stay as they were, those that nobody points to as well; the notes'
   // own lines while the notes are as the import made them.
   std::vector<std::string> keys;
-  for (const auto& r : s.extras.FileRecords) keys.push_back(r.Tag + " " + r.Key);
+  for (const auto& r : s.extras.FileRecords()) keys.push_back(r.Tag + " " + r.Key);
   EXPECT_EQ(keys, (std::vector<std::string>{"NOTE N0", "NOTE N1", "NOTE N2", "NOTE N3", "NOTE "}));
   EXPECT_EQ(Kept(1), (std::vector<std::string>{"rest 1 BIRT", "2 NOTE @N2@", "original NOTE @N1@",
                                                "original NOTE own", "original NOTE @N0@",
@@ -728,7 +728,7 @@ TEST_F(ImportTest, LevelZeroWithoutCrossReferenceOrTag) {
                                                   "Line 9 0 @X1@", "Line 9 No Tag at Level 0"}));
   // The records without a person's or family's cross-reference are kept as they are.
   std::vector<std::string> records;
-  for (const auto& r : s.extras.FileRecords) {
+  for (const auto& r : s.extras.FileRecords()) {
     records.push_back(GedcomLines({r}, 0));
   }
   EXPECT_EQ(records, (std::vector<std::string>{

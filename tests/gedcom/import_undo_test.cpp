@@ -26,8 +26,8 @@ TEST(ImportUndo, TakesAwayTheRecordsAndTheFileRecordsItAddedAndRedoBringsThemBac
     ReadGedcom(in, s, log);
   }
   ASSERT_EQ(s.store.PersonCount, 1);
-  ASSERT_FALSE(s.extras.FileRecords.empty());
-  const auto files = s.extras.FileRecords;
+  ASSERT_FALSE(s.extras.FileRecords().empty());
+  const auto files = s.extras.FileRecords();
 
   ASSERT_TRUE(UndoLast(s));
   EXPECT_EQ(s.store.PersonCount, 0);
@@ -35,7 +35,7 @@ TEST(ImportUndo, TakesAwayTheRecordsAndTheFileRecordsItAddedAndRedoBringsThemBac
 
   ASSERT_TRUE(RedoLast(s));
   EXPECT_EQ(s.store.PersonCount, 1);
-  EXPECT_EQ(s.extras.FileRecords, files);
+  EXPECT_EQ(s.extras.FileRecords(), files);
 }
 
 }  // namespace

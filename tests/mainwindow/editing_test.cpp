@@ -490,7 +490,7 @@ class EditingExtras : public Editing {
     x().EditPerson(1).Facts.push_back(PointerTo("ASSO", ExtraPointer::Person, 5));
     x().EditRelationship(1).Facts.push_back(PointerTo("_WITN", ExtraPointer::Person, 5));
     x().EditRelationship(2).Facts.push_back(Line("NOTE", "A couple"));
-    x().FileRecords.push_back(test::FileRecord("N1", "NOTE", "", {PointerTo("_FAM", ExtraPointer::Relationship, 2)}));
+    x().EditFileRecords().push_back(test::FileRecord("N1", "NOTE", "", {PointerTo("_FAM", ExtraPointer::Relationship, 2)}));
   }
   ExtrasStore& x() { return s.extras; }
   std::size_t Facts(PersonNo p) { return x().Person(p) ? x().Person(p)->Facts.size() : 0; }

@@ -110,7 +110,7 @@ TEST(GenExtras, FamilyWithoutExtrasIsWrittenAsBefore) {
   test::FillExtras(s.extras);
   for (PersonNo p : s.extras.PersonsWithExtras()) s.extras.SetPerson(p, {});
   for (RelNo r : s.extras.RelationshipsWithExtras()) s.extras.SetRelationship(r, {});
-  s.extras.FileRecords.clear();
+  s.extras.EditFileRecords().clear();
   EXPECT_EQ(Save(s), plain);
 
   // The sample family and the stored test files load and save as they always did.
@@ -241,8 +241,8 @@ TEST(GenExtras, BodyThatDoesNotHoldTogetherIsRefused) {
   ExtrasStore x;
   std::string problem;
   EXPECT_TRUE(DecodeExtrasBody(FromHex(nested(MaxExtraDepth)), x, problem)) << problem;
-  ASSERT_EQ(x.FileRecords.size(), 1u);
-  EXPECT_EQ(x.FileRecords[0].Tag, "A");
+  ASSERT_EQ(x.FileRecords().size(), 1u);
+  EXPECT_EQ(x.FileRecords()[0].Tag, "A");
 }
 
 TEST(GenExtras, ExtrasOfRecordsTheFileDoesNotHoldAreDropped) {

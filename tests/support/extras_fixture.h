@@ -60,11 +60,11 @@ inline void FillExtras(ExtrasStore& x) {
   RecordExtras& r1 = x.EditRelationship(1);
   r1.Facts.push_back(PointerTo("_WITN", ExtraPointer::Person, 2));
   r1.Facts.push_back(Line("ENGA", {}, {Line("DATE", "1874")}));
-  x.FileRecords.push_back(FileRecord("S1", "SOUR", {},
+  x.EditFileRecords().push_back(FileRecord("S1", "SOUR", {},
                                      {Line("TITL", "Parish registers"), Line("AUTH", "Church"),
                                       RecordPointer("REPO", "R1")}));
-  x.FileRecords.push_back(FileRecord("R1", "REPO", {}, {Line("NAME", "County archive")}));
-  x.FileRecords.push_back(
+  x.EditFileRecords().push_back(FileRecord("R1", "REPO", {}, {Line("NAME", "County archive")}));
+  x.EditFileRecords().push_back(
       FileRecord("N1", "NOTE", "Shared note", {PointerTo("_FAM", ExtraPointer::Relationship, 1)}));
 }
 
