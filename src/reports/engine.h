@@ -97,6 +97,27 @@ void SetGenLabel(ReportContext& ctx, std::string_view text);
 std::size_t ResumeItem(ReportContext& ctx, long* tally = nullptr);
 void ItemStart(ReportContext& ctx, std::size_t item, long tally = 0);
 
+// The items of a report that walks its data as it prints (a tree), numbered as they come:
+// a run for a page laid out alone passes over the items before the page's first without
+// printing them or touching the engine, and prints every item from there on. Made once
+// the run is opened.
+class ItemWalk {
+ public:
+  explicit ItemWalk(ReportContext& ctx) : ctx_(ctx), first_(ResumeItem(ctx)) {}
+  // Whether the next item prints; ItemStart has then been called for it.
+  bool Next() {
+    const std::size_t item = next_++;
+    if (item < first_) return false;
+    ItemStart(ctx_, item);
+    return true;
+  }
+
+ private:
+  ReportContext& ctx_;
+  std::size_t first_;
+  std::size_t next_ = 0;
+};
+
 // Whether the report may ask the user something now (its find, a confirmation): on its
 // first run only, and never while the preview paints a page.
 bool MayAsk(const ReportContext& ctx);

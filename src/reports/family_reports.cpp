@@ -19,18 +19,10 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Family Group
 
-// The group written out as the steps that print it, in the order printed, so that a page
-// laid out alone begins at the step that was printing when it began (ResumeItem). A step
-// that expands a relationship marks it, as a run from the start would have by then.
-struct GroupStep {
-  enum class Kind : std::uint8_t { Person, Relationship, Rule } kind;
-  std::uint16_t number = 0;  // the person or the relationship
-  int depth = 0;             // GenDepth while it prints
-  int level = 0;             // Person: the level of its block
-  char sex = ' ';            // Relationship: the sex of the person it belongs to
-  bool expands = false;      // Relationship: its children's groups follow (its first time)
-};
-
+// The group prints as it walks, one item a person's block or a relationship's (ItemWalk):
+// a page laid out alone begins at the item that was printing when it began, the walk
+// passing over those before without printing, though marking the families it expands as
+// a run from the start does.
 class FamilyGroupRun {
  public:
   explicit FamilyGroupRun(ReportContext& ctx) : ctx_(ctx), s_(ctx.S()), expanded_(65536) {}
@@ -40,9 +32,10 @@ class FamilyGroupRun {
     SetMarks(s_.store, MarkRule::All, ' ', ' ');
     OpenReport(ctx_);
     if (ctx_.Failed || !s_.store.PersonAt(s_.CurrentPerson)) return;
+    ItemWalk items(ctx_);
+    items_ = &items;
     Person(s_.CurrentPerson, 1);
-    steps_.push_back({GroupStep::Kind::Rule});
-    Print();
+    if (items.Next()) Rule(ctx_, ctx_.LevelOfDetail);
   }
 
  private:
@@ -50,65 +43,49 @@ class FamilyGroupRun {
   // printed, at most NrOfLevels.
   void Person(PersonNo p, int depth) {
     const int level = ctx_.LevelOfDetail;
-    steps_.push_back({GroupStep::Kind::Person, p, depth, level});
+    Block(p, depth, level);
     const char sex = SexOf(s_.store, p);
     bool childrenShown = false;
     for (RelNo r : RelationshipsOf(s_.store, p)) {
+      if (ctx_.Stopped || ctx_.Failed) return;
       // The children's groups came in between: without the person named again, this
       // relationship would read as one of the last child printed.
-      if (childrenShown) steps_.push_back({GroupStep::Kind::Person, p, depth, 1});
+      if (childrenShown) Block(p, depth, 1);
       childrenShown = Relationship(r, sex, depth);
     }
   }
 
-  // Whether the groups of any children follow the relationship.
+  void Block(PersonNo p, int depth, int level) {
+    if (!items_->Next()) return;
+    ctx_.GenDepth = depth;
+    Rule(ctx_, ctx_.LevelOfDetail);
+    SetGenLabel(ctx_, "");
+    PersonBlock(ctx_, p, level);
+  }
+
+  // Whether the groups of any children were printed after the relationship.
   bool Relationship(RelNo r, char sex, int depth) {
-    const bool expands = !expanded_[r];
-    steps_.push_back({GroupStep::Kind::Relationship, r, depth, 0, sex, expands});
-    if (!expands) return false;
+    if (items_->Next()) {
+      ctx_.GenDepth = depth;
+      RelationshipBlock(ctx_, r, ctx_.LevelOfDetail, sex);
+    }
+    if (expanded_[r]) return false;
     expanded_[r] = true;
+    SetRelationshipMark(s_.store, r, MarkLetter(ctx_.Target));
     bool shown = false;
     if (ctx_.NrOfLevels >= depth + 1)
       for (PersonNo c : ChildrenOf(s_.store, r)) {
+        if (ctx_.Stopped || ctx_.Failed) break;
         Person(c, depth + 1);
         shown = true;
       }
     return shown;
   }
 
-  void Print() {
-    const std::size_t first = ResumeItem(ctx_);
-    for (std::size_t i = 0; i < first && i < steps_.size(); ++i) Mark(steps_[i]);
-    for (std::size_t i = first; i < steps_.size() && !ctx_.Stopped && !ctx_.Failed; ++i) {
-      ItemStart(ctx_, i);
-      const GroupStep& step = steps_[i];
-      ctx_.GenDepth = step.depth;
-      switch (step.kind) {
-        case GroupStep::Kind::Person:
-          Rule(ctx_, ctx_.LevelOfDetail);
-          SetGenLabel(ctx_, "");
-          PersonBlock(ctx_, step.number, step.level);
-          break;
-        case GroupStep::Kind::Relationship:
-          RelationshipBlock(ctx_, step.number, ctx_.LevelOfDetail, step.sex);
-          Mark(step);
-          break;
-        case GroupStep::Kind::Rule:
-          Rule(ctx_, ctx_.LevelOfDetail);
-          break;
-      }
-    }
-  }
-
-  void Mark(const GroupStep& step) {
-    if (step.kind == GroupStep::Kind::Relationship && step.expands)
-      SetRelationshipMark(s_.store, step.number, MarkLetter(ctx_.Target));
-  }
-
   ReportContext& ctx_;
   Session& s_;
   std::vector<bool> expanded_;
-  std::vector<GroupStep> steps_;
+  ItemWalk* items_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------

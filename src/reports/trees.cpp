@@ -53,125 +53,95 @@ class ListBuffers {
   std::uint32_t id_ = 0;
 };
 
-// A tree written out as the steps that print it, in the order printed: a run goes
-// through them from the first, or, for a page laid out alone, from the step that was
-// printing when the page began (ResumeItem), with the engine as it was then. Every step
-// sets the generation it prints at, so that it prints the same either way.
-struct TreeStep {
-  enum class Kind : std::uint8_t {
-    Connector,      // the connector at position takes code
-    Person,         // the person with the generation number (and, in the ancestor tree,
-                    // a father's relationship with the mother of the person before)
-    Relationship,   // a relationship of the person before, with the partner
-    AlreadyListed,  // "....." for a family listed before
-    Gap,            // two blank lines between the trees of start persons
-  };
-  Kind kind;
-  char code = ' ';            // Connector: the code; Relationship: the person's sex
-  std::uint16_t number = 0;   // the person or the relationship
-  std::uint16_t relationship = 0;  // Person in the ancestor tree: the relationship shown
-  int depth = 0;              // GenDepth while it prints
-  std::size_t position = 0;   // Connector
-};
-
-void PrintSteps(ReportContext& ctx, const std::vector<TreeStep>& steps) {
-  const RecordStore& s = ctx.S().store;
-  for (std::size_t i = ResumeItem(ctx); i < steps.size() && !ctx.Stopped && !ctx.Failed; ++i) {
-    ItemStart(ctx, i);
-    const TreeStep& step = steps[i];
-    ctx.GenDepth = step.depth;
-    switch (step.kind) {
-      case TreeStep::Kind::Connector:
-        SetConnector(ctx, step.position, step.code);
-        break;
-      case TreeStep::Kind::Person:
-        PersonWithGen(ctx, step.number);
-        if (step.relationship != 0) RelationshipBlock(ctx, step.relationship, 0, SexOf(s, step.number));
-        break;
-      case TreeStep::Kind::Relationship:
-        SetConnectorsLength(ctx, static_cast<std::size_t>(step.depth + 1));
-        RelationshipBlock(ctx, step.number, 0, step.code);
-        SpouseLine(ctx, step.number, step.code);
-        break;
-      case TreeStep::Kind::AlreadyListed:
-        TreeLine(ctx, AlreadyListed);
-        break;
-      case TreeStep::Kind::Gap:
-        NewLine(ctx);
-        NewLine(ctx);
-        break;
-    }
-  }
-}
-
-// The walks remember which relationships they expanded in their own table, fresh for
-// every run, instead of in the records' marks: a find or an earlier report may have left
-// marks behind, and a table needs no pass over the whole file to clear.
+// The walks print as they go, one item a person, a relationship, a connector set for the
+// lines below or a gap (ItemWalk): a page laid out alone begins at the item that was
+// printing when it began, the walk passing over those before without printing. The walks
+// keep the generation themselves, and each item sets it for what it prints. They remember
+// which relationships they expanded in their own table, fresh for every run, instead of
+// in the records' marks: a find or an earlier report may have left marks behind, and a
+// table needs no pass over the whole file to clear.
 class DescendantWalk {
  public:
-  DescendantWalk(ReportContext& ctx, std::vector<TreeStep>& steps)
-      : s_(ctx.S().store), steps_(steps), expanded_(65536), levels_(Levels(ctx)) {}
+  explicit DescendantWalk(ReportContext& ctx)
+      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)), items_(ctx) {}
 
   bool Expanded(RelNo r) const { return expanded_[r]; }
 
-  void Person(PersonNo p, int depth) {
-    Connector(depth + 1, '-');
-    steps_.push_back({TreeStep::Kind::Person, ' ', p, 0, depth, 0});
+  // p at generation depth; link: the connector of p among its brothers and sisters ('Y'
+  // or 'L'), none for a start person.
+  void Person(PersonNo p, int depth, char link = 0) {
+    if (items_.Next()) {
+      ctx_.GenDepth = depth;
+      if (link) SetConnector(ctx_, static_cast<std::size_t>(depth), link);
+      SetConnector(ctx_, static_cast<std::size_t>(depth + 1), '-');
+      PersonWithGen(ctx_, p);
+    }
     const char sex = SexOf(s_, p);
     const std::vector<RelNo>& rels = relationships_.Read(
         depth, FirstSpouseRelOf(s_, p), [&](RelNo r) { return s_.RelationshipAt(r) != nullptr; },
         [&](RelNo r) { return NextRelOf(s_, p, r); });
-    for (RelNo r : rels) Relationship(r, sex, depth);
+    for (std::size_t i = 0; i < rels.size() && !ctx_.Stopped; ++i) Relationship(rels[i], sex, depth);
   }
 
-  void Gap() { steps_.push_back({TreeStep::Kind::Gap, ' ', 0, 0, 1, 0}); }
+  // The two blank lines after the tree of a start person.
+  void Gap() {
+    if (!items_.Next()) return;
+    NewLine(ctx_);
+    NewLine(ctx_);
+  }
 
  private:
-  void Connector(int position, char code) {
-    steps_.push_back({TreeStep::Kind::Connector, code, 0, 0, position - 1, static_cast<std::size_t>(position)});
-  }
-
   void Relationship(RelNo r, char sex, int depth) {
-    steps_.push_back({TreeStep::Kind::Relationship, sex, r, 0, depth, 0});
-    if (expanded_[r]) {
-      // Listed already, or reached again through the other partner.
-      steps_.push_back({TreeStep::Kind::AlreadyListed, ' ', 0, 0, depth, 0});
-      return;
+    // Listed already, or reached again through the other partner.
+    const bool listed = expanded_[r];
+    if (items_.Next()) {
+      ctx_.GenDepth = depth;
+      SetConnectorsLength(ctx_, static_cast<std::size_t>(depth + 1));
+      RelationshipBlock(ctx_, r, 0, sex);
+      SpouseLine(ctx_, r, sex);
+      if (listed) TreeLine(ctx_, AlreadyListed);
     }
+    if (listed) return;
     expanded_[r] = true;
     if (levels_ < depth + 1) return;
     const std::vector<PersonNo>& children = children_.Read(
         depth + 1, FirstChildOf(s_, r), [&](PersonNo c) { return s_.PersonAt(c) != nullptr; },
         [&](PersonNo c) { return NextSiblingOf(s_, c); });
-    for (std::size_t i = 0; i < children.size(); ++i) {
-      Connector(depth + 1, i + 1 < children.size() ? 'Y' : 'L');
-      Person(children[i], depth + 1);
-    }
+    for (std::size_t i = 0; i < children.size() && !ctx_.Stopped; ++i)
+      Person(children[i], depth + 1, i + 1 < children.size() ? 'Y' : 'L');
   }
 
+  ReportContext& ctx_;
   const RecordStore& s_;
-  std::vector<TreeStep>& steps_;
   std::vector<bool> expanded_;
   int levels_;
   ListBuffers relationships_, children_;
+  ItemWalk items_;
 };
 
 class AncestorWalk {
  public:
-  AncestorWalk(ReportContext& ctx, std::vector<TreeStep>& steps)
-      : s_(ctx.S().store), steps_(steps), expanded_(65536), levels_(Levels(ctx)),
-        siblings_(ctx.Options.ShowSiblingsOfParents) {}
+  explicit AncestorWalk(ReportContext& ctx)
+      : ctx_(ctx), s_(ctx.S().store), expanded_(65536), levels_(Levels(ctx)),
+        siblings_(ctx.Options.ShowSiblingsOfParents), items_(ctx) {}
 
   // p at generation depth, with the relationship v in which p is a parent of the person
   // printed before (0 for the current person).
   void Person(RelNo v, PersonNo p, int depth) {
-    if (levels_ < depth) return;
+    if (levels_ < depth || ctx_.Stopped) return;
     const char sex = SexOf(s_, p);
-    steps_.push_back({TreeStep::Kind::Person, ' ', p, v != 0 && sex == 'M' ? v : RelNo{0}, depth, 0});
+    if (items_.Next()) {
+      ctx_.GenDepth = depth;
+      PersonWithGen(ctx_, p);
+      if (v != 0 && sex == 'M') RelationshipBlock(ctx_, v, 0, sex);
+    }
     const RelNo parents = ParentsRelOf(s_, p);
     if (parents == 0 || !s_.RelationshipAt(parents)) return;
     if (expanded_[parents]) {
-      steps_.push_back({TreeStep::Kind::AlreadyListed, ' ', 0, 0, depth, 0});
+      if (items_.Next()) {
+        ctx_.GenDepth = depth;
+        TreeLine(ctx_, AlreadyListed);
+      }
       return;
     }
     expanded_[parents] = true;
@@ -186,7 +156,7 @@ class AncestorWalk {
  private:
   // The connector of the parents of a person at generation depth.
   void Connector(int depth, char code) {
-    steps_.push_back({TreeStep::Kind::Connector, code, 0, 0, depth, static_cast<std::size_t>(depth + 1)});
+    if (items_.Next()) SetConnector(ctx_, static_cast<std::size_t>(depth + 1), code);
   }
 
   // The ancestor a, a parent of a person at generation depth, among his or her brothers
@@ -198,12 +168,14 @@ class AncestorWalk {
     bool met = false;
     if (family != 0 && s_.RelationshipAt(family)) {
       for (PersonNo f : ChildrenOf(s_, family)) {
+        if (ctx_.Stopped) return;
         if (f == a && !met) {
           met = true;
           Connector(depth, link);
           Person(v, a, depth + 1);
-        } else if (f != a && siblings_ && levels_ >= depth + 1) {
-          steps_.push_back({TreeStep::Kind::Person, ' ', f, 0, depth + 1, 0});
+        } else if (f != a && siblings_ && levels_ >= depth + 1 && items_.Next()) {
+          ctx_.GenDepth = depth + 1;
+          PersonWithGen(ctx_, f);
         }
       }
     }
@@ -214,11 +186,12 @@ class AncestorWalk {
     }
   }
 
+  ReportContext& ctx_;
   const RecordStore& s_;
-  std::vector<TreeStep>& steps_;
   std::vector<bool> expanded_;
   int levels_;
   bool siblings_;
+  ItemWalk items_;
 };
 
 PersonNo StartPerson(ReportContext& ctx) {
@@ -231,12 +204,10 @@ PersonNo StartPerson(ReportContext& ctx) {
 void DescendantTree(ReportContext& ctx) {
   Session& s = ctx.S();
   ctx.GenDepth = 1;
-  std::vector<TreeStep> steps;
-  DescendantWalk walk(ctx, steps);
   OpenReport(ctx);
   if (!ctx.Options.FindStartPoints) {
+    DescendantWalk walk(ctx);
     if (PersonNo p = StartPerson(ctx)) walk.Person(p, 1);
-    PrintSteps(ctx, steps);
     return;
   }
   if (ctx.FirstRun) {
@@ -252,8 +223,9 @@ void DescendantTree(ReportContext& ctx) {
     ctx.Cancelled = true;
     return;
   }
+  DescendantWalk walk(ctx);
   const FindEntryList& list = s.FindEntries;
-  for (std::uint32_t n = 1; n <= list.Count(); ++n) {
+  for (std::uint32_t n = 1; n <= list.Count() && !ctx.Stopped; ++n) {
     const FindEntry& e = list.At(n);
     if (IsRelationshipEntry(e.Type)) continue;
     const PersonNo p = e.Number;
@@ -262,15 +234,13 @@ void DescendantTree(ReportContext& ctx) {
     walk.Person(p, 1);
     walk.Gap();
   }
-  PrintSteps(ctx, steps);
 }
 
 void AncestorTree(ReportContext& ctx) {
   ctx.GenDepth = 0;
-  std::vector<TreeStep> steps;
   OpenReport(ctx);
-  if (PersonNo p = StartPerson(ctx)) AncestorWalk(ctx, steps).Person(0, p, 1);
-  PrintSteps(ctx, steps);
+  AncestorWalk walk(ctx);
+  if (PersonNo p = StartPerson(ctx)) walk.Person(0, p, 1);
 }
 
 PedigreeSlots FillPedigree(const RecordStore& s, PersonNo p) {
