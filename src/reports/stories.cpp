@@ -219,15 +219,22 @@ class StoryRun {
       if (o.ShowAge) AgePhrase(f.BirthStored, rel.Field(rfDateOfRel));
       const PersonNo partnerNo = f.Sex == 'M' ? rel.Wife : rel.Husband;
       const Facts partner = LoadFacts(s_, partnerNo);
-      if (unmarried && partner.Number) Append(Label(20) + " ");
-      Append(partner.Name + " ");
-      if (o.ShowAge && partner.Number) AgePhrase(partner.BirthStored, rel.Field(rfDateOfRel));
-      AppendComma();
-      if (partner.Number && o.ShowParentsOfPerson) ParentsPhrase(partner, 0);
+      // Without a partner the verb goes straight on to the date and place: no name, and
+      // no comma after a name that is not there.
+      if (partner.Number) {
+        if (unmarried) Append(Label(20) + " ");
+        Append(partner.Name + " ");
+        if (o.ShowAge) AgePhrase(partner.BirthStored, rel.Field(rfDateOfRel));
+        AppendComma();
+        if (o.ShowParentsOfPerson) ParentsPhrase(partner, 0);
+      }
       if (!TrimRight(rel.Field(rfDateOfRel)).empty()) Append(relDateText + " ");
       if (!TrimRight(rel.Field(rfPlaceOfRel)).empty())
         Append(" " + Label(2) + " " + TrimRight(rel.Field(rfPlaceOfRel)) + " ");
-      if (partner.Number) LifePhrase(partner, o.ShowAge);
+      if (partner.Number)
+        LifePhrase(partner, o.ShowAge);
+      else
+        EndSentence();
       const bool divorced = rel.Field(rfDivorced) == "Y" ||
                             !TrimRight(rel.Field(rfDateOfDivorce)).empty() ||
                             !TrimRight(rel.Field(rfPlaceOfDivorce)).empty();
@@ -262,7 +269,8 @@ class StoryRun {
       const std::vector<PersonNo> children = ChildrenOf(s_.store, r);
       if (!children.empty()) {
         const PersonNo other = PartnerOf(s_.store, p, r);
-        TreeLine(ctx_, Label(17) + " " + (other && s_.store.PersonAt(other) ? NameOf(other) : "") + ":");
+        TreeLine(ctx_, other && s_.store.PersonAt(other) ? Label(17) + " " + NameOf(other) + ":"
+                                                         : ChildrenWithoutPartner());
       }
       for (PersonNo c : children) {
         ++k;
@@ -292,6 +300,17 @@ class StoryRun {
       }
       NewLine(ctx_);
     }
+  }
+
+  // The phrase before the children of a relationship without a partner: the words that
+  // introduce the children without the word before the partner ("Children with" ->
+  // "Children:"), when the language's phrase ends in that word.
+  std::string ChildrenWithoutPartner() const {
+    std::string phrase = TrimRight(Label(17));
+    const std::string with = " " + TrimBoth(Label(20));
+    if (with.size() > 1 && phrase.size() > with.size() && phrase.ends_with(with))
+      phrase.resize(phrase.size() - with.size());
+    return phrase + ":";
   }
 
   // The display name of p, looked up once per run: parents and partners are named again

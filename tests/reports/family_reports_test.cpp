@@ -229,6 +229,54 @@ TEST_F(FamilyTreeTest, DescendantStoryTellsEachGenerationWithNumbers) {
   EXPECT_NE(text.find("2. Cain ROSS, (son of Adam ROSS and Eve KEY - 1)"), std::string::npos) << text;
 }
 
+TEST_F(FamilyTreeTest, StoryTellsARelationshipWithoutAPartnerAsASentence) {
+  // Adam's second relationship (3) has no partner, only a child with a story of its own.
+  PutPerson(s.store, 6, "M", "ROSS", "Abel", "1880");
+  Set(6, pfPlaceOfBirth, "York");
+  PutFamily(s.store, 3, 1, 0, {6});
+  SetRel(1, rfDateOfRel, "1874 6 1");
+  struct Case {
+    const char* what;
+    bool unmarried, showAge, showParents;
+    const char* date;
+    const char* place;
+    bool divorced;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"date and place", false, false, false, "187911 5", "York", false, "He married 5 Nov 1879 in York."},
+      {"with ages", false, true, false, "187911 5", "", false, "He married (aged 29y) 5 Nov 1879."},
+      {"no date", false, true, true, "", "", false, "He married."},
+      {"place only", false, false, false, "", "Leeds", false, "He married in Leeds."},
+      {"divorced", false, false, false, "1879", "", true, "He married 1879. They divorced."},
+      {"unmarried", true, false, false, "", "", false, "He had a relationship."},
+      {"unmarried, dated", true, true, false, "1879", "", false, "He had a relationship (aged 29y) 1879."},
+  };
+  for (const Case& c : cases) {
+    SetRel(3, rfMarried, c.unmarried ? "N" : "Y");
+    SetRel(3, rfDateOfRel, c.date);
+    SetRel(3, rfPlaceOfRel, c.place);
+    SetRel(3, rfDivorced, c.divorced ? "Y" : "N");
+    ctx.Options.ShowAge = c.showAge;
+    ctx.Options.ShowParentsOfPerson = c.showParents;
+    const auto lines = Run(ReportKind::DescendantStory);
+    const std::string text = Joined(lines);
+    EXPECT_NE(text.find(c.sentence), std::string::npos) << c.what << ": " << text;
+    for (const char* stray : {" ,", ",,", ", .", "with :", "with:"})
+      EXPECT_EQ(text.find(stray), std::string::npos) << c.what << ": '" << stray << "' in " << text;
+    // The children of the relationship are introduced without a partner's name.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.starts_with("Children: + 2 i Abel ROSS"); }),
+              lines.end())
+        << c.what << ": " << text;
+    // The relationship with a partner reads as before.
+    EXPECT_NE(text.find(c.showAge ? "He married (aged 24y) Eve KEY (aged 22y), 1 Jun 1874 was born 1852."
+                                  : "He married Eve KEY, 1 Jun 1874 was born 1852."),
+              std::string::npos)
+        << c.what << ": " << text;
+  }
+}
+
 TEST_F(FamilyTreeTest, ChildWithNothingMoreToTellGetsNoParagraph) {
   // Mia has only her name and birth: listed under her parents, no "+", no paragraph.
   const auto lines = Run(ReportKind::DescendantStory);
