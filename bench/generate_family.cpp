@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/unicode.h"
 #include "storage/genfile.h"
 
 namespace norv::bench {
@@ -171,7 +172,8 @@ class Generator {
   std::string Notes() {
     std::size_t want = static_cast<std::size_t>(rnd_.Between(200, 600));
     std::string text;
-    while (text.size() < want) {
+    // Characters, not bytes: the family stays the one that Windows-1252 word lists gave.
+    while (CharacterCount(text) < want) {
       std::string sentence = rnd_.Pick(w_.noteWords);
       sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
       int words = rnd_.Between(5, 14);

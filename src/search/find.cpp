@@ -220,6 +220,9 @@ struct Row {
   int field = 0;  // person 1..33, 34 notes; relationship 1..12, 13 notes; spouse 3, 4
   int code = 0;
   bool collate = false;  // a text that is no date: ranges go by the collation
+  // ASCII values set against texts without a collation: a Windows-1252 text is compared as
+  // it is, its bytes above 0x7F ordering against ASCII as those of its UTF-8 form would.
+  bool asciiValues = false;
   // Codes 0 to 2: the case-folded pattern, and when it is ASCII its lower- and upper-case
   // forms for the search over bytes. Codes 3 to 6: the values (UTF-8 texts, stored dates)
   // and for a collated row their collation keys.
@@ -283,21 +286,24 @@ struct Row {
     return true;
   }
 
-  // Starts with or contains the pattern, case folded in every script. Texts of ASCII, and
-  // Windows-1252 texts searched for an ASCII pattern, are searched byte by byte; the
-  // others are folded first.
+  // Starts with or contains the pattern, case folded in every script. Windows-1252 texts
+  // searched for an ASCII pattern are searched byte by byte (no byte above 0x7F can match
+  // it) unless a byte there folds to ASCII letters; the others are folded first.
   bool Matches(const FieldView& t) const {
+    if (!t.utf8 && asciiPattern && foldsToAscii.empty())
+      return code == ccStartsWith ? StartsWith(t.text) : Contains(t.text);
+    return MatchesFolding(t);
+  }
+
+  [[gnu::noinline]] bool MatchesFolding(const FieldView& t) const {
     if (!t.utf8) {
-      // Windows-1252 bytes: an ASCII pattern is searched for byte by byte (no byte above
-      // 0x7F can match it) unless a byte there folds to ASCII letters.
       if (asciiPattern) {
         bool folds = false;
-        if (!foldsToAscii.empty())
-          for (char c : t.text)  // names are short: a look at each byte beats a call
-            if (static_cast<unsigned char>(c) >= 0x80 && foldsToAscii.find(c) != std::string::npos) {
-              folds = true;
-              break;
-            }
+        for (char c : t.text)  // names are short: a look at each byte beats a call
+          if (static_cast<unsigned char>(c) >= 0x80 && foldsToAscii.find(c) != std::string::npos) {
+            folds = true;
+            break;
+          }
         if (!folds) return code == ccStartsWith ? StartsWith(t.text) : Contains(t.text);
       } else if (IsAscii(t.text)) {
         return false;  // folded ASCII holds no other letter
@@ -319,6 +325,10 @@ struct Row {
     return scratch;
   }
 
+  std::string_view Ordered(const FieldView& t) const { return asciiValues ? t.text : Utf8(t); }
+
+  void SetAsciiValues() { asciiValues = !collate && IsAscii(v1) && IsAscii(v2); }
+
   int Order(std::string_view t, const std::string& value, const std::string& key) const {
     if (!collate) return CompareKeyText(t, value);
     if (t == value) return 0;
@@ -332,12 +342,12 @@ struct Row {
       case ccContains: return Matches(t);
       case ccDoesNotContain: return !Matches(t);
       case ccBetween: {
-        const std::string_view u = Utf8(t);
+        const std::string_view u = Ordered(t);
         return Order(u, v1, key1) >= 0 && Order(u, v2, key2) <= 0;
       }
-      case ccGreaterOrEqual: return Order(Utf8(t), v1, key1) >= 0;
-      case ccLessOrEqual: return Order(Utf8(t), v1, key1) <= 0;
-      case ccEqual: return Utf8(t) == v1;
+      case ccGreaterOrEqual: return Order(Ordered(t), v1, key1) >= 0;
+      case ccLessOrEqual: return Order(Ordered(t), v1, key1) <= 0;
+      case ccEqual: return Ordered(t) == v1;
       case ccIsEmpty: return t.text.empty();
       case ccIsNotEmpty: return !t.text.empty();
       default: return false;
@@ -369,6 +379,7 @@ void PrepareTextRow(Row& row, std::string_view value) {
 void PrepareValueRow(Row& row, std::string_view v1, std::string_view v2) {
   row.v1 = Nfc(v1);
   row.v2 = Nfc(v2);
+  row.SetAsciiValues();
   if (!row.collate) return;
   row.key1 = CollationKey(row.v1);
   row.key2 = CollationKey(row.v2);
@@ -493,6 +504,7 @@ void Search::PrepareRows() {
     } else if (dateRow) {
       row.v1 = DateTextToStored(s_.dates, v1);
       row.v2 = DateTextToStored(s_.dates, v2);
+      row.SetAsciiValues();
     } else {
       row.collate = item.FieldCode != 1 && item.FieldCode != 41;  // not Sex or Divorced
       PrepareValueRow(row, v1, v2);
@@ -530,6 +542,7 @@ void Search::PreparePlaceRows() {
                     !(dateRow_.code == ccBetween && date.Value.empty() && date.To.empty());
   dateRow_.v1 = DateTextToStored(s_.dates, CutCharacters(date.Value, k_.ValueLimit));
   dateRow_.v2 = DateTextToStored(s_.dates, CutCharacters(date.To, k_.ValueLimit));
+  dateRow_.SetAsciiValues();
   if (k_.Event == AnyEvent) {
     for (int e = ecBirth; e <= ecDivorce; ++e) events_[static_cast<std::size_t>(e)] = true;
   } else if (k_.Event >= 1 && k_.Event <= 6) {
