@@ -14,6 +14,14 @@ namespace norv::reports {
 
 namespace {
 
+// Where a tree line's text starts with its generation's indent; deep generations stop
+// moving right at the middle of the text area, so that their lines keep room on the paper.
+std::int64_t TreeTextBase(const ReportMetrics& m) { return 3 * std::int64_t{m.charWidth}; }
+std::int64_t TreeIndentLimit(const ReportMetrics& m) { return m.textWidth / 2; }
+std::int64_t TreeTextX(const ReportMetrics& m, std::int64_t depth) {
+  return std::min<std::int64_t>((depth - 2) * m.genIndentPx + TreeTextBase(m), TreeIndentLimit(m));
+}
+
 // Metric products are formed in 64 bits and brought back into the range of a pixel
 // coordinate, so a huge font or resolution cannot overflow.
 int ToPixels(std::int64_t v) {
@@ -487,9 +495,7 @@ int WrapWidth(const ReportContext& ctx) {
   std::int64_t start = 0;
   if (HasTreeColumn(ctx.Kind)) {
     const std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
-    // As TreeLine places it: the indent stops at the middle of the text area.
-    start = std::min<std::int64_t>((depth - 2) * m.genIndentPx + 3 * std::int64_t{m.charWidth},
-                                   m.textWidth / 2);
+    start = TreeTextX(m, depth);
   } else {
     start = static_cast<std::int64_t>(ctx.GenLabel.size()) * m.charWidth;  // a label's blanks
   }
@@ -649,22 +655,31 @@ void DrawConnectors(ReportContext& ctx, int g) {
   ReportCanvas& c = ctx.Canvas();
   const int y = ScreenY(ctx, ctx.y);
   const int half = m.lineHeight / 2;
+  // The text of lines past the indent's limit starts at the limit: the connectors of those
+  // generations share one stem, standing to that text as a generation's stem stands to its
+  // children's, so that a deep person is still joined to the line above.
+  const std::int64_t sharedAt = TreeIndentLimit(m) - TreeTextBase(m) + g - m.genIndentPx + m.stemOffset;
+  struct Stem { bool up = false, down = false, arm = false; };
+  auto draw = [&](std::int64_t at, Stem s) {
+    const int cx = ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + at));
+    if (s.up) c.DrawLine(cx, y, cx, y + (s.down ? m.lineHeight : half));
+    if (s.arm) c.DrawLine(cx, y + half, cx + m.armLength, y + half);
+  };
+  Stem shared;
   for (std::int64_t i = 1; i <= depth; ++i) {
-    char code = ctx.Connectors[static_cast<std::size_t>(i - 1)];
+    const char code = ctx.Connectors[static_cast<std::size_t>(i - 1)];
     if (code != 'I' && code != 'L' && code != 'Y') continue;
+    const Stem own{true, code != 'L', code != 'I'};
     const std::int64_t at = g + (i - 2) * m.genIndentPx + m.stemOffset;
-    // Connectors of the generations past the indent's limit are not drawn (their lines
-    // all start at the limit).
-    if (at + m.armLength > m.textWidth / 2) continue;
-    int cx = ScreenX(ctx, ToPixels(std::int64_t{m.leftX} + at));
-    if (code == 'L') {
-      c.DrawLine(cx, y, cx, y + half);
-      c.DrawLine(cx, y + half, cx + m.armLength, y + half);
+    if (at < sharedAt) {
+      draw(at, own);
     } else {
-      c.DrawLine(cx, y, cx, y + m.lineHeight);
-      if (code == 'Y') c.DrawLine(cx, y + half, cx + m.armLength, y + half);
+      shared.up = true;
+      shared.down = shared.down || own.down;
+      shared.arm = shared.arm || own.arm;
     }
   }
+  if (shared.up) draw(sharedAt, shared);
 }
 
 }  // namespace
@@ -682,10 +697,7 @@ void TreeLine(ReportContext& ctx, std::string_view text) {
   Emit(ctx, 'R', x0, ctx.GenLabel);
   DrawConnectors(ctx, x0 + m.charWidth + std::max(1, ctx.ReportFont.Size) / 9);
   std::int64_t depth = static_cast<std::int64_t>(ctx.Connectors.size());
-  // Deep generations stop moving right at the middle of the text area, so that their
-  // lines keep room on the paper.
-  std::int64_t x = std::min<std::int64_t>((depth - 2) * m.genIndentPx + x0 + m.charWidth,
-                                          m.textWidth / 2);
+  std::int64_t x = TreeTextX(m, depth);
   std::string_view rest = text;
   if (rest.starts_with("  ")) {
     // At most six leading blanks go, never a character of the text itself.

@@ -203,6 +203,38 @@ TEST(TreeLine, ConnectorsGrowAsDeepAsTheReportGoes) {
   EXPECT_EQ(f.device.canvas.Only("text").back(), "text 430 150 |deep|");
 }
 
+TEST(TreeLine, GenerationsPastTheIndentLimitShareOneStemAtIt) {
+  // Positions 1 to 4 stand where their generations put them (171 + (i - 2) * 80); the
+  // text of deeper lines starts at the limit (430), and their connectors are drawn on one
+  // stem placed as a generation's stem stands to its children's text (391, arm to 426).
+  struct Case { const char* connectors; Lines lines; };
+  const Case cases[] = {
+      // A last child seven generations down: the stem from above and its arm.
+      {"      L-", {"line 391 150 391 160", "line 391 160 426 160"}},
+      // A line further down one generation's line and a child with brothers below: the
+      // stem goes through, with the child's arm.
+      {"    I Y-", {"line 391 150 391 170", "line 391 160 426 160"}},
+      // A note line under a deep person whose line goes on: the stem alone.
+      {"     I  ", {"line 391 150 391 170"}},
+      // Nothing goes on past the limit: nothing there is drawn.
+      {"   I    ", {"line 331 150 331 170"}},
+      // Positions before the limit keep their places beside the shared stem.
+      {"I  I  Y-", {"line 91 150 91 170", "line 331 150 331 170", "line 391 150 391 170",
+                    "line 391 160 426 160"}},
+  };
+  for (const Case& c : cases) {
+    TreeFixture f;
+    f.ctx.Connectors = c.connectors;
+    TreeLine(f.ctx, "deep");
+    Lines lines;
+    for (const std::string& line : f.device.canvas.Only("line"))
+      if (line.find(" 820 ") == std::string::npos && line.find(" 821 ") == std::string::npos)
+        lines.push_back(line);  // all but the paper's edge
+    EXPECT_EQ(lines, c.lines) << c.connectors;
+    EXPECT_EQ(f.device.canvas.Only("text").back(), "text 430 150 |deep|") << c.connectors;
+  }
+}
+
 TEST(TreeLine, TextFileIndentsWithBlanksCappedAtAHundred) {
   struct Case { std::size_t depth; std::size_t blanks; };
   for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 2}, Case{3, 10}, Case{20, 100}, Case{200, 100}}) {
