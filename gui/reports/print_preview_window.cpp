@@ -29,7 +29,6 @@ PreviewSurface::PreviewSurface(PrintPreviewWindow& preview, QWidget* parent)
 void PreviewSurface::paintEvent(QPaintEvent*) {
   ++paints_;
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
   preview_.PaintPage(painter);
 }
 
@@ -236,7 +235,15 @@ void PrintPreviewWindow::PaintPage(QPainter& painter) {
   // The page is laid out at the printed size and only drawn larger or smaller, so that
   // zooming changes no line break and no page.
   const double scale = Scale();
+  // A page narrower than the window stands in its middle, white on the grey around it.
+  const int pageWidth = ctx_.Paper.Width * surface_->logicalDpiX() / 10;
+  const int pageHeight = ctx_.Paper.Height * surface_->logicalDpiY() / 10;
+  const double left = std::max(0.0, (surface_->width() - pageWidth * scale) / 2);
+  painter.fillRect(surface_->rect(), QColor(192, 192, 192));
+  painter.translate(left, 0);
   painter.scale(scale, scale);
+  painter.fillRect(QRectF(-model_.HScrollPosition, -model_.VScrollPosition, pageWidth, pageHeight),
+                   Qt::white);
   device.SetPainter(&painter);
   model_.Paint(device);
   device.SetPainter(nullptr);

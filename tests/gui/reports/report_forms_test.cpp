@@ -187,6 +187,48 @@ TEST_F(ReportFormsTest, ThePreviewDrawsTheReportOnItsSurface) {
   EXPECT_GT(dark, 200) << "the heading and the person's lines are drawn";
 }
 
+TEST_F(ReportFormsTest, ThePreviewCentresAPageNarrowerThanTheWindow) {
+  // The paper is white on the grey around it: along a row in the top margin the white
+  // begins where the page's left edge is drawn.
+  WhenShown<ReportDialog>([&](ReportDialog* d) { Find<QPushButton>(d, "OKBtn")->click(); });
+  struct Case { const char* zoom; int width, height; };
+  const Case cases[] = {{"Fit page", 1600, 700}, {"Fit width", 1600, 700}, {"50 %", 1600, 700},
+                        {"100 %", 1600, 700}, {"400 %", 900, 700}};
+  commands->previewOpened = [&](PrintPreviewWindow&) {
+    WhenShown<PrintPreviewWindow>([&](PrintPreviewWindow* preview) {
+      preview->PrepareNow();
+      auto* zoom = Find<QComboBox>(preview, "ZoomBox");
+      for (const Case& c : cases) {
+        preview->setWindowState(Qt::WindowNoState);
+        preview->resize(c.width, c.height);
+        const int index = zoom->findText(c.zoom);
+        ASSERT_GE(index, 0) << c.zoom;
+        zoom->setCurrentIndex(index);
+        emit zoom->activated(index);
+        QApplication::processEvents();
+        const QImage shot = preview->Surface()->grab().toImage();
+        const int dpi = preview->Surface()->logicalDpiX();
+        const double page = commands->context().Paper.Width * dpi / 10 * preview->Scale();
+        const int room = shot.width() - static_cast<int>(page);
+        const int left = room > 0 ? room / 2 : 0;
+        int firstWhite = -1, lastWhite = -1;
+        for (int x = 0; x < shot.width(); ++x)
+          if (shot.pixel(x, 3) == qRgb(255, 255, 255)) {
+            if (firstWhite < 0) firstWhite = x;
+            lastWhite = x;
+          }
+        EXPECT_NEAR(firstWhite, left, 2) << c.zoom << " in " << shot.width();
+        if (room > 0) {
+          EXPECT_NEAR(shot.width() - 1 - lastWhite, room - left, 3) << c.zoom;
+        }
+      }
+      preview->reject();
+    });
+  };
+  window->Item("Report1")->trigger();
+  commands->previewOpened = nullptr;
+}
+
 TEST_F(ReportFormsTest, ASelectionReportAsksItsFindOnceBeforeThePreviewPaints) {
   if (!reports::Reports().Built(reports::ReportKind::SelectedPeople)) GTEST_SKIP();
   const struct {
