@@ -250,12 +250,12 @@ void ReadRecords(ImportState& st, std::istream& in) {
     if (gl.Unmappable > 0 || gl.InvalidUtf8 > 0) {
       std::string text;
       if (gl.Unmappable > 0)
-        text = std::to_string(gl.Unmappable) +
-               " character(s) not defined in the file's character set, replaced by U+FFFD";
+        text = CountText(gl.Unmappable, "character", "characters") +
+               " not defined in the file's character set, replaced by U+FFFD";
       if (gl.InvalidUtf8 > 0)
         text.append(text.empty() ? "" : "; ")
-            .append(std::to_string(gl.InvalidUtf8))
-            .append(" byte(s) of invalid UTF-8, read as Windows-1252");
+            .append(CountText(gl.InvalidUtf8, "byte", "bytes"))
+            .append(" of invalid UTF-8, read as Windows-1252");
       Log(st, lineNo, text, Look::Character);
     }
     if (st.trace && st.counts.LinesRead % 5000 == 0) Progress(st);

@@ -20,6 +20,7 @@
 
 #include "core/codepage.h"
 #include "core/records.h"
+#include "core/text.h"
 #include "core/unicode.h"
 #include "storage/file_lock.h"
 #include "storage/gen_extras.h"
@@ -258,11 +259,11 @@ void ReadExtras(std::string_view payload, Session& s, GenLoadReport& report) {
       [&](PersonNo p) -> PersonNo { return s.store.PersonAt(p) ? p : 0; },
       [&](RelNo r) -> RelNo { return s.store.RelationshipAt(r) ? r : 0; });
   if (records > 0)
-    report.Problems.push_back("Other facts of " + std::to_string(records) +
-                              " record(s) not in the file dropped");
+    report.Problems.push_back("Other facts of " + CountText(records, "record", "records") +
+                              " not in the file dropped");
   if (lines > 0)
-    report.Problems.push_back(std::to_string(lines) +
-                              " line(s) of other facts pointing to records not in the file dropped");
+    report.Problems.push_back(CountText(lines, "line", "lines") +
+                              " of other facts pointing to records not in the file dropped");
   s.extras = std::move(x);
 }
 
@@ -377,8 +378,8 @@ GenReadResult ReadGen(std::istream& in, Session& s, GenLoadReport& report) {
   if (reader.Failed())
     report.Problems.push_back("The file could not be read to its end: the rest is missing");
   if (unknownKinds > 0)
-    report.Problems.push_back(std::to_string(unknownKinds) +
-                              " record header(s) of unknown kind skipped");
+    report.Problems.push_back(CountText(unknownKinds, "record header", "record headers") +
+                              " of unknown kind skipped");
   if (!extras.empty()) ReadExtras(extras, s, report);
   return GenReadResult::Loaded;
 }

@@ -1108,8 +1108,8 @@ TEST_F(ImportTest, SummaryCountsWhatTheLogListsAndTheExtrasHold) {
                                                  "  1 lines with characters replaced"}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "0 @I1@ INDI",
-                            "1 character(s) not defined in the file's character set, replaced by "
-                            "U+FFFD; 1 byte(s) of invalid UTF-8, read as Windows-1252"}));
+                            "1 character not defined in the file's character set, replaced by "
+                            "U+FFFD; 1 byte of invalid UTF-8, read as Windows-1252"}));
   EXPECT_EQ(counts.Errors, 1u);
 }
 
@@ -1269,7 +1269,7 @@ TEST_F(ImportTest, Utf8DecomposedLettersAndBadBytes) {
   EXPECT_EQ(P(1).Field(pfLastName), "M\u1EE5\u0308lle\u0155");
   // Bytes that are no UTF-8 are the Windows-1252 characters they would be.
   EXPECT_EQ(P(1).Field(pfOccupation), "a€zÃ");
-  EXPECT_TRUE(Logged("2 byte(s) of invalid UTF-8, read as Windows-1252"));
+  EXPECT_TRUE(Logged("2 bytes of invalid UTF-8, read as Windows-1252"));
 }
 
 // The character set from the CHAR line, or from the bytes where there is none.
@@ -1285,7 +1285,7 @@ TEST_F(ImportTest, CharacterSetsByNameOrByTheBytes) {
       {"0 HEAD", "Fran\xE7ois", false, "François", {}},
       {"0 HEAD", "Fran\x87ois", true, "François", {}},  // code page 437 by the option
       {"0 HEAD\r\n1 CHAR UTF-8", "M\xFCller \xC3\xBC", false, "Müller ü",
-       {"0 @I1@ INDI", "1 byte(s) of invalid UTF-8, read as Windows-1252"}},
+       {"0 @I1@ INDI", "1 byte of invalid UTF-8, read as Windows-1252"}},
       {"0 HEAD\r\n1 CHAR MACINTOSH", "Ren\x8E \xD2\xD3", false, "René \u201C\u201D", {}},
       {"0 HEAD\r\n1 CHAR ANSI", "Ren\xE9 \x8C", true, "René Œ", {}},
       {"0 HEAD\r\n1 CHAR WINDOWS-1252", "Ren\xE9", true, "René", {}},
@@ -1327,7 +1327,7 @@ TEST_F(ImportTest, Utf16BothByteOrders) {
   s.store.Clear(), s.extras.Clear();
   Import(Utf16(u"0 HEAD\r\n0 @I1@ INDI\r\n1 NAME \xD800x\r\n0 TRLR", true) + "x");
   EXPECT_EQ(P(1).Field(pfFirstName), "\uFFFDx");
-  EXPECT_TRUE(Logged("1 character(s) not defined in the file's character set, replaced by U+FFFD"));
+  EXPECT_TRUE(Logged("1 character not defined in the file's character set, replaced by U+FFFD"));
   EXPECT_EQ(counts.LinesRead, 4u);
 }
 
@@ -1343,7 +1343,7 @@ TEST_F(ImportTest, AnselComposesLetters) {
   EXPECT_EQ(p.Field(pfLastName), "Müller à");
   EXPECT_EQ(p.Field(pfPlaceOfBirth), "ØøÆæŒœ£©®±ßßÞþðŁā");
   EXPECT_EQ(p.Field(pfPlaceOfDeath), "ŠžÅñôýÿ\u1EA1\u00E9\u0308");
-  EXPECT_FALSE(Logged("1 character(s) not defined in the file's character set, replaced by U+FFFD"));
+  EXPECT_FALSE(Logged("1 character not defined in the file's character set, replaced by U+FFFD"));
 }
 
 TEST_F(ImportTest, OemCodePageForIbmpcAndTranslate) {

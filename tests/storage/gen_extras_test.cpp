@@ -260,9 +260,9 @@ TEST(GenExtras, ExtrasOfRecordsTheFileDoesNotHoldAreDropped) {
   GenLoadReport report = Load(t, bytes);
   ASSERT_EQ(report.Problems.size(), 3u);
   EXPECT_EQ(report.Problems[0], "Person record 0 skipped: number out of range");
-  EXPECT_EQ(report.Problems[1], "Other facts of 1 record(s) not in the file dropped");
+  EXPECT_EQ(report.Problems[1], "Other facts of 1 record not in the file dropped");
   EXPECT_EQ(report.Problems[2],
-            "2 line(s) of other facts pointing to records not in the file dropped");
+            "2 lines of other facts pointing to records not in the file dropped");
   EXPECT_EQ(t.extras.Person(2), nullptr);
   ASSERT_NE(t.extras.Person(1), nullptr);
   EXPECT_EQ(t.extras.Person(1)->Facts.size(), 2u);  // the association is gone

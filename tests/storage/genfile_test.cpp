@@ -418,7 +418,7 @@ TEST(GenRead, DamagedRecordsAreSkippedOrRepairedAndReported) {
       {"file ends inside a record header", p1 + FromHex("50 02"), {1}, {},
        "The file ends inside a record header: the last 2 bytes are ignored"},
       {"unknown kinds", FromHex("51 00 00 00 00 00 01 02 03 04") + p1, {1}, {},
-       "2 record header(s) of unknown kind skipped"},
+       "2 record headers of unknown kind skipped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
