@@ -184,6 +184,7 @@ void ReadLine(ImportState& st, std::string_view line, std::uint32_t lineNo) {
   const bool level0 = depth == 0 && q == p + 1;
   if (level0) {
     EndRecord(st);
+    st.taglessLevel = 0;
     st.level0Line.assign(line);
     st.level0No = lineNo;
     st.sawLevel0 = true;
@@ -208,6 +209,16 @@ void ReadLine(ImportState& st, std::string_view line, std::uint32_t lineNo) {
   if (level0) {
     if (tag.empty()) Log(st, lineNo, "No Tag at Level 0");
     st.trailer = xref.empty() && TagOf(tag) == T("TRLR");
+  } else {
+    // A line without a tag can be neither read nor written back: it is not imported, and
+    // neither are the lines below it, which would otherwise join the line before it.
+    if (st.taglessLevel > 0 && depth > st.taglessLevel) return;
+    st.taglessLevel = 0;
+    if (tag.empty()) {
+      Log(st, lineNo, "No Tag at Level " + std::string(line.substr(p, q - p)));
+      st.taglessLevel = depth;
+      return;
+    }
   }
   // In 7.0 a value that begins with "@@" is text beginning with "@".
   std::string_view after = From(rest, end);

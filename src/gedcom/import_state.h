@@ -137,6 +137,9 @@ struct ImportState {
   std::uint32_t level0No = 0;
 
   GedcomRecord record;  // the record being read
+  // The level of a line without a tag in the record being read, while the lines below it
+  // are passed over (0: none).
+  int taglessLevel = 0;
   bool sawLevel0 = false;
   bool trailer = false;
   // The header says the file is GEDCOM 7.0; a continuation line with its record's

@@ -737,6 +737,29 @@ TEST_F(ImportTest, LevelZeroWithoutCrossReferenceOrTag) {
                          "0 @R1@ REPO\n1 NAME R\n2 XYZ q\n", "0 @S1@ SOUR\n1 TITL Tt\n"}));
 }
 
+TEST_F(ImportTest, ASubLineWithoutATagIsLoggedAndNotKept) {
+  // A line with a level and nothing more cannot be written back: it is logged as a
+  // level-0 line without a tag is, and neither it nor the lines below it are kept, in a
+  // person, a family or a record kept as the file gave it.
+  Import(Join({"0 HEAD", "0 @I1@ INDI", "1", "2 DATE 1900", "1 NAME Ann /Smith/", "1 SEX F",
+               "1 BIRT", "2 ", "3 NOTE x", "2 DATE 1850", "1 _MINE", "2", "0 @F1@ FAM",
+               "1 WIFE @I1@", "1  ", "0 @R1@ REPO", "1 NAME R", "2", "0 TRLR"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Line 2 0 @I1@ INDI", "Line 3 No Tag at Level 1",
+                            "Line 8 No Tag at Level 2", "Line 12 No Tag at Level 2",
+                            "Line 13 0 @F1@ FAM", "Line 15 No Tag at Level 1",
+                            "Line 16 0 @R1@ REPO", "Line 18 No Tag at Level 2"}));
+  EXPECT_EQ(counts.Errors, 5u);
+  // The lines below a line without a tag belong to nothing else.
+  EXPECT_EQ(P(1).Field(pfDateOfBirth), "1850");
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 _MINE"}));
+  EXPECT_TRUE(Kept(1, false).empty());
+  std::vector<std::string> records;
+  for (const auto& r : s.extras.FileRecords()) records.push_back(GedcomLines({r}, 0));
+  EXPECT_EQ(records, (std::vector<std::string>{"0 @R1@ REPO\n1 NAME R\n"}));
+  for (const auto& line : Summary()) EXPECT_EQ(line.find(". "), std::string::npos) << line;
+}
+
 // Indented lines are read; what the fields cannot hold is counted by tag path at the head of
 // the log (whole structures, and values kept as the file gave them), and only what is a
 // problem is a message.
