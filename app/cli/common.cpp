@@ -286,60 +286,60 @@ void SaveGedzip(Context& c, const std::string& path) {
   if (!WriteGedzipFile(path, c.session, sel.choice, SelectionPerson(c, sel), &error)) BadInput(error);
 }
 
-// A GEDCOM file is imported into an empty family, or merged into the GEN file of --into.
-// The error log goes beside the output file of convert (else beside the input) or to
-// --log; the summary goes to stdout for convert, else to stderr.
-void LoadGedcom(Context& c, const std::string& path) {
-  Session& s = c.session;
+bool IsConvert(const Context& c) { return c.args.words[0] == "convert"; }
+
+// What a GEDCOM or GEDZIP import starts with: the family it goes into (an empty one, or the
+// GEN file of --into) and the full path of its error log, beside the output file of convert
+// (else beside the input) or --log.
+fs::path StartImport(Context& c, const std::string& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
   if (auto into = c.args.Option("--into"))
     LoadGen(c, *into);
   else
-    ResetStore(s);
-  const bool convert = c.args.words[0] == "convert";
+    ResetStore(c.session);
   fs::path log;
   if (auto given = c.args.Option("--log"))
     log = *given;
   else
-    log = fs::path(convert ? c.Words()[1] : path).parent_path() / ImportLogName;
-  log = fs::absolute(log, ec);  // the summary names the log by its full path
-  const GedcomFileImport r = ReadGedcomFile(path, s, {}, log);
-  if (!r.Opened) BadInput(path + ": " + std::strerror(errno));
+    log = fs::path(IsConvert(c) ? c.Words()[1] : path).parent_path() / ImportLogName;
+  return fs::absolute(log, ec);  // the summary names the log by its full path
+}
+
+// The summary goes to stdout for convert, else to stderr.
+std::ostream& SummaryStream(Context& c) { return IsConvert(c) ? c.out : c.err; }
+void PrintSummary(Context& c, const GedcomFileImport& r) {
   std::string summary = ImportSummaryText(r);
   for (std::size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.replace(at, 2, "\n");
-  (convert ? c.out : c.err) << summary << '\n';
-  // As the main window shows an imported file: from its first person.
+  SummaryStream(c) << summary << '\n';
+}
+
+// As the main window shows an imported file: from its first person.
+void ShowFromFirstPerson(Session& s) {
   if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
+}
+
+// A GEDCOM file is imported into an empty family, or merged into the GEN file of --into.
+void LoadGedcom(Context& c, const std::string& path) {
+  const fs::path log = StartImport(c, path);
+  const GedcomFileImport r = ReadGedcomFile(path, c.session, {}, log);
+  if (!r.Opened) BadInput(path + ": " + std::strerror(errno));
+  PrintSummary(c, r);
+  ShowFromFirstPerson(c.session);
 }
 
 // A GEDZIP archive is imported as its gedcom.ged; convert copies its media into OUT.media
 // beside the family file it writes, other commands read the GEDCOM text alone.
 void LoadGedzip(Context& c, const std::string& path) {
-  Session& s = c.session;
+  const fs::path log = StartImport(c, path);
   std::error_code ec;
-  if (fs::is_directory(path, ec)) BadInput(path + ": is a folder, not a file");
-  if (auto into = c.args.Option("--into"))
-    LoadGen(c, *into);
-  else
-    ResetStore(s);
-  const bool convert = c.args.words[0] == "convert";
-  fs::path log;
-  if (auto given = c.args.Option("--log"))
-    log = *given;
-  else
-    log = fs::path(convert ? c.Words()[1] : path).parent_path() / ImportLogName;
-  log = fs::absolute(log, ec);
-  const fs::path media = convert ? fs::absolute(MediaFolderFor(c.Words()[1]), ec) : fs::path();
-  const GedzipFileImport r = ReadGedzipFile(path, media, s, {}, log);
+  const fs::path media = IsConvert(c) ? fs::absolute(MediaFolderFor(c.Words()[1]), ec) : fs::path();
+  const GedzipFileImport r = ReadGedzipFile(path, media, c.session, {}, log);
   if (!r.Import.Opened) BadInput(r.Error);
-  std::string summary = ImportSummaryText(r.Import);
-  for (std::size_t at; (at = summary.find("\r\n")) != std::string::npos;) summary.replace(at, 2, "\n");
-  (convert ? c.out : c.err) << summary << '\n';
-  if (!r.Media.empty())
-    (convert ? c.out : c.err) << r.Media.size() << " media files copied to " << media.string() << '\n';
+  PrintSummary(c, r.Import);
+  if (!r.Media.empty()) SummaryStream(c) << r.Media.size() << " media files copied to " << media.string() << '\n';
   for (const std::string& refused : r.Refused) c.Warn("not copied: " + refused);
-  if (!s.store.PersonAt(s.CurrentPerson) && s.store.PersonAt(1)) s.CurrentPerson = 1;
+  ShowFromFirstPerson(c.session);
 }
 
 struct FileFormat {

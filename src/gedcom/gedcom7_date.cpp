@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "gedcom/gedcom_date.h"
 
 namespace norv {
 
@@ -229,15 +230,7 @@ std::string StoredOf(const Parsed& d, char qualifier) {
   std::string_view year = d.Year;
   while (year.size() > 1 && year[0] == '0') year.remove_prefix(1);
   if (year.size() > 4) return {};
-  std::string s(9, ' ');
-  for (std::size_t i = 0; i < year.size(); ++i) s[4 - year.size() + i] = year[i];
-  if (d.Month >= 10) s[4] = '1';
-  if (d.Month != 0) s[5] = static_cast<char>('0' + d.Month % 10);
-  if (d.Day >= 10) s[6] = static_cast<char>('0' + d.Day / 10);
-  if (d.Day != 0) s[7] = static_cast<char>('0' + d.Day % 10);
-  s[8] = qualifier;
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return StoredDateOf(year, d.Month, d.Day, qualifier);
 }
 
 // Upper case, single blanks, none at either end: the strict form of a leniently written

@@ -172,17 +172,7 @@ bool ReadDate(Words& words, Date& d) {
   return d.Month != 0 || !d.Year.empty();
 }
 
-std::string StoredOf(const Date& d, char qualifier) {
-  std::string s(9, ' ');
-  for (std::size_t i = 0; i < d.Year.size(); ++i) s[4 - d.Year.size() + i] = d.Year[i];
-  if (d.Month >= 10) s[4] = '1';
-  if (d.Month != 0) s[5] = static_cast<char>('0' + d.Month % 10);
-  if (d.Day >= 10) s[6] = static_cast<char>('0' + d.Day / 10);
-  if (d.Day != 0) s[7] = static_cast<char>('0' + d.Day % 10);
-  s[8] = qualifier;
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string StoredOf(const Date& d, char qualifier) { return StoredDateOf(d.Year, d.Month, d.Day, qualifier); }
 
 // The form nearly every file writes, read by position: [ABT |AFT |BEF |EST ][[D]D ]MON
 // YYYY or a year alone, upper case, single blanks. False for anything else, which the
@@ -296,6 +286,19 @@ GedcomDate ReadOtherDate(std::string_view text) {
 }
 
 }  // namespace
+
+std::string StoredDateOf(std::string_view year, int month, int day, char qualifier) {
+  if (year.size() > 4) year = year.substr(year.size() - 4);
+  std::string s(9, ' ');
+  for (std::size_t i = 0; i < year.size(); ++i) s[4 - year.size() + i] = year[i];
+  if (month >= 10) s[4] = '1';
+  if (month != 0) s[5] = static_cast<char>('0' + month % 10);
+  if (day >= 10) s[6] = static_cast<char>('0' + day / 10);
+  if (day != 0) s[7] = static_cast<char>('0' + day % 10);
+  s[8] = qualifier;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
 
 GedcomDate ReadGedcomDate(std::string_view text) {
   // One result for both ways, so that it is built in place and not moved out.

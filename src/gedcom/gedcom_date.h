@@ -39,6 +39,10 @@ struct GedcomDate {
 // another calendar or no GEDCOM date at all as no date.
 GedcomDate ReadGedcomDate(std::string_view text);
 
+// The stored form of a year (at most four digits, no leading zeros), a month (0: none), a
+// day (0: none) and a qualifier, trailing blanks removed.
+std::string StoredDateOf(std::string_view year, int month, int day, char qualifier);
+
 // The stored date as a DATE line gives it: single blanks, no padding, English month words
 // in upper case ("ABT 1900", "7 FEB 1827", "SUBMITTED"), a line break as a blank. Written
 // into out (room for 24 characters); returns its length, 0 for a date with nothing in it
