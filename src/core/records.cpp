@@ -206,6 +206,10 @@ void AssignCut(std::string& to, std::string_view utf8, std::size_t capacity) {
     AssignBytes(to, utf8.substr(0, capacity));
     return;
   }
+  if (IsNfc(utf8)) {
+    AssignBytes(to, CutCharacters(utf8, capacity));
+    return;
+  }
   const std::string nfc = Nfc(utf8);
   AssignBytes(to, CutCharacters(nfc, capacity));
 }

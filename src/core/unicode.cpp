@@ -149,16 +149,29 @@ icu::Collator* ThreadCollator() {
 
 }  // namespace
 
-std::string Nfc(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+// Characters below U+0300 neither combine with others nor change under NFC: a text of
+// only those is its own NFC, which settles nearly every name and place without ICU.
+constexpr char32_t FirstNfcUnstable = 0x300;
+
+bool IsNfc(std::string_view bytes) {
+  if (IsAscii(bytes)) return true;
+  bool stable = true;
+  for (std::size_t i = 0, n; i < bytes.size(); i += n) {
+    const char32_t cp = Next(bytes, i, &n);
+    if (cp >= 0x80 && n == 1) return false;  // not UTF-8
+    stable = stable && cp < FirstNfcUnstable;
+  }
+  if (stable) return true;
   UErrorCode e = U_ZERO_ERROR;
-  const icu::Normalizer2& nfc = NfcForm();
-  if (IsValidUtf8(utf8) &&
-      nfc.isNormalizedUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())), e) &&
-      U_SUCCESS(e))
-    return std::string(utf8);
-  e = U_ZERO_ERROR;
-  const icu::UnicodeString n = nfc.normalize(ToUnicode(utf8), e);
+  const bool normalized =
+      NfcForm().isNormalizedUTF8(icu::StringPiece(bytes.data(), static_cast<std::int32_t>(bytes.size())), e);
+  return normalized && U_SUCCESS(e);
+}
+
+std::string Nfc(std::string_view utf8) {
+  if (IsNfc(utf8)) return std::string(utf8);
+  UErrorCode e = U_ZERO_ERROR;
+  const icu::UnicodeString n = NfcForm().normalize(ToUnicode(utf8), e);
   return U_SUCCESS(e) ? ToUtf8(n) : ToUtf8(ToUnicode(utf8));
 }
 
@@ -249,9 +262,20 @@ bool FitsWindows1252(std::string_view utf8) {
 std::string ToWindows1252(std::string_view utf8, bool* standIn) {
   if (standIn) *standIn = false;
   if (IsAscii(utf8)) return std::string(utf8);
-  const std::string text = Nfc(utf8);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(utf8.size());
+  // Text of characters below U+0300 is its own NFC: when each of them has a byte (Latin-1
+  // letters, as in most names and places), those bytes are the answer.
+  std::size_t at = 0;
+  for (std::size_t n; at < utf8.size(); at += n) {
+    const char32_t cp = Next(utf8, at, &n);
+    const int b = cp < FirstNfcUnstable ? UnicodeToCp1252(cp) : -1;
+    if (b < 0) break;
+    out += static_cast<char>(b);
+  }
+  if (at == utf8.size()) return out;
+  out.clear();
+  const std::string text = Nfc(utf8);
   bool fits = true;
   for (std::size_t i = 0, n; i < text.size() && fits; i += n) {
     const int b = UnicodeToCp1252(Next(text, i, &n));
@@ -372,6 +396,7 @@ std::size_t CharacterCount(std::string_view utf8) {
 }
 
 std::string_view CutCharacters(std::string_view utf8, std::size_t n) {
+  if (utf8.size() <= n) return utf8;  // no more characters than bytes
   std::size_t i = 0, count = 0, base = 0;
   while (i < utf8.size()) {
     std::size_t length;

@@ -46,6 +46,9 @@ inline bool IsAscii(std::string_view text) {
 
 // The text in normalisation form C (decomposed letters and their marks composed).
 std::string Nfc(std::string_view utf8);
+// True when the bytes are valid UTF-8 in NFC already, so that Nfc would give them back
+// as they are. Makes no copy.
+bool IsNfc(std::string_view bytes);
 
 // UTF-8 of Windows-1252 bytes (the same text, NFC).
 std::string FromWindows1252(std::string_view cp1252);

@@ -514,11 +514,10 @@ void GedcomLineSource::FromUtf8(GedcomLine& line) {
     }
   }
   // Nearly every line is UTF-8 in NFC already: the view stays on the buffer.
+  if (IsNfc(raw)) return;
   if (IsUtf8(raw)) {
-    if (const std::string nfc = Nfc(raw); nfc != raw) {
-      line.Text = nfc;
-      line.View = line.Text;
-    }
+    line.Text = Nfc(raw);
+    line.View = line.Text;
     return;
   }
   Utf8ToCodePoints(raw, units_, &line.InvalidUtf8);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+
 #include "core/codepage.h"
 #include "support/script_names.h"
 
@@ -56,6 +59,54 @@ TEST(UnicodeTest, BytesThatAreNoUtf8AreReadAsWindows1252) {
   EXPECT_EQ(Nfc("\xC0\xAF"), "\xC3\x80\xC2\xAF");
   EXPECT_EQ(CharacterCount(Nfc("\xED\xA0\x80")), 3u);
   EXPECT_EQ(UpperCase("m\xFCller"), "M\xC3\x9CLLER");
+}
+
+TEST(UnicodeTest, CharactersBelowTheFirstMarkAreTheirOwnNfcInAnyOrder) {
+  // IsNfc and ToWindows1252 take a text of characters below U+0300 as NFC without ICU:
+  // that holds when none of them may combine with the one before or decompose.
+  for (UChar32 cp = 0; cp < 0x300; ++cp) {
+    EXPECT_EQ(u_getIntPropertyValue(cp, UCHAR_NFC_QUICK_CHECK), UNORM_YES) << cp;
+    EXPECT_EQ(u_getCombiningClass(cp), 0) << cp;
+  }
+}
+
+TEST(UnicodeTest, IsNfcIsTrueExactlyWhenNfcGivesTheBytesBack) {
+  const std::string cases[] = {
+      "", "plain", "M\xC3\xBCller", "\xC3\x85ngstr\xC3\xB6m", "\xC5\x92uvre",
+      "Jose\xCC\x81",           // e + acute: composes
+      "\xE2\x84\xAB",            // the Angstrom sign: another letter in NFC
+      "\xD0\x9F\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8\xD0\xBD",  // Cyrillic, NFC
+      "Nguy\xE1\xBB\x85n", "\xCA\xBC" "a",  // U+02BC, below the first mark
+      "M\xFCller", "ab\xC5", "\xC0\xAF", "\xED\xA0\x80",  // no UTF-8
+  };
+  for (const std::string& c : cases) EXPECT_EQ(IsNfc(c), Nfc(c) == c && IsUtf8(c)) << c;
+  EXPECT_TRUE(IsNfc("M\xC3\xBCller"));
+  EXPECT_FALSE(IsNfc("Jose\xCC\x81"));
+  EXPECT_FALSE(IsNfc("\xE2\x84\xAB"));
+  EXPECT_FALSE(IsNfc("M\xFCller"));
+}
+
+TEST(UnicodeTest, LatinTextGetsTheSameBytesWithAndWithoutMarksToCompose) {
+  // Characters below U+0300 are converted one by one; a mark after them, a character
+  // Windows-1252 lacks or a byte that is no UTF-8 takes the way through NFC.
+  EXPECT_EQ(ToWindows1252("M\xC3\xBCller \xC5\x92uvre \xC5\xA0 \xC6\x92"), "M\xFCller \x8Cuvre \x8A \x83");
+  EXPECT_EQ(ToWindows1252("A\xCC\x8Angstr\xC3\xB6m"), "\xC5ngstr\xF6m");
+  EXPECT_EQ(ToWindows1252("\xC3\xA9\xE2\x82\xAC"), "\xE9\x80");
+  EXPECT_EQ(ToWindows1252("\xE9t\xE9"), "\xE9t\xE9");
+  bool standIn = false;
+  EXPECT_EQ(ToWindows1252("Wa\xC5\x82\xC4\x99sa", &standIn), "Walesa");
+  EXPECT_TRUE(standIn);
+  // Every character below U+0300 that Windows-1252 holds, alone and before a letter.
+  for (char32_t cp = 0x80; cp < 0x300; ++cp) {
+    const int b = UnicodeToCp1252(cp);
+    if (b < 0) continue;
+    std::string text;
+    AppendUtf8(text, cp);
+    text += 'x';
+    standIn = true;
+    EXPECT_EQ(ToWindows1252(text, &standIn), std::string(1, static_cast<char>(b)) + "x") << static_cast<unsigned>(cp);
+    EXPECT_FALSE(standIn);
+  }
 }
 
 TEST(UnicodeTest, StandInsAreCutToNothingButLatinAndQuestionMarks) {
