@@ -361,21 +361,34 @@ std::string_view FieldText(std::string_view bytes, const RecordExtras* extras, i
   return room;
 }
 
-std::string FieldBytes(std::string_view text, std::size_t width, bool* standIn) {
+namespace {
+
+// FieldBytes appended to out.
+void AppendFieldBytes(std::string& out, std::string_view text, std::size_t width, bool* standIn) {
+  const std::size_t start = out.size();
   if (IsAscii(text)) {
     if (standIn) *standIn = false;
-    return std::string(text.substr(0, width));
+    out.append(text.substr(0, width));
+    return;
   }
-  std::string bytes = ToWindows1252(text, standIn);
-  if (bytes.size() > width) bytes.resize(width);
+  AppendWindows1252(out, text, standIn);
+  if (out.size() - start > width) out.resize(start + width);
+}
+
+}  // namespace
+
+std::string FieldBytes(std::string_view text, std::size_t width, bool* standIn) {
+  std::string bytes;
+  AppendFieldBytes(bytes, text, width, standIn);
   return bytes;
 }
 
 namespace {
 
 // The Windows-1252 bytes of a working copy's texts: views of the buffer's own strings
-// where they are ASCII (nearly always), converted copies otherwise; and the true texts of
-// those that needed a stand-in, under their extras field numbers.
+// where they are ASCII (nearly always), otherwise pieces of one buffer of converted
+// bytes; and the true texts of those that needed a stand-in, under their extras field
+// numbers. Neither copied nor moved, as the views point into the object.
 template <std::size_t FieldCount>
 struct EncodedTexts {
   std::array<std::string_view, FieldCount + 1> fields{};
@@ -387,22 +400,37 @@ struct EncodedTexts {
                std::size_t notesCapacity) {
     const std::string* f = &b.Field(0);  // one array
     for (std::size_t i = 1; i <= FieldCount; ++i)
-      fields[i] = Convert(f[i], table[i].Width, extrasBase + static_cast<int>(i));
-    notes = Convert(b.Notes, notesCapacity, notesField);
+      fields[i] = Convert(f[i], table[i].Width, extrasBase + static_cast<int>(i), i);
+    notes = Convert(b.Notes, notesCapacity, notesField, Notes);
+    // The buffer has its final size now: the converted texts become views of it.
+    for (std::size_t k = 0; k < converted_; ++k) {
+      const Piece& p = pieces_[k];
+      (p.index == Notes ? notes : fields[p.index]) = std::string_view(bytes_).substr(p.at, p.size);
+    }
   }
-
-  std::string_view Convert(const std::string& text, std::size_t width, int field) {
-    if (IsAscii(text)) return text;
-    bool standIn = false;
-    // Room for every field and the notes at once, so that no view moves.
-    if (converted_.empty()) converted_.reserve(FieldCount + 2);
-    converted_.push_back(FieldBytes(text, width, &standIn));
-    if (standIn) texts.push_back(TrueText{field, converted_.back(), text});
-    return converted_.back();
-  }
+  EncodedTexts(const EncodedTexts&) = delete;
+  EncodedTexts& operator=(const EncodedTexts&) = delete;
 
  private:
-  std::vector<std::string> converted_;
+  static constexpr std::size_t Notes = FieldCount + 1;
+  struct Piece {
+    std::size_t index, at, size;
+  };
+
+  std::string_view Convert(const std::string& text, std::size_t width, int field, std::size_t index) {
+    if (IsAscii(text)) return text;
+    bool standIn = false;
+    const std::size_t at = bytes_.size();
+    AppendFieldBytes(bytes_, text, width, &standIn);
+    const std::size_t size = bytes_.size() - at;
+    pieces_[converted_++] = Piece{index, at, size};
+    if (standIn) texts.push_back(TrueText{field, bytes_.substr(at, size), text});
+    return {};
+  }
+
+  std::string bytes_;
+  std::array<Piece, FieldCount + 1> pieces_;
+  std::size_t converted_ = 0;
 };
 
 using PersonTexts = EncodedTexts<PersonFieldCount>;

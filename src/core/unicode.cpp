@@ -157,8 +157,10 @@ bool IsNfc(std::string_view bytes) {
   if (IsAscii(bytes)) return true;
   bool stable = true;
   for (std::size_t i = 0, n; i < bytes.size(); i += n) {
+    n = 1;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
     const char32_t cp = Next(bytes, i, &n);
-    if (cp >= 0x80 && n == 1) return false;  // not UTF-8
+    if (n == 1) return false;  // not UTF-8
     stable = stable && cp < FirstNfcUnstable;
   }
   if (stable) return true;
@@ -260,21 +262,41 @@ bool FitsWindows1252(std::string_view utf8) {
 }
 
 std::string ToWindows1252(std::string_view utf8, bool* standIn) {
-  if (standIn) *standIn = false;
-  if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
-  out.reserve(utf8.size());
+  AppendWindows1252(out, utf8, standIn);
+  return out;
+}
+
+void AppendWindows1252(std::string& out, std::string_view utf8, bool* standIn) {
+  if (standIn) *standIn = false;
+  if (IsAscii(utf8)) {
+    out.append(utf8);
+    return;
+  }
   // Text of characters below U+0300 is its own NFC: when each of them has a byte (Latin-1
-  // letters, as in most names and places), those bytes are the answer.
+  // letters, as in most names and places), those bytes are the answer. No character
+  // takes more bytes than its UTF-8.
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
+  char* to = out.data() + start;
   std::size_t at = 0;
-  for (std::size_t n; at < utf8.size(); at += n) {
+  while (at < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      *to++ = utf8[at++];
+      continue;
+    }
+    std::size_t n;
     const char32_t cp = Next(utf8, at, &n);
     const int b = cp < FirstNfcUnstable ? UnicodeToCp1252(cp) : -1;
     if (b < 0) break;
-    out += static_cast<char>(b);
+    *to++ = static_cast<char>(b);
+    at += n;
   }
-  if (at == utf8.size()) return out;
-  out.clear();
+  if (at == utf8.size()) {
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return;
+  }
+  out.resize(start);
   const std::string text = Nfc(utf8);
   bool fits = true;
   for (std::size_t i = 0, n; i < text.size() && fits; i += n) {
@@ -284,10 +306,10 @@ std::string ToWindows1252(std::string_view utf8, bool* standIn) {
     else
       out += static_cast<char>(b);
   }
-  if (fits) return out;
+  if (fits) return;
   if (standIn) *standIn = true;
   const std::string latin = LatinAscii(text);
-  out.clear();
+  out.resize(start);
   for (std::size_t i = 0, n; i < latin.size(); i += n) {
     const char32_t cp = Next(latin, i, &n);
     const int b = UnicodeToCp1252(cp);
@@ -296,7 +318,6 @@ std::string ToWindows1252(std::string_view utf8, bool* standIn) {
     else if (!IsMark(static_cast<UChar32>(cp)) && u_charType(static_cast<UChar32>(cp)) != U_FORMAT_CHAR)
       out += '?';  // no Latin form; a mark or a joiner left over adds nothing
   }
-  return out;
 }
 
 std::string LatinAscii(std::string_view utf8) {

@@ -68,6 +68,8 @@ bool FitsWindows1252(std::string_view utf8);
 // "Wałęsa", "Aleksandr Pushkin" for "Александр Пушкин"), "?" for a character that has
 // no Latin form. *standIn tells which of the two it is.
 std::string ToWindows1252(std::string_view utf8, bool* standIn = nullptr);
+// The same appended to out, for texts converted one after another into one buffer.
+void AppendWindows1252(std::string& out, std::string_view utf8, bool* standIn = nullptr);
 
 // The text in Latin letters of ASCII ("Lukasz", "mao ze dong"); characters without a
 // Latin form stay as they are.
