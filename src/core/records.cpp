@@ -399,9 +399,16 @@ struct EncodedTexts {
   EncodedTexts(const Buffer& b, const Widths& table, int extrasBase, int notesField,
                std::size_t notesCapacity) {
     const std::string* f = &b.Field(0);  // one array
+    // Most fields are empty or ASCII: those cost no call.
     for (std::size_t i = 1; i <= FieldCount; ++i)
-      fields[i] = Convert(f[i], table[i].Width, extrasBase + static_cast<int>(i), i);
-    notes = Convert(b.Notes, notesCapacity, notesField, Notes);
+      if (IsAscii(f[i]))
+        fields[i] = f[i];
+      else
+        Convert(f[i], table[i].Width, extrasBase + static_cast<int>(i), i);
+    if (IsAscii(b.Notes))
+      notes = b.Notes;
+    else
+      Convert(b.Notes, notesCapacity, notesField, Notes);
     // The buffer has its final size now: the converted texts become views of it.
     for (std::size_t k = 0; k < converted_; ++k) {
       const Piece& p = pieces_[k];
@@ -417,15 +424,13 @@ struct EncodedTexts {
     std::size_t index, at, size;
   };
 
-  std::string_view Convert(const std::string& text, std::size_t width, int field, std::size_t index) {
-    if (IsAscii(text)) return text;
+  void Convert(const std::string& text, std::size_t width, int field, std::size_t index) {
     bool standIn = false;
     const std::size_t at = bytes_.size();
     AppendFieldBytes(bytes_, text, width, &standIn);
     const std::size_t size = bytes_.size() - at;
     pieces_[converted_++] = Piece{index, at, size};
     if (standIn) texts.push_back(TrueText{field, bytes_.substr(at, size), text});
-    return {};
   }
 
   std::string bytes_;
