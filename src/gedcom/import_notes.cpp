@@ -36,16 +36,23 @@ bool InsertNote(std::string& notes, bool person, std::size_t offset, std::string
   return true;
 }
 
-// The text of a NOTE line as the file gives it, its line breaks as the notes hold them.
-std::string NoteText(const GedcomRecord& r, std::size_t line) {
-  std::string text(Unescaped(r.Text(line)));
+// Whether the text of a NOTE line as the file gives it, its line breaks as the notes hold
+// them, is notes: compared piece by piece, without the text made.
+bool NoteTextIs(const GedcomRecord& r, std::size_t line, std::string_view notes) {
+  auto take = [&notes](std::string_view piece) {
+    if (notes.substr(0, piece.size()) != piece) return false;
+    notes.remove_prefix(piece.size());
+    return true;
+  };
+  if (!take(Unescaped(r.Text(line)))) return false;
   for (std::size_t j = r.First(line); j < r.End(line); j = r.End(j)) {
-    if (r.Word(j) == T("CONT"))
-      text.append(LineBreak).append(r.Text(j));
-    else if (r.Word(j) == T("CONC"))
-      text.append(r.Text(j));
+    if (r.Word(j) == T("CONT")) {
+      if (!take(LineBreak) || !take(r.Text(j))) return false;
+    } else if (r.Word(j) == T("CONC")) {
+      if (!take(r.Text(j))) return false;
+    }
   }
-  return text;
+  return notes.empty();
 }
 
 }  // namespace
@@ -109,7 +116,7 @@ void KeepNotes(ImportState& st, bool person) {
     bool plain = r.TagIs(line, "NOTE") && !r.PointerValue(line);
     for (std::size_t j = r.First(line); plain && j < r.End(line); j = r.End(j))
       plain = r.Word(j) == T("CONT") || r.Word(j) == T("CONC");
-    if (plain && (r.HasSub(line) ? NoteText(r, line) == notes : Unescaped(r.Text(line)) == notes))
+    if (plain && (r.HasSub(line) ? NoteTextIs(r, line, notes) : Unescaped(r.Text(line)) == notes))
       return;
   }
   if (st.noteLines.empty()) {
@@ -172,8 +179,10 @@ void TakeSource(ImportState& st, std::size_t line, int field) {
   }
   // The export doubles a leading "@", so that no reader takes the text for a pointer.
   const std::string_view stored = FieldText(st, field);
-  const std::string written = (!stored.empty() && stored[0] == '@' ? "@" : "") + std::string(stored);
-  KeepValue(st, line, {field}, written);
+  if (!stored.empty() && stored[0] == '@')
+    KeepValue(st, line, {field}, "@" + std::string(stored));
+  else
+    KeepValue(st, line, {field}, stored);
 }
 
 void ReadNoteRecord(ImportState& st) {
