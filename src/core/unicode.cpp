@@ -153,12 +153,24 @@ icu::Collator* ThreadCollator() {
 // only those is its own NFC, which settles nearly every name and place without ICU.
 constexpr char32_t FirstNfcUnstable = 0x300;
 
+// The code point of a valid two-byte sequence at text[i] below U+0300 (lead bytes C2 to
+// CB), or 0: the letters of Latin-1 and Latin Extended, read without the general Next.
+char32_t LatinPair(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0xC2 || b >= 0xCC || i + 1 >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[i + 1]);
+  if ((c & 0xC0) != 0x80) return 0;
+  return (char32_t{b & 0x1Fu} << 6) | (c & 0x3Fu);
+}
+
 bool IsNfc(std::string_view bytes) {
   if (IsAscii(bytes)) return true;
   bool stable = true;
   for (std::size_t i = 0, n; i < bytes.size(); i += n) {
     n = 1;
     if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+    n = 2;
+    if (LatinPair(bytes, i) != 0) continue;
     const char32_t cp = Next(bytes, i, &n);
     if (n == 1) return false;  // not UTF-8
     stable = stable && cp < FirstNfcUnstable;
@@ -285,8 +297,9 @@ void AppendWindows1252(std::string& out, std::string_view utf8, bool* standIn) {
       *to++ = utf8[at++];
       continue;
     }
-    std::size_t n;
-    const char32_t cp = Next(utf8, at, &n);
+    std::size_t n = 2;
+    char32_t cp = LatinPair(utf8, at);
+    if (cp == 0) cp = Next(utf8, at, &n);
     const int b = cp < FirstNfcUnstable ? UnicodeToCp1252(cp) : -1;
     if (b < 0) break;
     *to++ = static_cast<char>(b);
