@@ -77,7 +77,7 @@ TEST(UnicodeTest, IsNfcIsTrueExactlyWhenNfcGivesTheBytesBack) {
       "\xE2\x84\xAB",            // the Angstrom sign: another letter in NFC
       "\xD0\x9F\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8\xD0\xBD",  // Cyrillic, NFC
       "Nguy\xE1\xBB\x85n", "\xCA\xBC" "a",  // U+02BC, below the first mark
-      "M\xFCller", "ab\xC5", "\xC0\xAF", "\xED\xA0\x80",  // no UTF-8
+      "M\xFCller", "ab\xC5", "\xC0\xAF", "\xED\xA0\x80", "\xC3(",  // no UTF-8
   };
   for (const std::string& c : cases) EXPECT_EQ(IsNfc(c), Nfc(c) == c && IsUtf8(c)) << c;
   EXPECT_TRUE(IsNfc("M\xC3\xBCller"));
@@ -93,6 +93,7 @@ TEST(UnicodeTest, LatinTextGetsTheSameBytesWithAndWithoutMarksToCompose) {
   EXPECT_EQ(ToWindows1252("A\xCC\x8Angstr\xC3\xB6m"), "\xC5ngstr\xF6m");
   EXPECT_EQ(ToWindows1252("\xC3\xA9\xE2\x82\xAC"), "\xE9\x80");
   EXPECT_EQ(ToWindows1252("\xE9t\xE9"), "\xE9t\xE9");
+  EXPECT_EQ(ToWindows1252("\xC3(\xC3\xA9"), "\xC3(\xE9");  // a lead byte without its second
   bool standIn = false;
   EXPECT_EQ(ToWindows1252("Wa\xC5\x82\xC4\x99sa", &standIn), "Walesa");
   EXPECT_TRUE(standIn);
