@@ -205,7 +205,7 @@ bool GedcomWriter::Original7(const Texts& t, int base, int field, const char* su
   if (const FieldOriginal* found = FindOriginal7(t, base, field)) {
     const FieldOriginal& o = *found;
     Gedcom7Form form = tables_.Form7 ? *tables_.Form7 : Gedcom7Form();
-    form.MadePrefix = "O7" + owner7_ + "_" + std::to_string(base + field) + "_";
+    form.MadePrefix = "O7" + owner7_ + "_F" + std::to_string(base + field) + "_";
     std::string text;
     auto pointer = [this](const ExtraLine& l) { return PointerText7(l); };
     for (const ExtraLine& l : form.Lines({o.Line}, Gedcom7Form::TypeNamed(super)))
@@ -404,7 +404,10 @@ void GedcomWriter::WritePerson7(PersonNo n, const std::uint8_t* rec) {
   LineBuffer& out = *out_;
   x7_ = tables_.Extras ? tables_.Extras->Person(n) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
+  // Keys of media records made for this record count from 1 in it, whichever writer (of
+  // the several a large export runs) writes it: the same family gives the same file.
   if (x7_) owner7_ = "I" + std::to_string(n);
+  made7_ = 0;
   auto in = [&](const char* event) { return Originals7<PersonTexts>{this, t, 0, event}; };
   out.Line("0 @I", Number{n}, "@ INDI");
   // A name is given names, then the family name between slashes; a slash inside either
@@ -497,6 +500,7 @@ void GedcomWriter::WriteRelationship7(RelNo r, const std::uint8_t* rec) {
   x7_ = tables_.Extras ? tables_.Extras->Relationship(r) : nullptr;
   used7_.assign(x7_ ? x7_->Facts.size() : 0, false);
   if (x7_) owner7_ = "F" + std::to_string(r);
+  made7_ = 0;
   auto in = [&](const char* event) {
     return Originals7<RelationshipTexts>{this, t, RelationshipFieldBase, event};
   };

@@ -18,6 +18,7 @@
 #include "gedcom/shared_gedcom_files.h"
 #include "gedcom7_checker/checker.h"
 #include "platform/scripted_prompts.h"
+#include "search/kinship.h"
 #include "storage/genfile.h"
 #include "storage/session.h"
 #include "support/test_support.h"
@@ -266,6 +267,26 @@ TEST(Gedcom7Export, EverySharedFileIsValidAndComesBackAsItsImport) {
       longLines |= end - start > 253;
     }
     RoundTrip(s, file.filename().string(), longLines);
+  }
+}
+
+// The media records a 7.0 export makes from kept OBJE lines are named within their record,
+// so that the file is the same whichever of a large export's writers wrote the record.
+TEST(Gedcom7Export, TheSameFamilyGivesTheSameFileWithAnyNumberOfWriters) {
+  const auto files = test::SharedGedcomFiles();
+  if (files.empty()) GTEST_SKIP();
+  for (const fs::path& file : files) {
+    Session s;
+    Import(s, test::ReadFile(file));
+    s.dates.TodayOverride = "2024 315";
+    SelectByKinship(s.store, KinshipChoice::All, 1);
+    std::ostringstream one;
+    WriteMarkedGedcom(one, s, 1, GedcomVersion::V70);
+    for (unsigned writers : {2u, 3u, 7u}) {
+      std::ostringstream many;
+      WriteMarkedGedcom(many, s, writers, GedcomVersion::V70);
+      EXPECT_TRUE(many.str() == one.str()) << file.filename() << " " << writers;
+    }
   }
 }
 
