@@ -17,7 +17,10 @@
 namespace norv {
 
 inline constexpr std::size_t MaxGedcomLine = 253;
-inline constexpr std::size_t MaxPointerText = 20;
+// Cross-references are matched whole: files of many programs give longer ones than 5.5.1's
+// 20 characters, and two that share their first 20 are different records. Only a text
+// beyond what the import's tables hold (a length byte) is cut, and logged.
+inline constexpr std::size_t MaxPointerText = 255;
 inline constexpr const char* ImportLogName = "generr.txt";
 
 struct GedcomImportCounts {

@@ -38,7 +38,8 @@ bool XrefTable::Add(std::uint16_t number, std::string_view own, std::string_view
     size += 1 + parts[static_cast<std::size_t>(i)].size() + (i > 0 ? 4 : 0);
   try {
     if (blocks_.empty() || used_ + size > XrefBlockFill) {
-      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(XrefBlockSize));
+      blocks_.push_back(
+          std::make_unique_for_overwrite<std::uint8_t[]>(std::max(size, XrefBlockSize)));
       used_ = 0;
     }
     refs_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << XrefOffsetBits) | used_));
@@ -62,7 +63,8 @@ bool XrefTable::Add(std::uint16_t number, std::string_view own, std::string_view
   }
   *p++ = static_cast<std::uint8_t>(count);
   if (!list.empty()) std::memcpy(p, list.data(), list.size());
-  used_ += size;
+  // Nothing else goes into a block of its own.
+  used_ = size > XrefBlockFill ? XrefBlockFill : used_ + size;
   return true;
 }
 

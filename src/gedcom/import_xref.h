@@ -17,14 +17,14 @@ namespace norv::gedcom_import {
 constexpr std::size_t XrefBlockSize = 8176;
 constexpr std::size_t XrefBlockFill = 8172;
 constexpr std::size_t XrefRefsPerBlock = 8192;
-// FAMS or CHIL pointers kept per record: with 20 characters each an entry still fits a
-// block.
+// FAMS or CHIL pointers kept per record.
 constexpr std::size_t MaxListed = 255;
 constexpr unsigned XrefOffsetBits = 13;
 
 // The entries of the stored records, packed one after the other (number, then each text
 // as a length byte and its characters) in blocks of 8176 bytes, with a table of 32-bit
-// references (block, offset) to them that is sorted by the record's own text.
+// references (block, offset) to them that is sorted by the record's own text. An entry
+// larger than a block (long cross-references, many of them) has a block of its own.
 class XrefTable {
  public:
   // texts: the own text and the pointers of each entry (2 for persons, 3 for families).

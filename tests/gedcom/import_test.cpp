@@ -18,6 +18,7 @@
 #include "gedcom/export.h"
 #include "core/extras_format.h"
 #include "gedcom/gedcom_lines.h"
+#include "gedcom/import_xref.h"
 #include "platform/scripted_prompts.h"
 #include "storage/genfile.h"
 #include "platform/paths.h"
@@ -662,14 +663,56 @@ TEST_F(ImportTest, LongValuesAreCutAndKeptWhole) {
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
-TEST_F(ImportTest, LongPointersAreCut) {
-  const std::string longRef(25, 'F');
+// Cross-references of other programs are often longer than 20 characters and alike at the
+// start: each names its own record.
+TEST_F(ImportTest, LongPointersNameTheirOwnRecords) {
+  const std::string p = "PERSON_WITH_A_LONG_KEY_", f = "FAMILY_WITH_A_LONG_KEY_",
+                    src = "SOURCE_WITH_A_VERY_LONG_KEY_";
+  Import(Join({"0 @" + p + "1@ INDI", "1 SEX M", "1 FAMS @" + f + "1@", "1 RESI",
+               "2 SOUR @" + src + "A@", "2 SOUR @" + src + "B@", "0 @" + p + "2@ INDI", "1 SEX F",
+               "1 FAMS @" + f + "1@", "0 @" + p + "3@ INDI", "1 FAMC @" + f + "1@",
+               "0 @" + f + "1@ FAM", "1 HUSB @" + p + "1@", "1 WIFE @" + p + "2@",
+               "1 CHIL @" + p + "3@", "0 @" + f + "2@ FAM", "1 HUSB @" + p + "1@",
+               "0 @" + src + "A@ SOUR", "1 TITL A", "0 @" + src + "B@ SOUR", "1 TITL B",
+               "0 TRLR"}));
+  EXPECT_EQ(HusbandOf(s.store, 1), 1);
+  EXPECT_EQ(WifeOf(s.store, 1), 2);
+  EXPECT_EQ(ParentsRelOf(s.store, 3), 1);
+  EXPECT_EQ(HusbandOf(s.store, 2), 1);
+  EXPECT_EQ(Kept(1), (std::vector<std::string>{"1 RESI", "2 SOUR @" + src + "A@",
+                                               "2 SOUR @" + src + "B@"}));
+  ASSERT_EQ(s.extras.FileRecords().size(), 2u);
+  EXPECT_EQ(s.extras.FileRecords()[0].Key, src + "A");
+  EXPECT_EQ(s.extras.FileRecords()[1].Key, src + "B");
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+// A family listing as many children as it may, each with a cross-reference as long as it
+// may be: larger than a block of the import's table, and every child linked.
+TEST_F(ImportTest, AFamilyOfManyLongPointersLinksThemAll) {
+  auto key = [](std::size_t i) { return std::string(MaxPointerText - 4, 'c') + std::to_string(1000 + i); };
+  std::vector<std::string> lines = {"0 @F1@ FAM"};
+  std::vector<PersonNo> children;
+  for (std::size_t i = 0; i < gedcom_import::MaxListed; ++i) lines.push_back("1 CHIL @" + key(i) + "@");
+  for (std::size_t i = 0; i < gedcom_import::MaxListed; ++i) {
+    lines.push_back("0 @" + key(i) + "@ INDI");
+    children.push_back(static_cast<PersonNo>(i + 1));
+  }
+  lines.push_back("0 TRLR");
+  Import(Join(lines));
+  EXPECT_EQ(ChildrenOf(s.store, 1), children);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+// Only a cross-reference longer than the import's tables hold is cut, and logged.
+TEST_F(ImportTest, OverlongPointersAreCut) {
+  const std::string longRef(MaxPointerText + 5, 'F');
   Import(Join({"0 @I1@ INDI", "1 SEX M", "1 FAMC @" + longRef + "@", "0 @" + longRef + "X@ FAM",
                "0 TRLR"}));
   EXPECT_EQ(ParentsRelOf(s.store, 1), 1);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"0 @I1@ INDI", "Pointer too big, truncated to 20",
-                                                  "0 @" + longRef + "X@ FAM",
-                                                  "Pointer too big, truncated to 20"}));
+  const std::string cut = "Pointer too big, truncated to " + std::to_string(MaxPointerText);
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"0 @I1@ INDI", cut, "0 @" + longRef + "X@ FAM", cut}));
 }
 
 // Lines longer than GEDCOM allows are read whole up to the line source's limit; only what
