@@ -79,10 +79,13 @@ inline std::size_t GedcomDateInto(char* out, std::string_view stored) {
     p[3] = ' ';
     p += 4;
   }
+  // A line break in the stored text is written as a blank; the characters are told as
+  // they go out, as reading the finished text back costs more than the rest.
+  auto text = [](char c) { return c == '\r' || c == '\n' ? ' ' : c; };
   char* const value = p;
   // The day without its leading zero or blank.
-  if (s[6] != ' ' && s[6] != '0') *p++ = s[6];
-  if (s[7] != ' ') *p++ = s[7];
+  if (s[6] != ' ' && s[6] != '0') *p++ = text(s[6]);
+  if (s[7] != ' ') *p++ = text(s[7]);
   if (p != value) *p++ = ' ';
   const int month = (s[4] == '1' ? 10 : 0) + (s[5] >= '0' && s[5] <= '9' ? s[5] - '0' : 0);
   if (month >= 1 && month <= 12) {
@@ -90,12 +93,15 @@ inline std::size_t GedcomDateInto(char* out, std::string_view stored) {
     p[3] = ' ';
     p += 4;
   }
+  bool year = false;
   for (int i = 0; i < 4; ++i)
-    if (s[i] != ' ') *p++ = s[i];
+    if (s[i] != ' ') {
+      *p++ = text(s[i]);
+      year = true;
+    }
   if (p == value) return 0;
-  if (p[-1] == ' ') --p;
-  for (char* c = out; c < p; ++c)
-    if (*c == '\r' || *c == '\n') *c = ' ';
+  // Without a year the text ends in the blank after its day or month.
+  if (!year) --p;
   return static_cast<std::size_t>(p - out);
 }
 

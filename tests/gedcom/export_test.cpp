@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "gedcom/gedcom_date.h"
 #include "gedcom/import.h"
 #include "storage/genfile.h"
 #include "platform/scripted_prompts.h"
@@ -505,6 +506,33 @@ TEST(ExportNames, LineBreaksInsideFieldsCannotStartLinesOfTheirOwn) {
   std::ostringstream out;
   WriteGedcom(out, s, KinshipChoice::All, 1);
   EXPECT_NE(out.str().find("1 NAME Jo hn /SMITH  0 @I9@ INDI/\r\n"), std::string::npos);
+}
+
+// The DATE value of stored dates that are cut, padded or hold line breaks: a break is
+// a blank, and the blank after a day or month with no year after it is not written.
+TEST(ExportValues, DateTextOfOddStoredDates) {
+  struct Case {
+    const char* stored;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"        1", ""},  // a qualifier alone
+      {"1900", "1900"},
+      {"1900 2 5", "5 FEB 1900"},
+      {"1900 205", "5 FEB 1900"},
+      {"  99    1", "ABT 99"},
+      {"    12  ", "DEC"},
+      {"     3 7", "7 MAR"},
+      {"      15", "15"},
+      {"    13 7", "7"},  // no such month
+      {"        5", "SUBMITTED"},
+      {"19\n0", "19 0"},
+      {"1900 2\r5", " 5 FEB 1900"},
+      {"    12\r ", "  DEC"},
+      {"\r\r\r\r", "    "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GedcomDateText(c.stored), c.text) << '"' << c.stored << '"';
 }
 
 class ExportFile : public ExportFamily {
