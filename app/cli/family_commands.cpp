@@ -193,7 +193,7 @@ int RunDate(Context& c) {
     // What the editor would ask about goes to stderr; the normal form is printed still.
     if (const std::string warning = DateLossWarning(ctx, text()); !warning.empty())
       c.Warn(warning.substr(0, warning.rfind(" Store it like that?")));
-    c.out << NormaliseDateText(ctx, text()) << '\n';
+    c.out << ShownDate(NormaliseDateText(ctx, text())) << '\n';
   } else if (what == "stored") {
     const std::string typed = text();
     c.out << '\'' << DateTextToStored(ctx, typed) << "'\n";

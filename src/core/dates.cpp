@@ -586,6 +586,10 @@ std::string NormaliseDateText(const DateContext& ctx, std::string_view text) {
   return FormatDate(ctx, StoredOfTyped(ctx, text));
 }
 
+std::string ShownDate(std::string_view displayText) {
+  return TrimBoth(CollapseBlanks(displayText));
+}
+
 std::string DateTextToStored(const DateContext& ctx, std::string_view text) {
   return ParseTextDate(ctx, NormaliseDateText(ctx, text));
 }

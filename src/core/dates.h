@@ -37,6 +37,9 @@ inline constexpr std::size_t FormattedDateCapacity = 24;
 std::string_view FormatDateTo(const DateContext& ctx, std::string_view stored,
                               char (&out)[FormattedDateCapacity]);
 std::string NormaliseDateText(const DateContext& ctx, std::string_view text);
+// A display text as a date box shows it: without the blanks that hold the places of absent
+// parts ("BEF 1950", "8 Jan 1876"); it reads back as the same date.
+std::string ShownDate(std::string_view displayText);
 std::string DateTextToStored(const DateContext& ctx, std::string_view text);
 std::string ParseTextDate(const DateContext& ctx, std::string_view text);
 std::string ParseNumericDate(const DateContext& ctx, std::string_view text);

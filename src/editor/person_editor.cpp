@@ -106,10 +106,8 @@ std::string FromStore(std::string_view utf8) { return std::string(utf8); }
 // A typed date as the date functions read it (they take every script's letters).
 std::string DateOfText(std::string_view utf8) { return Nfc(utf8); }
 
-// A date as its edit shows it: the display text without the blanks that hold the places
-// of absent parts ("BEF 1950", "8 Jan 1876"), which reads back as the same date.
 std::string ShownDateText(std::string_view displayText) {
-  return FromStore(CutTo(TrimBoth(CollapseBlanks(displayText)), kDateTextLength));
+  return FromStore(CutTo(ShownDate(displayText), kDateTextLength));
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ bool FindDialog::DateExit(int r, int box) {
     refusedBox_ = box;
     return false;
   }
-  text = Cut(NormaliseDateText(s_.dates, text), ValueLength);
+  text = Cut(ShownDate(NormaliseDateText(s_.dates, text)), ValueLength);
   return true;
 }
 

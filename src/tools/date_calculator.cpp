@@ -161,7 +161,7 @@ bool DateCalculator::DateExit(int which, platform::Prompts& prompts) {
       return false;
     }
   }
-  text = NormaliseDateText(dates_, typed);
+  text = ShownDate(NormaliseDateText(dates_, typed));
   Recompute();
   return true;
 }

@@ -398,7 +398,8 @@ TEST_F(CliTest, DateOperations) {
       {{"normalise", "abt 12 jan 1900"}, "ABT 12 Jan 1900"},
       {{"normalise", "12jan1900"}, "12 Jan 1900"},
       {{"normalise", "12", "jan", "1900"}, "12 Jan 1900"},
-      {{"normalise", "1/2/1900"}, " 2 Jan 1900"},
+      {{"normalise", "1/2/1900"}, "2 Jan 1900"},
+      {{"normalise", "about 1900"}, "ABT 1900"},
       {{"stored", "abt 12 jan 1900"}, "'1900 1121'"},
       {{"stored", "SUBMITTED"}, "'        5'"},
       {{"stored", "12/25/99"}, "'19991225'"},
@@ -429,7 +430,7 @@ TEST_F(CliTest, DateOperations) {
 TEST_F(CliTest, DateNormaliseWarnsWhenTypedDigitsWouldBeLost) {
   Result r = Run({"date", "normalise", "3.4.1901", "--settings", UsSettings(), "--language", English()});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, " 3         \n");
+  EXPECT_EQ(r.out, "3\n");
   EXPECT_EQ(r.err,
             "warning: The date \"3.4.1901\" would be stored as \"3\", without some of the numbers "
             "typed.\n");

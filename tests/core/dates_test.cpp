@@ -178,14 +178,30 @@ TEST(NormaliseDateText, CountsOnlyTheFirstThirtyCharacters) {
   EXPECT_EQ(NormaliseDateText(ctx, text), " 2 Jan     ");  // "1/2/" is left
 }
 
+// The date boxes show the normal text without its padding blanks: that text, read again,
+// must give the same date in every date order.
 TEST(NormaliseDateText, DisplayTextNormalisesToItself) {
-  DateContext ctx = EnglishContext('/', '1');
-  for (const char* typed : {"abt 12 jan 1900", "SUBMITTED", "cleared", "3/4/1920", "est 1900",
-                            "jan 99", "12 dec"}) {
-    std::string once = NormaliseDateText(ctx, typed);
-    EXPECT_EQ(NormaliseDateText(ctx, once), once) << typed;
-    EXPECT_EQ(DateTextToStored(ctx, once), DateTextToStored(ctx, typed)) << typed;
+  for (char order : {'0', '1', '2'}) {
+    DateContext ctx = EnglishContext('/', order);
+    for (const char* typed : {"abt 12 jan 1900", "SUBMITTED", "cleared", "3/4/1920", "est 1900",
+                              "jan 99", "12 dec", "1/2/3", "1/2/03", "Jan 5", "5", "12 13",
+                              "31 Dec 99", "est 12 1900", "1901-04", "ABT 1//1900", "1/2",
+                              "12 jan 99", "bef 3 jan 1950"}) {
+      const std::string once = NormaliseDateText(ctx, typed);
+      const std::string stored = DateTextToStored(ctx, typed);
+      EXPECT_EQ(DateTextToStored(ctx, once), stored) << typed << " " << order;
+      EXPECT_EQ(DateTextToStored(ctx, ShownDate(once)), stored) << typed << " " << order;
+    }
+    // Most normal texts are their own normal text (not a one-digit year: its blanks move).
+    for (const char* typed : {"abt 12 jan 1900", "SUBMITTED", "cleared", "3/4/1920", "est 1900",
+                              "jan 99", "12 dec"}) {
+      const std::string once = NormaliseDateText(ctx, typed);
+      EXPECT_EQ(NormaliseDateText(ctx, once), once) << typed;
+      EXPECT_EQ(NormaliseDateText(ctx, ShownDate(once)), once) << typed;
+    }
   }
+  EXPECT_EQ(ShownDate("ABT        1900"), "ABT 1900");
+  EXPECT_EQ(ShownDate(" 2 Jan 1900"), "2 Jan 1900");
 }
 
 TEST(DateTextToStored, StoredForms) {

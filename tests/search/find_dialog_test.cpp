@@ -275,10 +275,10 @@ TEST_F(FindDialogTest, ADateThatWouldLoseDigitsAsksFirst) {
   EXPECT_EQ(dialog.RefusedBox(), 1);
   EXPECT_EQ(s.FindListCount, 0u);
   EXPECT_EQ(dialog.Value(0, 1), typed);
-  // Yes takes the normalised text.
+  // Yes takes the normalised text, as a date box shows it.
   prompts.answers = {Answer::Yes};
   EXPECT_TRUE(dialog.DateExit(0, 1));
-  EXPECT_EQ(dialog.Value(0, 1), NormaliseDateText(s.dates, typed));
+  EXPECT_EQ(dialog.Value(0, 1), ShownDate(NormaliseDateText(s.dates, typed)));
 }
 
 TEST_F(FindDialogTest, OkSearchesAndSaysWhatFollows) {

@@ -169,7 +169,7 @@ TEST(DateCalculatorTest, LeavingADateFieldNormalisesItAndAnswers) {
                                "Monday, 12 Mar 1900 is ABT 126y9m10d ago "}));
   calc.DateIn1 = "3/4/1920";
   calc.DateExit(1, prompts);
-  EXPECT_EQ(calc.DateIn1, " 3 Apr 1920");
+  EXPECT_EQ(calc.DateIn1, "3 Apr 1920");
   EXPECT_EQ(calc.Lines.back(), "Difference between two dates is ABT 20y22d");
 
   // A text that would lose digits asks first; No keeps what was typed.
