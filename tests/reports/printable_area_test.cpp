@@ -17,18 +17,6 @@
 namespace norv::reports {
 namespace {
 
-struct FindEveryone : ReportHost {
-  void FindSelection(Session& s, std::string_view kinds) override {
-    s.FindEntries.Clear(false);
-    s.ReloadRequested = false;
-    if (kinds != "1   ") return;
-    for (PersonNo p = 1; p <= 6; ++p)
-      if (s.store.PersonAt(p)) s.FindEntries.Add(p, ecPerson, "", "", "");
-    s.FindKind = 1;
-    s.ReloadRequested = true;
-  }
-};
-
 TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
   // The sizes of the font dialog.
   const int sizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -52,7 +40,7 @@ TEST(PrintableArea, EveryReportAtEveryFontSizeDrawsInsideTheMargins) {
       f.ctx.LevelOfDetail = 4;
       f.ctx.ReportFont.Size = size;
       f.ctx.Title = "A title as long as the dialog lets it be, seventy characters at most...";
-      FindEveryone find;
+      test::FindReportFamily find;
       f.ctx.host = &find;
       Output_Report(f.ctx);
       const ReportMetrics& m = f.ctx.m;

@@ -5,7 +5,11 @@
 //   married (rel 2, divorced "Y", with a date, a sealing and notes) to 4 Mary BROWN, with
 //   one child, 5 Tom SMITH;
 //   6 Ann GREY (F): no birth or death date, but christened and buried.
+#include <string_view>
+
 #include "core/records.h"
+#include "reports/context.h"
+#include "storage/session.h"
 #include "support/records_fixture.h"
 
 namespace norv::test {
@@ -70,5 +74,19 @@ inline void PutReportFamily(RecordStore& s) {
   ++s.PersonCount;
   StorePerson(s, b, 6);
 }
+
+// A selection report's find that takes the whole family above, as the find dialog would
+// list everyone for a person selection.
+struct FindReportFamily : reports::ReportHost {
+  void FindSelection(Session& s, std::string_view kinds) override {
+    s.FindEntries.Clear(false);
+    s.ReloadRequested = false;
+    if (kinds != "1   ") return;
+    for (PersonNo p = 1; p <= 6; ++p)
+      if (s.store.PersonAt(p)) s.FindEntries.Add(p, ecPerson, "", "", "");
+    s.FindKind = 1;
+    s.ReloadRequested = true;
+  }
+};
 
 }  // namespace norv::test

@@ -79,18 +79,6 @@ class ImageDevice : public ReportDevice {
   QtReportCanvas canvas_;
 };
 
-struct FindEveryone : ReportHost {
-  void FindSelection(Session& s, std::string_view kinds) override {
-    s.FindEntries.Clear(false);
-    s.ReloadRequested = false;
-    if (kinds != "1   ") return;
-    for (PersonNo p = 1; p <= 6; ++p)
-      if (s.store.PersonAt(p)) s.FindEntries.Add(p, ecPerson, "", "", "");
-    s.FindKind = 1;
-    s.ReloadRequested = true;
-  }
-};
-
 TEST(PrintableAreaOnQt, EveryReportLeavesTheMarginsBlank) {
   InstallFontSubstitutions();
   for (int k = 1; k <= ReportKindCount; ++k) {
@@ -118,7 +106,7 @@ TEST(PrintableAreaOnQt, EveryReportLeavesTheMarginsBlank) {
       ctx.LevelOfDetail = 4;
       ctx.ReportFont.Size = size;
       ctx.BoxChartConfirmPending = false;
-      FindEveryone find;
+      test::FindReportFamily find;
       ctx.host = &find;
       Output_Report(ctx);
       // The lists of marriages, places and sources find nothing here, and the box chart's
